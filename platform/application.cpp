@@ -1,0 +1,86 @@
+#include "application.h"
+
+#include "error.h"
+#include "qtprompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool g_terminating = false;
+Prompts* g_prompts = nullptr;
+QString g_executablePath;
+
+} // namespace
+
+QString Application::title()
+{
+    return QStringLiteral("SkyvaneMailer");
+}
+
+bool Application::terminating()
+{
+    return g_terminating;
+}
+
+void Application::setTerminating(bool on)
+{
+    g_terminating = on;
+}
+
+void Application::processMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+Prompts& Application::prompts()
+{
+    static QtPrompts real;
+    return g_prompts ? *g_prompts : real;
+}
+
+void Application::setPrompts(Prompts* prompts)
+{
+    g_prompts = prompts;
+}
+
+void Application::reportError(const std::exception& error)
+{
+    prompts().error(QString::fromUtf8(error.what()));
+}
+
+QString Application::executablePath()
+{
+    return g_executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : g_executablePath;
+}
+
+void Application::setExecutablePath(const QString& path)
+{
+    g_executablePath = path;
+}
+
+QString Application::programFolder()
+{
+    return QFileInfo(executablePath()).absolutePath();
+}
+
+QString Application::dataFolder()
+{
+    const QString folder = programFolder();
+    if (QFileInfo(folder).isWritable())
+        return folder;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return config;
+}
+
+QString Application::derivedFileName(const QString& ext)
+{
+    const QString name = QFileInfo(executablePath()).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return dataFolder() + QLatin1Char('/') + base + QLatin1Char('.') + ext;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class Prompts;
+
+// The program-wide state that every window and component may reach: the
+// title, the terminating flag, message processing, the prompts, the error
+// report and where the program keeps its own files.
+class Application {
+public:
+    static QString title(); // "SkyvaneMailer"
+
+    // Becomes true when the main window closes; waits end when they see it.
+    static bool terminating();
+    static void setTerminating(bool on);
+
+    // Handles every waiting event (input, sockets, timers, queued calls).
+    static void processMessages();
+
+    // The prompts in use: the real ones unless a test installed its own.
+    static Prompts& prompts();
+    static void setPrompts(Prompts* prompts); // nullptr restores the real ones
+
+    // The program-wide error report for an error that ended a command.
+    static void reportError(const std::exception& error);
+
+    // Full path of the executable; tests may point it elsewhere.
+    static QString executablePath();
+    static void setExecutablePath(const QString& path);
+
+    // Folder of the executable, without a trailing separator.
+    static QString programFolder();
+    // Where the program's own files live: beside the executable when that
+    // folder can be written, else the user's configuration folder for it.
+    static QString dataFolder();
+    // The executable's name with its extension replaced by ext ("ini"), or
+    // with "." and ext appended when it has none, inside dataFolder().
+    static QString derivedFileName(const QString& ext);
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// How an open or save dialog is prepared. The filter is written as pairs of
+// description and pattern separated by '|': "Address files (*.ema)|*.EMA".
+struct FileDialogOptions {
+    QString title;
+    QString filter;
+    QString defaultExt;   // with its dot, ".ema"
+    QString initialDir;
+    QString fileName;     // preset name
+    bool mustExist = false;
+};
+
+// Everything the program asks or tells the user goes through this interface,
+// so that tests can answer in place of a person.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // Plain message box: the application title as caption, no icon, OK.
+    virtual void message(const QString& text) = 0;
+    // Caption "Warning", OK.
+    virtual void warning(const QString& text) = 0;
+    // Caption "Information", information icon, OK.
+    virtual void information(const QString& text) = 0;
+    // Caption "Information", information icon, Yes and No; true for Yes.
+    virtual bool question(const QString& text) = 0;
+    // The program-wide error report: the text with a full stop, the
+    // application title as caption, an error icon, OK.
+    virtual void error(const QString& text) = 0;
+
+    // The chosen file's full path, or an empty string when cancelled.
+    virtual QString openFile(const FileDialogOptions& options) = 0;
+    virtual QString saveFile(const FileDialogOptions& options) = 0;
+};

@@ -1,0 +1,111 @@
+#include "qtprompts.h"
+
+#include "application.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+// Rows of a message may be separated by a lone CR.
+QString boxText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption,
+                                    const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, boxText(text), buttons, QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString patternsAnyCase(const QString& patterns)
+{
+    QStringList all;
+    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString& variant : {p, p.toLower(), p.toUpper()})
+            if (!all.contains(variant))
+                all.append(variant);
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+void prepare(QFileDialog& dialog, const FileDialogOptions& options)
+{
+    dialog.setWindowTitle(options.title);
+    dialog.setNameFilters(qtNameFilters(options.filter));
+    QString ext = options.defaultExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    dialog.setDefaultSuffix(ext);
+    if (!options.initialDir.isEmpty())
+        dialog.setDirectory(options.initialDir);
+    if (!options.fileName.isEmpty())
+        dialog.selectFile(options.fileName);
+}
+
+QString runDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        result.append(parts[i] + QLatin1String(" (") + patternsAnyCase(parts[i + 1]) + QLatin1Char(')'));
+    return result;
+}
+
+void QtPrompts::message(const QString& text)
+{
+    showBox(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok);
+}
+
+void QtPrompts::warning(const QString& text)
+{
+    showBox(QMessageBox::NoIcon, QStringLiteral("Warning"), text, QMessageBox::Ok);
+}
+
+void QtPrompts::information(const QString& text)
+{
+    showBox(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok);
+}
+
+bool QtPrompts::question(const QString& text)
+{
+    return showBox(QMessageBox::Information, QStringLiteral("Information"), text,
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtPrompts::error(const QString& text)
+{
+    showBox(QMessageBox::Critical, Application::title(), text + QLatin1Char('.'), QMessageBox::Ok);
+}
+
+QString QtPrompts::openFile(const FileDialogOptions& options)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    prepare(dialog, options);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    return runDialog(dialog);
+}
+
+QString QtPrompts::saveFile(const FileDialogOptions& options)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    prepare(dialog, options);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return runDialog(dialog);
+}

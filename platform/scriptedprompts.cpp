@@ -1,0 +1,50 @@
+#include "scriptedprompts.h"
+
+QStringList ScriptedPrompts::texts(Kind kind) const
+{
+    QStringList result;
+    for (const Asked& a : asked)
+        if (a.kind == kind)
+            result.append(a.text);
+    return result;
+}
+
+QStringList ScriptedPrompts::allTexts() const
+{
+    QStringList result;
+    for (const Asked& a : asked)
+        if (a.kind != Kind::OpenFile && a.kind != Kind::SaveFile)
+            result.append(a.text);
+    return result;
+}
+
+bool ScriptedPrompts::question(const QString& text)
+{
+    record(Kind::Question, text);
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
+
+QString ScriptedPrompts::openFile(const FileDialogOptions& options)
+{
+    record(Kind::OpenFile, QString(), options);
+    return nextFile();
+}
+
+QString ScriptedPrompts::saveFile(const FileDialogOptions& options)
+{
+    record(Kind::SaveFile, QString(), options);
+    return nextFile();
+}
+
+void ScriptedPrompts::record(Kind kind, const QString& text, const FileDialogOptions& options)
+{
+    const Asked a{kind, text, options};
+    asked.append(a);
+    if (whileShown)
+        whileShown(a);
+}
+
+QString ScriptedPrompts::nextFile()
+{
+    return files.isEmpty() ? QString() : files.takeFirst();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// Prompts for tests: every call is recorded, questions and file dialogs are
+// answered from queues given beforehand.
+class ScriptedPrompts : public Prompts {
+public:
+    enum class Kind { Message, Warning, Information, Question, Error, OpenFile, SaveFile };
+
+    struct Asked {
+        Kind kind;
+        QString text;              // the box's text; empty for file dialogs
+        FileDialogOptions options; // for file dialogs
+    };
+
+    // Answers for question(), in order; when none is left the answer is No.
+    QList<bool> answers;
+    // Answers for openFile() and saveFile(), in order; an empty string, or
+    // none left, is a cancelled dialog.
+    QStringList files;
+    // Runs while a prompt is "on the screen", after it is recorded: lets a
+    // test act in the middle of a command, as a user could.
+    std::function<void(const Asked&)> whileShown;
+
+    QList<Asked> asked;
+
+    // The texts of the boxes of one kind, in order.
+    QStringList texts(Kind kind) const;
+    // Every recorded box text, in order, whatever its kind.
+    QStringList allTexts() const;
+    void clear() { asked.clear(); }
+
+    void message(const QString& text) override { record(Kind::Message, text); }
+    void warning(const QString& text) override { record(Kind::Warning, text); }
+    void information(const QString& text) override { record(Kind::Information, text); }
+    bool question(const QString& text) override;
+    void error(const QString& text) override { record(Kind::Error, text); }
+    QString openFile(const FileDialogOptions& options) override;
+    QString saveFile(const FileDialogOptions& options) override;
+
+private:
+    void record(Kind kind, const QString& text, const FileDialogOptions& options = {});
+    QString nextFile();
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/scriptedprompts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A fresh folder for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    QString path(const QString& name = QString()) const;
+    // Writes bytes to a file in the folder and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Installs scripted prompts for the life of the object.
+class ScopedPrompts : public ScriptedPrompts {
+public:
+    ScopedPrompts();
+    ~ScopedPrompts() override;
+};
+
+// A file of the repository's tests/fixtures folder.
+QString fixture(const QString& name);
+
+// True when the tests run as root, for whom permission checks do not hold.
+bool runningAsRoot();
+
+} // namespace testsupport
