@@ -34,4 +34,8 @@ public:
     // The chosen file's full path, or an empty string when cancelled.
     virtual QString openFile(const FileDialogOptions& options) = 0;
     virtual QString saveFile(const FileDialogOptions& options) = 0;
+
+    // Masked entry box: the application title as caption, the text as its
+    // label, OK and Cancel. The typed text, or an empty string when cancelled.
+    virtual QString password(const QString& text) = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -108,4 +110,12 @@ QString QtPrompts::saveFile(const FileDialogOptions& options)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return runDialog(dialog);
+}
+
+QString QtPrompts::password(const QString& text)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), Application::title(),
+                                                text, QLineEdit::Password, QString(), &ok);
+    return ok ? typed : QString();
 }

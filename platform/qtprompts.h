@@ -14,6 +14,7 @@ public:
     void error(const QString& text) override;
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
+    QString password(const QString& text) override;
 };
 
 // "Desc (*.EMA)|*.EMA|All files (*.*)|*.*" as Qt name filters; patterns

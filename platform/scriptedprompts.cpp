@@ -36,6 +36,12 @@ QString ScriptedPrompts::saveFile(const FileDialogOptions& options)
     return nextFile();
 }
 
+QString ScriptedPrompts::password(const QString& text)
+{
+    record(Kind::Password, text);
+    return passwords.isEmpty() ? QString() : passwords.takeFirst();
+}
+
 void ScriptedPrompts::record(Kind kind, const QString& text, const FileDialogOptions& options)
 {
     const Asked a{kind, text, options};

@@ -10,7 +10,7 @@
 // answered from queues given beforehand.
 class ScriptedPrompts : public Prompts {
 public:
-    enum class Kind { Message, Warning, Information, Question, Error, OpenFile, SaveFile };
+    enum class Kind { Message, Warning, Information, Question, Error, OpenFile, SaveFile, Password };
 
     struct Asked {
         Kind kind;
@@ -23,6 +23,9 @@ public:
     // Answers for openFile() and saveFile(), in order; an empty string, or
     // none left, is a cancelled dialog.
     QStringList files;
+    // Answers for password(), in order; an empty string, or none left, is a
+    // cancelled box. Only the box's text is recorded, never the answer.
+    QStringList passwords;
     // Runs while a prompt is "on the screen", after it is recorded: lets a
     // test act in the middle of a command, as a user could.
     std::function<void(const Asked&)> whileShown;
@@ -42,6 +45,7 @@ public:
     void error(const QString& text) override { record(Kind::Error, text); }
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
+    QString password(const QString& text) override;
 
 private:
     void record(Kind kind, const QString& text, const FileDialogOptions& options = {});
