@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace testsupport {
 
@@ -35,3 +36,7 @@ QString fixture(const QString& name);
 bool runningAsRoot();
 
 } // namespace testsupport
+
+// Readable test failures: gtest prints texts instead of their bytes.
+void PrintTo(const QString& text, std::ostream* os);
+void PrintTo(const QByteArray& bytes, std::ostream* os);
