@@ -1,0 +1,148 @@
+#include "tlsservers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+const QString supportDir = QStringLiteral(SKYVANE_SOURCE_DIR "/tests/support/");
+
+[[noreturn]] void fail(const QString& what, QProcess& process)
+{
+    throw std::runtime_error((what + QLatin1String(": ") + QString::fromLocal8Bit(process.readAllStandardError()))
+                                 .toStdString());
+}
+
+} // namespace
+
+const TestCertificates& testCertificates()
+{
+    static QTemporaryDir dir;
+    static const TestCertificates certificates = [] {
+        QProcess make;
+        make.start(QStringLiteral("/bin/sh"), {supportDir + QLatin1String("make_test_certs.sh"), dir.path()});
+        if (!make.waitForFinished(30000) || make.exitCode() != 0)
+            fail(QStringLiteral("make_test_certs.sh failed"), make);
+        const QDir d(dir.path());
+        return TestCertificates{d.filePath("ca.pem"), d.filePath("server.pem"), d.filePath("server.key"),
+                                d.filePath("other.pem"), d.filePath("other.key")};
+    }();
+    return certificates;
+}
+
+QString testUser()
+{
+    return QStringLiteral("skyvane-tester");
+}
+
+QString testPassword()
+{
+    static const QString password = QStringLiteral("Pw-%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                 QLatin1Char('0'));
+    return password;
+}
+
+TlsSmtpd::TlsSmtpd(const Options& options)
+{
+    const TestCertificates& certs = testCertificates();
+    static const char* const security[] = {"none", "starttls", "tls"};
+    QStringList args{supportDir + QLatin1String("tls_smtpd.py"),
+                     QStringLiteral("--security"), QLatin1String(security[int(options.security)]),
+                     QStringLiteral("--cert"), options.otherHostCertificate ? certs.otherCert : certs.serverCert,
+                     QStringLiteral("--key"), options.otherHostCertificate ? certs.otherKey : certs.serverKey,
+                     QStringLiteral("--mechanisms"), options.mechanisms,
+                     QStringLiteral("--store"), m_dir.path(),
+                     QStringLiteral("--transcript"), m_dir.filePath("transcript.log")};
+    if (options.requireStartTls)
+        args << QStringLiteral("--require-starttls");
+    if (options.authRequired)
+        args << QStringLiteral("--auth-required");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SKYVANE_TEST_USER"), testUser());
+    env.insert(QStringLiteral("SKYVANE_TEST_PASSWORD"), testPassword());
+    m_process.setProcessEnvironment(env);
+    // Debian's aiosmtpd is importable by Debian's own interpreter only.
+    m_process.start(QStringLiteral("/usr/bin/python3"), args);
+
+    QByteArray line;
+    const QDeadlineTimer deadline(20000);
+    while (!line.contains('\n') && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        line += m_process.readAllStandardOutput();
+    }
+    bool ok = false;
+    m_port = quint16(line.trimmed().toUInt(&ok));
+    if (!ok || m_port == 0)
+        fail(QStringLiteral("tls_smtpd.py did not start"), m_process);
+}
+
+TlsSmtpd::~TlsSmtpd()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QList<QByteArray> TlsSmtpd::messages() const
+{
+    QList<QByteArray> result;
+    const QDir dir(m_dir.path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            result.append(f.readAll());
+    }
+    return result;
+}
+
+QString TlsSmtpd::transcript() const
+{
+    QFile f(m_dir.filePath("transcript.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+ScriptedSmtpServer::ScriptedSmtpServer(Script script) : m_script(std::move(script))
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedSmtpServer::accept);
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("scripted server cannot listen");
+}
+
+void ScriptedSmtpServer::accept()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto pending = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending] { read(socket, *pending); });
+        if (!m_script.greeting.isEmpty())
+            socket->write(m_script.greeting + "\r\n");
+    }
+}
+
+void ScriptedSmtpServer::read(QTcpSocket* socket, QByteArray& pending)
+{
+    const QByteArray bytes = socket->readAll();
+    m_received += bytes;
+    pending += bytes;
+    // A TLS record starts with its content type, 22 for a handshake.
+    if (m_script.dropInHandshake && pending.startsWith('\x16')) {
+        socket->write(QByteArray("\x16\x03\x03\x00\x40", 5));
+        socket->disconnectFromHost();
+        return;
+    }
+    qsizetype end;
+    while ((end = pending.indexOf("\r\n")) >= 0) {
+        const QByteArray line = pending.left(end);
+        pending.remove(0, end + 2);
+        const QByteArray verb = line.split(' ').constFirst().toUpper();
+        socket->write(m_script.replies.value(verb, "500 Command not recognized") + "\r\n");
+    }
+}
+
+} // namespace testsupport
