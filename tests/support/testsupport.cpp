@@ -2,7 +2,13 @@
 
 #include "platform/application.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <unistd.h>
 
 namespace testsupport {
@@ -42,6 +48,24 @@ ScopedPrompts::~ScopedPrompts()
 QString fixture(const QString& name)
 {
     return QStringLiteral(SKYVANE_SOURCE_DIR "/tests/fixtures/") + name;
+}
+
+QStringList controlsWithoutAccessibleName(const QWidget& window)
+{
+    QStringList unnamed;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+        // Qt's own overflow button of a toolbar names itself only when shown.
+        if (!control || w->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).isEmpty())
+            unnamed.append(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                     : w->objectName());
+    }
+    return unnamed;
 }
 
 bool runningAsRoot()

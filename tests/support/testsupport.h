@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <ostream>
+
+class QWidget;
 
 namespace testsupport {
 
@@ -31,6 +34,10 @@ public:
 
 // A file of the repository's tests/fixtures folder.
 QString fixture(const QString& name);
+
+// The object names of the window's controls (buttons, edits, lists, check
+// boxes) that a screen reader would find without a name.
+QStringList controlsWithoutAccessibleName(const QWidget& window);
 
 // True when the tests run as root, for whom permission checks do not hold.
 bool runningAsRoot();

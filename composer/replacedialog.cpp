@@ -1,0 +1,100 @@
+#include "composer/replacedialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(accessibleName);
+    edit->setMaxLength(255);
+    return edit;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ReplaceDialog1"));
+    setWindowTitle(QStringLiteral("Replace"));
+    setModal(false);
+
+    m_findEdit = makeEdit(this, "FindEdit", QStringLiteral("Find what"));
+    m_replaceEdit = makeEdit(this, "ReplaceEdit", QStringLiteral("Replace with"));
+    auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    findLabel->setBuddy(m_findEdit);
+    auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    replaceLabel->setBuddy(m_replaceEdit);
+    m_wholeWordBox = new QCheckBox(QStringLiteral("Match &whole word only"), this);
+    m_wholeWordBox->setObjectName(QStringLiteral("WholeWordBox"));
+    m_matchCaseBox = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_matchCaseBox->setObjectName(QStringLiteral("MatchCaseBox"));
+
+    QPushButton* findNext = makeButton(this, "FindNextButton", QStringLiteral("&Find Next"));
+    findNext->setDefault(true);
+    QPushButton* replace = makeButton(this, "ReplaceButton", QStringLiteral("&Replace"));
+    QPushButton* replaceAll = makeButton(this, "ReplaceAllButton", QStringLiteral("Replace &All"));
+    QPushButton* cancel = makeButton(this, "CancelButton", QStringLiteral("Cancel"));
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {findNext, replace, replaceAll, cancel})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(findLabel, 0, 0);
+    layout->addWidget(m_findEdit, 0, 1);
+    layout->addWidget(replaceLabel, 1, 0);
+    layout->addWidget(m_replaceEdit, 1, 1);
+    layout->addWidget(m_wholeWordBox, 2, 0, 1, 2);
+    layout->addWidget(m_matchCaseBox, 3, 0, 1, 2);
+    layout->setRowStretch(4, 1);
+    layout->addLayout(buttons, 0, 2, 5, 1);
+    layout->setColumnMinimumWidth(1, 180);
+
+    connect(findNext, &QPushButton::clicked, this, &ReplaceDialog::findNextClicked);
+    connect(replace, &QPushButton::clicked, this, [this] { emit replaceClicked(Action::Replace); });
+    connect(replaceAll, &QPushButton::clicked, this, [this] { emit replaceClicked(Action::ReplaceAll); });
+    connect(cancel, &QPushButton::clicked, this, &ReplaceDialog::reject);
+}
+
+QString ReplaceDialog::findText() const
+{
+    return m_findEdit->text();
+}
+
+QString ReplaceDialog::replaceText() const
+{
+    return m_replaceEdit->text();
+}
+
+bool ReplaceDialog::matchCase() const
+{
+    return m_matchCaseBox->isChecked();
+}
+
+bool ReplaceDialog::wholeWord() const
+{
+    return m_wholeWordBox->isChecked();
+}
+
+void ReplaceDialog::present()
+{
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCollator>
+#include <QString>
+#include <QStringList>
+
+// The rules of the list manager's commands, on the entries as plain texts.
+namespace listmanager {
+
+// The lines of an address file or of the log as the list shows them: the
+// text up to its first NUL, split at CR LF, lone CR and lone LF, each line's
+// bytes as Latin-1.
+QStringList linesOfFile(const QByteArray& bytes);
+// The entries as an address file: each followed by CR LF.
+QByteArray fileOfLines(const QStringList& entries);
+
+// The entry that find as you type selects: the first entry, from the second
+// on, that begins with the typed text without regard to letter case; the
+// first entry only when no later one does. -1 when no entry begins with it.
+qsizetype findTyped(const QStringList& entries, const QString& typed);
+
+enum class AddCheck {
+    MissingAt,  // no "@": the user is told
+    MissingDot, // no ".": the user is told
+    Refused,    // "@" or "." comes first: refused without a word
+    Accepted,
+};
+AddCheck checkNewEntry(const QString& text);
+
+// The warning of each check that hits, entry by entry: too short, no ".",
+// no "@". An entry can thus stand there up to three times.
+QStringList testWarnings(const QStringList& entries);
+
+// Alphabetical order ignoring letter case, as the user's locale sorts.
+class EntryOrder {
+public:
+    EntryOrder();
+
+    bool less(const QString& a, const QString& b) const { return m_collator.compare(a, b) < 0; }
+    bool equal(const QString& a, const QString& b) const { return m_collator.compare(a, b) == 0; }
+
+    // Entries that compare equal keep their order.
+    QStringList sorted(QStringList entries) const;
+    // Sorted, and of entries that compare equal only the first in list order.
+    QStringList sortedWithoutDuplicates(const QStringList& entries) const;
+    // Where a new entry goes in a sorted list: after the entries equal to it.
+    qsizetype insertPosition(const QStringList& sortedEntries, const QString& entry) const;
+
+private:
+    QCollator m_collator;
+};
+
+} // namespace listmanager

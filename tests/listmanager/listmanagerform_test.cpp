@@ -1,0 +1,328 @@
+#include "listmanager/listmanagerform.h"
+#include "platform/application.h"
+#include "platform/fileio.h"
+#include "tests/support/testsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testsupport::ScopedPrompts;
+using testsupport::TempFolder;
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+class ListManager : public ::testing::Test {
+protected:
+    ListManager() { Application::setExecutablePath(dir.path("skyvane-mailer")); }
+    ~ListManager() override { Application::setExecutablePath(QString()); }
+
+    void click(const char* button)
+    {
+        auto* b = form.findChild<QToolButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    QListWidget* list(const char* name = "ListBox1") { return form.findChild<QListWidget*>(QLatin1String(name)); }
+    QLineEdit* edit() { return form.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
+    QString count() { return form.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
+    QString caption(const char* button) { return form.findChild<QToolButton*>(QLatin1String(button))->text(); }
+    QString selected()
+    {
+        const QList<QListWidgetItem*> items = list()->selectedItems();
+        return items.isEmpty() ? QString() : items.constFirst()->text();
+    }
+
+    // Open List on a file with these bytes.
+    void open(const QByteArray& bytes, const QString& name = QStringLiteral("list.ema"))
+    {
+        prompts.files << dir.write(name, bytes);
+        click("ToolbarButton971");
+    }
+    void open(const QStringList& entries) { open(listmanager::fileOfLines(entries)); }
+    void add(const QString& text)
+    {
+        edit()->setText(text);
+        click("ToolbarButton975");
+    }
+
+    TempFolder dir;
+    ScopedPrompts prompts;
+    TListmanagerForm form;
+};
+
+TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
+{
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), "Emal List Manager");
+    EXPECT_EQ(edit()->text(), "Type in start of email address to find...");
+    EXPECT_EQ(count(), "Count");
+    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
+{
+    open(QStringList{"bob@x.org", "carl@z.org", "Bob@y.org", "ann@w.org"});
+    const struct {
+        const char* typed;
+        const char* selected;
+    } cases[] = {
+        {"bob", "Bob@y.org"},   // the first entry only when no later one matches
+        {"BO", "Bob@y.org"},    // letter case aside
+        {"ca", "carl@z.org"},
+        {"ann@", "ann@w.org"},
+        {"bob@x", "bob@x.org"}, // wraps round to the first entry
+        {"xyz", ""},            // nothing begins with it: no selection
+    };
+    for (const auto& c : cases) {
+        edit()->setText(QLatin1String(c.typed));
+        EXPECT_EQ(selected(), QLatin1String(c.selected)) << c.typed;
+    }
+}
+
+TEST_F(ListManager, AddRefusesWithTwoMessagesOrSilently)
+{
+    const struct {
+        const char* text;
+        const char* message; // "" for none
+        bool added;
+    } cases[] = {
+        {"Type in start of email address to find...", "Your addres is missing the @ character", false},
+        {"bob.example.org", "Your addres is missing the @ character", false},
+        {"bob@example", "Your addres is missing the . character", false},
+        {"@example.org", "", false},
+        {".bob@example", "", false},
+        {"bob@example.org", "", true},
+        {"bob.smith@org", "", true}, // the order of "." and "@" does not matter
+        {"bob@example.org", "", true}, // the same entry again
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        prompts.clear();
+        const QString countBefore = count();
+        add(QLatin1String(c.text));
+        if (c.added)
+            expected << QLatin1String(c.text);
+        EXPECT_EQ(prompts.allTexts(), *c.message ? QStringList{c.message} : QStringList{}) << c.text;
+        EXPECT_EQ(form.entries(), expected) << c.text;
+        // A message stops the command before the count; a silent refusal
+        // still refreshes it.
+        EXPECT_EQ(count(), *c.message ? countBefore : "Count: " + QString::number(expected.size())) << c.text;
+    }
+}
+
+TEST_F(ListManager, SortIsForGoodAndLaterEntriesTakeTheirPlaces)
+{
+    open(QStringList{"delta@d.org", "alpha@a.org", "Charlie@c.org"});
+    add("echo@e.org");
+    EXPECT_EQ(form.entries(), (QStringList{"delta@d.org", "alpha@a.org", "Charlie@c.org", "echo@e.org"}));
+    click("ToolbarButton976");
+    EXPECT_EQ(form.entries(), (QStringList{"alpha@a.org", "Charlie@c.org", "delta@d.org", "echo@e.org"}));
+    add("Bravo@b.org");
+    EXPECT_EQ(form.entries(),
+              (QStringList{"alpha@a.org", "Bravo@b.org", "Charlie@c.org", "delta@d.org", "echo@e.org"}));
+    open(QStringList{"zulu@z.org", "Mike@m.org", "kilo@k.org"});
+    EXPECT_EQ(form.entries(), (QStringList{"kilo@k.org", "Mike@m.org", "zulu@z.org"}));
+    EXPECT_TRUE(prompts.allTexts().isEmpty());
+}
+
+TEST_F(ListManager, DupesKeepsTheFirstSpellingAndSorts)
+{
+    const struct {
+        QStringList entries;
+        QStringList after;
+        const char* message; // "" for none
+    } cases[] = {
+        {{"Ann@x.org", "ann@x.org", "bob@y.org"}, {"Ann@x.org", "bob@y.org"}, "Removed 1 duplicates"},
+        {{"c@x.org", "B@x.org", "a@x.org", "b@x.org", "C@X.ORG"}, {"a@x.org", "B@x.org", "c@x.org"},
+         "Removed 2 duplicates"},
+        {{"c@x.org", "b@x.org", "a@x.org"}, {"a@x.org", "b@x.org", "c@x.org"}, "Removed 0 duplicates"},
+        {{"a@x.org", "a@x.org"}, {"a@x.org", "a@x.org"}, ""}, // fewer than three: nothing
+    };
+    for (const auto& c : cases) {
+        open(c.entries);
+        prompts.clear();
+        click("ToolbarButton978");
+        EXPECT_EQ(form.entries(), c.after) << c.message;
+        EXPECT_EQ(prompts.allTexts(), *c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(count(), "Count: " + QString::number(c.after.size()));
+        EXPECT_FALSE(form.sortedMode());
+    }
+}
+
+TEST_F(ListManager, TestShowsEveryCheckThatHits)
+{
+    const auto warning = [](int rec, const QString& entry) {
+        return "Warning: Rec " + QString::number(rec) + " -> " + entry + " is not a valid email address.";
+    };
+    const struct {
+        QStringList entries;
+        QStringList boxes;
+    } cases[] = {
+        {{"ab"}, {warning(0, "ab"), warning(0, "ab"), warning(0, "ab")}},
+        {{"ok@x.org", "x@yz", "a.b"}, {warning(1, "x@yz"), warning(2, "a.b"), warning(2, "a.b")}},
+        {{"ok@x.org"}, {"No problems found in list."}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        open(c.entries);
+        prompts.clear();
+        click("ToolbarButton977");
+        EXPECT_EQ(prompts.texts(Kind::Message), c.boxes);
+        EXPECT_EQ(form.entries(), c.entries);
+    }
+}
+
+TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntry)
+{
+    click("ToolbarButton974"); // empty list: not even the question
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    open(QStringList{"a@x.org", "b@x.org", "c@x.org"});
+    list()->setCurrentRow(1);
+    prompts.answers = {false, true, true};
+    click("ToolbarButton974");
+    EXPECT_EQ(form.entries().size(), 3);
+    click("ToolbarButton974");
+    EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
+    EXPECT_EQ(count(), "Count: 2");
+    list()->clearSelection();
+    click("ToolbarButton974");
+    EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
+    EXPECT_EQ(prompts.texts(Kind::Question), QStringList(3, "Delete the selected address?"));
+}
+
+TEST_F(ListManager, ViewLogShowsTheLogAndTheSecondClickHidesIt)
+{
+    open(QStringList{"a@x.org"});
+    const QString log = Application::derivedFileName("log");
+    EXPECT_EQ(log, dir.path("skyvane-mailer.log"));
+
+    // No log yet: the error names it, the count is refreshed, nothing is shown.
+    form.findChild<QLabel*>(QStringLiteral("Label1"))->setText("Count");
+    prompts.answers = {true};
+    click("ToolbarButton979");
+    EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + log});
+    EXPECT_EQ(count(), "Count: 1");
+    EXPECT_EQ(caption("ToolbarButton979"), "View Log");
+
+    dir.write("skyvane-mailer.log", "12:00 ---- Start ----\r\n12:01 Stop\r\n");
+    prompts.clear();
+    prompts.answers = {false, true};
+    click("ToolbarButton979");
+    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    click("ToolbarButton979");
+    EXPECT_TRUE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_EQ(list("ListBox2")->count(), 2);
+    EXPECT_EQ(list("ListBox2")->item(1)->text(), "12:01 Stop");
+    EXPECT_EQ(caption("ToolbarButton979"), "Close");
+
+    click("ToolbarButton979");
+    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_EQ(caption("ToolbarButton979"), "View Log");
+    EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "View Log File?"));
+}
+
+TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
+{
+    // Every kind of line end, a blank line, blanks kept, a Latin-1 letter,
+    // no line end at the end.
+    const QByteArray original = "a@b.org\r\n\r\n c@d.org \rE\xe9@f.org\ng@h.org";
+    open(original);
+    EXPECT_EQ(form.entries(),
+              (QStringList{"a@b.org", "", " c@d.org ", QString::fromLatin1("E\xe9@f.org"), "g@h.org"}));
+    EXPECT_EQ(count(), "Count: 5");
+
+    prompts.files << dir.path("copy.ema");
+    click("ToolbarButton972");
+    const ScriptedPrompts::Asked& save = prompts.asked.last();
+    ASSERT_EQ(save.kind, Kind::SaveFile);
+    EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
+    EXPECT_EQ(save.options.title, "Skyvane Mailer - Save address file");
+    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.EMA");
+    EXPECT_EQ(save.options.defaultExt, ".ema");
+    EXPECT_EQ(save.options.initialDir, dir.path());
+    EXPECT_FALSE(save.options.mustExist);
+
+    const QByteArray saved = dir.read("copy.ema");
+    EXPECT_EQ(saved, "a@b.org\r\n\r\n c@d.org \r\nE\xe9@f.org\r\ng@h.org\r\n");
+    EXPECT_EQ(fileio::splitLines(saved), fileio::splitLines(original));
+
+    // A file in the layout the main window writes comes back byte for byte.
+    open(saved, "copy.ema");
+    prompts.files << dir.path("again.ema");
+    click("ToolbarButton972");
+    EXPECT_EQ(dir.read("again.ema"), saved);
+}
+
+TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
+{
+    open(QByteArray("a@b.org\r\nx\0y\r\nz@q.org\r\n", 22));
+    EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "x"}));
+    const ScriptedPrompts::Asked& dialog = prompts.asked.last();
+    EXPECT_EQ(dialog.options.title, "Skyvane Mailer - Open address file");
+    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(dialog.options.defaultExt, ".ema");
+    EXPECT_EQ(dialog.options.initialDir, dir.path());
+    EXPECT_TRUE(dialog.options.fileName.isEmpty());
+    EXPECT_TRUE(dialog.options.mustExist);
+}
+
+TEST_F(ListManager, FileErrorsLeaveTheListAsItWas)
+{
+    open(QStringList{"a@x.org", "b@x.org"});
+    form.findChild<QLabel*>(QStringLiteral("Label1"))->setText("Count");
+
+    prompts.files << dir.path("missing.ema");
+    click("ToolbarButton971");
+    EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org"}));
+    EXPECT_EQ(count(), "Count"); // not updated
+
+    const QString plainFile = dir.write("plain.txt", "x");
+    prompts.files << plainFile + "/list.ema";
+    click("ToolbarButton972");
+    EXPECT_EQ(prompts.texts(Kind::Error),
+              (QStringList{"Cannot open file " + dir.path("missing.ema"),
+                           "Cannot create file " + plainFile + "/list.ema"}));
+    EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org"}));
+}
+
+TEST_F(ListManager, CancelledOpenUpdatesTheCountAndForgetsTheName)
+{
+    open(QStringList{"a@x.org"});
+    form.findChild<QLabel*>(QStringLiteral("Label1"))->setText("Count");
+    click("ToolbarButton971"); // cancelled
+    EXPECT_EQ(count(), "Count: 1");
+    EXPECT_EQ(form.entries(), QStringList{"a@x.org"});
+    click("ToolbarButton972"); // cancelled too
+    EXPECT_EQ(prompts.asked.last().kind, Kind::SaveFile);
+    EXPECT_TRUE(prompts.asked.last().options.fileName.isEmpty());
+
+    // Save List on an empty list asks nothing.
+    TListmanagerForm empty;
+    prompts.clear();
+    empty.ToolbarButton972Click();
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(ListManager, CloseHidesAndKeepsTheContents)
+{
+    open(QStringList{"a@x.org"});
+    form.show();
+    click("ToolbarButton973");
+    EXPECT_FALSE(form.isVisible());
+    form.show();
+    EXPECT_EQ(form.entries(), QStringList{"a@x.org"});
+}
+
+TEST_F(ListManager, EveryControlHasAnAccessibleName)
+{
+    EXPECT_EQ(testsupport::controlsWithoutAccessibleName(form), QStringList{});
+}
+
+} // namespace
