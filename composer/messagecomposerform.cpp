@@ -117,7 +117,8 @@ TMessageComposerForm::TMessageComposerForm(QWidget* parent) : QWidget(parent, Qt
     buttons->addWidget(addButton("ToolbarButton972", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
                                  &TMessageComposerForm::ToolbarButton972Click));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setContentsMargins(0, 0, 0, 6);
+    buttons->setContentsMargins(6, 0, 6, 0);
     layout->addWidget(richedit, 1);
     layout->addLayout(buttons);
 }

@@ -1,0 +1,340 @@
+#include "composer/messagecomposerform.h"
+#include "platform/application.h"
+#include "tests/support/testsupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testsupport::ScopedPrompts;
+using testsupport::TempFolder;
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+struct Selection {
+    qsizetype start;
+    QString text;
+    bool operator==(const Selection&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Selection& s)
+{
+    return out << s.start << " \"" << s.text.toStdString() << '"';
+}
+
+class Composer : public ::testing::Test {
+protected:
+    Composer() { Application::setExecutablePath(dir.path("skyvane-mailer")); }
+    ~Composer() override { Application::setExecutablePath(QString()); }
+
+    ReplaceDialog& dialog() { return *form.replaceDialog(); }
+    QPlainTextEdit& editor() { return *form.editor(); }
+
+    void setText(const QString& text, int caret = 0)
+    {
+        editor().setPlainText(text);
+        QTextCursor cursor = editor().textCursor();
+        cursor.setPosition(caret);
+        editor().setTextCursor(cursor);
+    }
+    void select(int start, int length)
+    {
+        QTextCursor cursor = editor().textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        editor().setTextCursor(cursor);
+    }
+    void search(const QString& find, const QString& replacement = QString(), bool wholeWord = false,
+                bool matchCase = false)
+    {
+        dialog().findChild<QLineEdit*>(QStringLiteral("FindEdit"))->setText(find);
+        dialog().findChild<QLineEdit*>(QStringLiteral("ReplaceEdit"))->setText(replacement);
+        dialog().findChild<QCheckBox*>(QStringLiteral("WholeWordBox"))->setChecked(wholeWord);
+        dialog().findChild<QCheckBox*>(QStringLiteral("MatchCaseBox"))->setChecked(matchCase);
+    }
+    void press(const char* button) { dialog().findChild<QPushButton*>(QLatin1String(button))->click(); }
+    void click(const char* button) { form.findChild<QToolButton*>(QLatin1String(button))->click(); }
+
+    QString text() { return editor().toPlainText(); }
+    Selection selection()
+    {
+        const QTextCursor cursor = editor().textCursor();
+        return {cursor.selectionStart(), cursor.selectedText()};
+    }
+    QStringList messages() { return prompts.texts(Kind::Message); }
+
+    TempFolder dir;
+    ScopedPrompts prompts;
+    TMessageComposerForm form;
+};
+
+TEST_F(Composer, StartsWithTheFileLayoutInstructions)
+{
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), "Message Composer");
+    const QStringList lines = text().split('\n');
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[0], "THE FIRST LINE WILL BE THE SUBJECT");
+    EXPECT_EQ(lines[2], " Type in a message you want to send by ");
+    EXPECT_EQ(lines[3], "Email to everyone on your list, then click the ");
+    EXPECT_EQ(lines[6], " To edit an Email message, click the Open ");
+    EXPECT_EQ(lines[10], " You can make and use as many message");
+    EXPECT_EQ(lines[12], "send Emails to your list.");
+    EXPECT_EQ(lines[13], "");
+    EXPECT_EQ(editor().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+TEST_F(Composer, FindNextSelectsOneOccurrenceAfterAnother)
+{
+    setText("one two one two one", 1);
+    search("ONE");
+    press("FindNextButton");
+    EXPECT_EQ(selection(), (Selection{8, "one"}));
+    press("FindNextButton");
+    EXPECT_EQ(selection(), (Selection{16, "one"}));
+    EXPECT_TRUE(messages().isEmpty());
+    press("FindNextButton"); // no wrap-around
+    EXPECT_EQ(messages(), QStringList{"\"one\" cannot be found"});
+    EXPECT_EQ(selection(), (Selection{19, ""}));
+}
+
+TEST_F(Composer, ReplaceOnlySelectsWithoutACurrentMatch)
+{
+    setText("a cat, a cat, a cat");
+    search("cat", "Dog"); // without Match case the replacement goes in lower case
+    press("ReplaceButton");
+    EXPECT_EQ(text(), "a cat, a cat, a cat");
+    EXPECT_EQ(selection(), (Selection{2, "cat"}));
+    press("ReplaceButton");
+    EXPECT_EQ(text(), "a dog, a cat, a cat");
+    EXPECT_EQ(selection(), (Selection{9, "cat"}));
+
+    search("cat", "Dog", false, true);
+    press("ReplaceButton");
+    EXPECT_EQ(text(), "a dog, a Dog, a cat");
+    EXPECT_EQ(selection(), (Selection{16, "cat"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Composer, ReplaceAllRunsFromTheCaretToTheEnd)
+{
+    const struct {
+        const char* find;
+        const char* replacement;
+        int selectionStart, selectionLength; // where Replace All starts
+        const char* after;
+        Selection last;
+    } cases[] = {
+        {"x", "y", 3, 0, "x x y y", {7, ""}},   // from the middle
+        {"x", "y", 2, 1, "x y y y", {7, ""}},   // the selected match goes too
+        {"x", "", 1, 0, "x x x x", {7, ""}},    // nothing replaced, all walked
+        {"x", "xx", 0, 0, "xx xx xx xx", {11, ""}}, // each search starts after the insert
+        {" ", "_", 0, 0, "x_x_x_x", {6, ""}},
+        {"z", "y", 0, 3, "x x x x", {0, "x x"}}, // a selection that is no match stays
+    };
+    for (const auto& c : cases) {
+        setText("x x x x");
+        select(c.selectionStart, c.selectionLength);
+        prompts.clear();
+        search(c.find, c.replacement);
+        press("ReplaceAllButton");
+        EXPECT_EQ(text(), c.after) << c.find << c.replacement;
+        EXPECT_EQ(selection(), c.last) << c.find << c.replacement;
+        EXPECT_EQ(messages(), QStringList{"\"" + QString(c.find) + "\" cannot be found"});
+    }
+    // Undo takes back a whole Replace All at once.
+    setText("x x x x");
+    search("x", "y");
+    press("ReplaceAllButton");
+    editor().undo();
+    EXPECT_EQ(text(), "x x x x");
+}
+
+TEST_F(Composer, WholeWordsEndAtBlanksAndLineEndsOnly)
+{
+    const struct {
+        const char* text;
+        int caret;
+        int found; // -1: not found
+    } cases[] = {
+        {"foobar bar", 3, 7},   // not inside foobar, also from right before its b
+        {"bar foo", 0, 0},      // start of the text
+        {"foo bar", 0, 4},      // end of the text
+        {"foo\nbar baz", 0, 4}, // start of a line
+        {"foo bar\nbaz", 0, 4}, // end of a line
+        {"bars bar", 0, 5},
+        {"foo\tbar", 0, -1},    // a tab is no word boundary
+        {"bar, barb", 0, -1},   // nor is punctuation
+    };
+    for (const auto& c : cases) {
+        setText(QLatin1String(c.text), c.caret);
+        prompts.clear();
+        search("bar", QString(), true);
+        press("FindNextButton");
+        if (c.found < 0)
+            EXPECT_EQ(messages(), QStringList{"\"bar\" cannot be found"}) << c.text;
+        else
+            EXPECT_EQ(selection(), (Selection{c.found, "bar"})) << c.text;
+    }
+}
+
+TEST_F(Composer, MatchCaseDecidesTheSearch)
+{
+    setText("Offer offer OFFER");
+    search("Offer", QString(), false, true);
+    press("FindNextButton");
+    press("FindNextButton");
+    EXPECT_EQ(selection(), (Selection{5, ""})); // stepped over the match, then nothing more
+    EXPECT_EQ(messages(), QStringList{"\"Offer\" cannot be found"});
+
+    setText("Offer offer OFFER", 1);
+    prompts.clear();
+    search("OFFER");
+    press("FindNextButton");
+    press("FindNextButton");
+    press("FindNextButton");
+    EXPECT_EQ(selection(), (Selection{17, ""}));
+    EXPECT_EQ(messages(), QStringList{"\"offer\" cannot be found"});
+}
+
+TEST_F(Composer, FindsALongFindTextAnywhereInALongText)
+{
+    const QString needle = "Forty characters of find text, exactly!!";
+    ASSERT_EQ(needle.size(), 40);
+    QString text;
+    QList<int> where;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 1000 == 0 || i == 2999) {
+            where << int(text.size());
+            text += needle + ' ';
+        }
+        text += QString("line %1 of filler text, Forty characters of\n").arg(i);
+    }
+    setText(text);
+    search(needle.toUpper());
+    for (int at : where) {
+        press("FindNextButton");
+        EXPECT_EQ(selection(), (Selection{at, needle}));
+    }
+    press("FindNextButton");
+    EXPECT_EQ(messages(), QStringList{'"' + needle.toLower() + "\" cannot be found"});
+}
+
+TEST_F(Composer, AnEmptyFindTextDoesNothing)
+{
+    setText("abc", 1);
+    search("", "x");
+    for (const char* button : {"FindNextButton", "ReplaceButton", "ReplaceAllButton"})
+        press(button);
+    EXPECT_EQ(text(), "abc");
+    EXPECT_EQ(selection(), (Selection{1, ""}));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(Composer, TheDialogIsModelessAndKeepsItsState)
+{
+    form.show();
+    click("ToolbarButton974");
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_FALSE(dialog().isModal());
+    search("find me", "instead", true, true);
+    press("CancelButton");
+    EXPECT_FALSE(dialog().isVisible());
+    click("ToolbarButton974");
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_EQ(dialog().findText(), "find me");
+    EXPECT_EQ(dialog().replaceText(), "instead");
+    EXPECT_TRUE(dialog().wholeWord());
+    EXPECT_TRUE(dialog().matchCase());
+}
+
+TEST_F(Composer, OpenAndSaveWriteTheSameLinesBack)
+{
+    const QByteArray message = "Subject \xe9t\xe9\r\n\r\nBody\xa0line\tone \r\nlast\r\n";
+    const QString path = dir.write("offer.ems", message);
+    prompts.files << path << dir.path("copy.ems");
+    click("ToolbarButton973");
+    EXPECT_EQ(form.windowTitle(), path);
+    EXPECT_EQ(editor().blockCount(), 5);
+    click("ToolbarButton971");
+    EXPECT_EQ(dir.read("copy.ems"), message);
+    EXPECT_EQ(form.windowTitle(), path);
+
+    const ScriptedPrompts::Asked& open = prompts.asked[0];
+    EXPECT_EQ(open.options.title, "Mail Composer - Open mail message file");
+    EXPECT_EQ(open.options.filter, "Skyvane Email Message files (*.ems)|*.EMS");
+    EXPECT_EQ(open.options.defaultExt, ".ems");
+    EXPECT_EQ(open.options.initialDir, dir.path());
+    EXPECT_TRUE(open.options.mustExist);
+    const ScriptedPrompts::Asked& save = prompts.asked[1];
+    EXPECT_EQ(save.options.title, "Mail Composer - Save mail message file");
+    EXPECT_EQ(save.options.fileName, path);
+    EXPECT_FALSE(save.options.mustExist);
+
+    // The next Open proposes the file chosen last; cancelling changes nothing.
+    click("ToolbarButton973");
+    EXPECT_EQ(prompts.asked.last().options.fileName, path);
+    EXPECT_EQ(editor().blockCount(), 5);
+}
+
+TEST_F(Composer, EveryLineEndReadsAsOneAndIsWrittenAsCrLf)
+{
+    const struct {
+        QByteArray file;
+        QByteArray saved;
+    } cases[] = {
+        {"subject\nbody\n", "subject\r\nbody\r\n"},
+        {"subject\rbody", "subject\r\nbody"},
+        {"subject\r\n\n\r", "subject\r\n\r\n\r\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        prompts.files << dir.write("in.ems", c.file) << dir.path("out.ems");
+        click("ToolbarButton973");
+        click("ToolbarButton971");
+        EXPECT_EQ(dir.read("out.ems"), c.saved) << c.file.toStdString();
+    }
+}
+
+TEST_F(Composer, FileErrorsAreReportedWithTheFileName)
+{
+    setText("kept");
+    prompts.files << dir.path("missing.ems");
+    click("ToolbarButton973");
+    EXPECT_EQ(text(), ""); // emptied before the load
+    EXPECT_EQ(form.windowTitle(), "Message Composer");
+
+    setText("kept");
+    const QString plainFile = dir.write("plain.txt", "x");
+    prompts.files << plainFile + "/offer.ems";
+    click("ToolbarButton971");
+    EXPECT_EQ(text(), "kept");
+    EXPECT_EQ(prompts.texts(Kind::Error),
+              (QStringList{"Cannot open file " + dir.path("missing.ems"),
+                           "Cannot create file " + plainFile + "/offer.ems"}));
+}
+
+TEST_F(Composer, CloseHidesAndKeepsTheText)
+{
+    form.show();
+    setText("draft");
+    click("ToolbarButton972");
+    EXPECT_FALSE(form.isVisible());
+    form.show();
+    EXPECT_EQ(text(), "draft");
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(Composer, EveryControlHasAnAccessibleName)
+{
+    EXPECT_EQ(testsupport::controlsWithoutAccessibleName(form), QStringList{});
+    EXPECT_EQ(testsupport::controlsWithoutAccessibleName(dialog()), QStringList{});
+}
+
+} // namespace
