@@ -1,10 +1,12 @@
 #include "app/recentmenu.h"
 
 #include "platform/application.h"
+#include "platform/guard.h"
 #include "platform/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -91,6 +93,15 @@ EntryKind entryKind(const QString& path)
     if (ext == QLatin1String(".ems"))
         return EntryKind::MessageFile;
     return EntryKind::Other;
+}
+
+void addEntries(QMenu& menu, const std::function<void(int slot)>& onClick)
+{
+    IniFile file(filePath());
+    collectEntries(file, [&](int slot, const QString& path) {
+        QAction* item = menu.addAction(caption(slot, path));
+        QObject::connect(item, &QAction::triggered, &menu, guarded([onClick, slot] { onClick(slot); }));
+    });
 }
 
 } // namespace recentmenu

@@ -4,6 +4,7 @@
 #include <functional>
 
 class IniFile;
+class QMenu;
 
 // The logic behind the "Recent Files" submenu, kept apart from the widgets.
 // The list is section "Oldies" of recentfilez.ini: slots "1" to "10" newest
@@ -34,5 +35,11 @@ QString caption(int slot, const QString& path);
 // separator) compared without regard to case.
 enum class EntryKind { AddressFile, MessageFile, Other };
 EntryKind entryKind(const QString& path);
+
+// Adds to the menu one item per entry of recentfilez.ini that
+// collectEntries() hands over; an item's click calls onClick with its slot,
+// guarded. Errors of collectEntries() pass through, leaving the items added so
+// far.
+void addEntries(QMenu& menu, const std::function<void(int slot)>& onClick);
 
 } // namespace recentmenu
