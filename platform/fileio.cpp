@@ -18,33 +18,35 @@ QByteArray readFile(const QString& path)
     return data;
 }
 
+SaveStream::SaveStream(const QString& path) : m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly))
+        throw AppError(withFileName("Cannot create file %s", path));
+}
+
+void SaveStream::write(QByteArrayView data)
+{
+    if (m_file.write(data.data(), data.size()) != data.size())
+        throw AppError(QStringLiteral("Stream write error"));
+}
+
+void SaveStream::commit()
+{
+    if (!m_file.commit())
+        throw AppError(QStringLiteral("Stream write error"));
+}
+
 void saveFile(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(withFileName("Cannot create file %s", path));
-    if (file.write(data) != data.size() || !file.commit())
-        throw AppError(QStringLiteral("Stream write error"));
+    SaveStream file(path);
+    file.write(data);
+    file.commit();
 }
 
 QList<QByteArray> splitLines(const QByteArray& text)
 {
     QList<QByteArray> lines;
-    const char* p = text.constData();
-    const char* end = p + text.size();
-    const char* start = p;
-    while (p < end) {
-        if (*p == '\r' || *p == '\n') {
-            lines.append(QByteArray(start, p - start));
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            start = ++p;
-        } else {
-            ++p;
-        }
-    }
-    if (start < end)
-        lines.append(QByteArray(start, end - start));
+    forEachLine(text, [&](QByteArrayView line) { lines.append(line.toByteArray()); });
     return lines;
 }
 
