@@ -1,15 +1,17 @@
+#include "app/mailerwindows.h"
+#include "app/mainwindow.h"
 #include "platform/application.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(Application::title());
-    QApplication::setApplicationDisplayName(Application::title());
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Skyvane Bulk Message Mailer V 1.01"));
-    window.show();
+    QApplication::setQuitOnLastWindowClosed(false);
+    MailerWindows windows;
+    QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
+                     Qt::QueuedConnection);
+    windows.main->show();
     return QApplication::exec();
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// The activity log: time-stamped lines appended to one file across runs of
+// the program. The file is opened on demand and kept open between lines
+// until close(); while open it may be read and written by others. Every
+// line goes to the file in one unbuffered write, so reopening the log after
+// each recipient of a send run costs one open and close.
+class ActivityLog {
+public:
+    // onFailure receives "Can't create log file " and the path whenever the
+    // file can neither be opened nor created.
+    explicit ActivityLog(std::function<void(const QString&)> onFailure);
+
+    const QString& fileName() const { return m_fileName; }
+    // Closes the file; the next line goes to the new one.
+    void setFileName(const QString& fileName);
+    bool isOpen() const { return m_file != nullptr; }
+
+    // (Re)opens the file, creating it when missing; reports a failure and
+    // stays closed when that is impossible.
+    void open();
+    void close();
+    // Appends the time stamp, the text and CR LF, opening the file first
+    // when it is closed; a line that finds no file is lost. A failing write
+    // throws AppError "Stream write error".
+    void write(const QString& text);
+
+private:
+    QString m_fileName;
+    std::function<void(const QString&)> m_onFailure;
+    std::unique_ptr<QFile> m_file;
+};

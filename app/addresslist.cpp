@@ -1,0 +1,51 @@
+#include "addresslist.h"
+
+#include "platform/fileio.h"
+
+#include <cstring>
+
+qsizetype TAddressList::untilNul(QByteArrayView entry)
+{
+    const void* nul = std::memchr(entry.data(), 0, size_t(entry.size()));
+    return nul ? static_cast<const char*>(nul) - entry.data() : entry.size();
+}
+
+void TAddressList::append(QByteArrayView entry)
+{
+    const qsizetype size = untilNul(entry);
+    m_slices.push_back({m_text.size(), size});
+    m_text.append(entry.data(), size);
+}
+
+void TAddressList::clear()
+{
+    m_slices = {};
+    m_text = QByteArray();
+}
+
+void TAddressList::assignFileText(QByteArray text)
+{
+    clear();
+    m_text = std::move(text);
+    const char* base = m_text.constData();
+    fileio::forEachLine(m_text, [&](QByteArrayView line) {
+        m_slices.push_back({line.data() - base, untilNul(line)});
+    });
+}
+
+void TAddressList::writeTo(fileio::SaveStream& out) const
+{
+    // Written in pieces of about a megabyte: no second copy of a long list.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray piece;
+    piece.reserve(kPiece + 2);
+    for (const Slice& s : m_slices) {
+        if (piece.size() + s.size + 2 > kPiece && !piece.isEmpty()) {
+            out.write(piece);
+            piece.resize(0);
+        }
+        piece.append(viewOf(s));
+        piece.append("\r\n", 2);
+    }
+    out.write(piece);
+}

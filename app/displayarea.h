@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <functional>
+
+// The main window's display area: a read-only running report to which
+// commands append whole lines. Lines go through appendLine() and
+// clearLines(), which keep the line count exact (an empty line counts).
+class DisplayArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // Loads and the SMTP echo clear the area when it holds more lines.
+    static constexpr qsizetype kRollingLimit = 200;
+
+    explicit DisplayArea(QWidget* parent = nullptr);
+
+    void appendLine(const QString& line);
+    void clearLines();
+    qsizetype lineCount() const;
+    QStringList lines() const;
+
+    // Appends a line, first clearing the area when it holds more than
+    // kRollingLimit lines.
+    void appendRolling(const QString& line);
+    // The same as appendRolling() for line(0) .. line(count - 1) in turn,
+    // but only the lines still shown at the end are made and reach the
+    // widget.
+    void appendRolling(qsizetype count, const std::function<QString(qsizetype)>& line);
+
+private:
+    void scrollToEnd();
+
+    bool m_empty = true; // nothing appended since the start or the last clearing
+};

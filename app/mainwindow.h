@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/activitylog.h"
+#include "app/addresslist.h"
+#include "platform/prompts.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class DisplayArea;
+class DoubleClickEdit;
+class SplitterBar;
+class TSetupFrom;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+// The main window. It owns the user's working state for the whole run of
+// the program (the address list, the message area, the sender fields, the
+// display area, the activity log), and every command of the program is one
+// of its handlers. The handlers live in one file per group of operations;
+// the controls carry the names the program's documentation uses, as object
+// names too.
+class TDozoRodForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate; the window stays hidden.
+    TDozoRodForm();
+    ~TDozoRodForm() override;
+
+    // The setup window, created right after this one. FormShow fills its
+    // edits, FormClose saves them.
+    void setSetupWindow(TSetupFrom* setup) { SetupForm = setup; }
+
+    // Toolbar, row 1.
+    QToolButton* ToolbarButton979;  // "SetUp"
+    DoubleClickEdit* LstFileEdit97; // path of the address file
+    QToolButton* ToolbarButton974;  // Load (picture only)
+    QToolButton* ToolbarButton973;  // Save (picture only)
+    QLineEdit* MbxFileEdit97;       // path of the MBX mailbox
+    QToolButton* ToolbarButton972;  // "Extract"
+    QLabel* InfoLabel97;            // one-line status
+    // Toolbar, row 2.
+    QToolButton* ToolbarButton9710; // "List Manager"
+    QToolButton* ToolbarButton971;  // "Load Message File"
+    QToolButton* ToolbarButton975;  // "Save Message File"
+    QToolButton* ToolbarButton976;  // "Send Emails"
+    QToolButton* ToolbarButton977;  // abort (picture only), disabled at start
+    // Client area, top to bottom.
+    DisplayArea* DisplayMemo;
+    SplitterBar* Panel1;
+    QWidget* MiddlePanel;
+    QToolButton* ToolbarButton9711; // "Message Composer"
+    DoubleClickEdit* MsgFileEdit;   // path of the message file
+    QToolButton* ToolbarButton978;  // "Message File", hidden
+    QLineEdit* FromEdit;
+    QLineEdit* SignOnEdit;
+    QLineEdit* SubjectEdit;
+    QPlainTextEdit* EMailMemo;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel; // its one simple panel: a blank and the date
+    // Never visible; their handlers are those of their visible twins.
+    QWidget* TopPanel;
+    QPushButton* GetFromMbxButton;
+    QPushButton* SaveToListButton;
+    QPushButton* LoadFromListButton;
+    DoubleClickEdit* LstFileEdit;
+    QLineEdit* MbxFileEdit;
+    QLabel* InfoLabel;
+    // Menu.
+    QMenu* File1;
+    QMenu* recentfiles1;
+    QAction* Click1; // placeholder item of "Recent Files"
+    QAction* Open1;  // "&Open Message..."
+    QAction* OpenEmailList1;
+    QAction* Print1;
+    QAction* IPchk1;
+    QAction* Exit1;
+    QAction* Help1;
+    QAction* About1;
+
+    // The other windows.
+    TSetupFrom* SetupForm = nullptr;
+
+    // The shared open dialog: each command prepares it before showing it.
+    FileDialogOptions OpenDialog1;
+    // Shows OpenDialog1; a chosen file's full path goes into the edit and is
+    // recorded with UpdateOldies. False when the dialog was cancelled.
+    bool ChooseFileInto(QLineEdit* edit);
+
+    QString SettingsFileName;
+    QString WorkingMessageFileName;
+    QString LogFileName;
+    bool SettingsLoaded = false;
+
+    // The recipients.
+    TAddressList AddressList;
+
+    // Start, first show and close (mainwindow.cpp).
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    // Panel1 dragged to y in the window's client area: the display area's
+    // height follows it.
+    void DisplayMemoDragOver(int clientY);
+
+    // Settings (settings.cpp).
+    void ReadSettings();
+    void WriteSettings();
+
+    // Activity log (activitylog.cpp).
+    void OpenLog();
+    void CloseLog();
+    void WriteLog(const QString& text);
+
+    // Address list and address files (addressfiles.cpp).
+    void ClearAddressList();
+    void LoadAddressFile(const QString& fileName);
+    void LoadFromListButtonClick();
+    void SaveToListButtonClick();
+    void LstFileEditDblClick();
+
+    // Message area and message files (messagearea.cpp).
+    void LoadEMailMessage(const QString& fileName);
+    void SaveEMailMessage(const QString& fileName);
+    void MsgFileLoadButtonClick();
+    void SaveMsgFileButtonClick();
+    void MsgFileEditDblClick();
+    // The body lines as the memo shows them (see memoRows).
+    QStringList BodyLines() const;
+
+    // Records a file at the top of the recent-files list (recentfiles.cpp).
+    void UpdateOldies(const QString& fileName);
+
+    // Shows the setup window.
+    void ToolbarButton979Click();
+
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createToolbars();
+    void createClientArea();
+    void createHiddenControls();
+    void createMenu();
+    void connectHandlers();
+    int clientTop() const;
+
+    // Fills the list and the display area from an address file.
+    void readAddressFile(const QString& fileName);
+    void prepareAddressFileDialog(const QString& title);
+    void prepareMessageFileDialog();
+
+    ActivityLog m_log;
+};

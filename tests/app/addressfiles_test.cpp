@@ -1,0 +1,230 @@
+#include "app/controls.h"
+#include "app/displayarea.h"
+#include "app/mainwindow.h"
+#include "app/recentmenu.h"
+#include "platform/fileio.h"
+#include "platform/inifile.h"
+#include "tests/app/mailerrun.h"
+
+#include <QToolButton>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using Kind = ScriptedPrompts::Kind;
+using Lines = QList<QByteArray>;
+
+namespace {
+
+Lines entries(const TAddressList& list)
+{
+    Lines result;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        result.append(list.at(i));
+    return result;
+}
+
+// Loads a file with the Load button, the dialog cancelled.
+void load(MailerRun& run, const QString& path)
+{
+    run.form().LstFileEdit97->setText(path);
+    run.form().ToolbarButton974->click();
+}
+
+void save(MailerRun& run, const QString& path)
+{
+    run.form().LstFileEdit97->setText(path);
+    run.form().ToolbarButton973->click();
+}
+
+} // namespace
+
+TEST(AddressFiles, LoadSplitsAtEveryLineEndAndSaveWritesCrLf)
+{
+    const QByteArray longLine = QByteArray(100000, 'a') + "@example.invalid";
+    const struct {
+        const char* name;
+        QByteArray text;
+        Lines entries;
+    } cases[] = {
+        {"empty", "", {}},
+        {"CR LF with a blank line and blanks kept", "a@x\r\n\r\n b@y \r\n", {"a@x", "", " b@y "}},
+        {"LF only", "a@x\nb@y\n", {"a@x", "b@y"}},
+        {"CR only", "a@x\rb@y\r", {"a@x", "b@y"}},
+        {"last line without line end", "a@x\r\nb@y", {"a@x", "b@y"}},
+        {"NUL ends an entry", QByteArray("a@x\0junk\r\n\0\r\nb@y\r\n", 18), {"a@x", "", "b@y"}},
+        {"a 100,000-character line", longLine + "\r\nb@y\r\n", {longLine, "b@y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailerRun run;
+        run.start();
+        load(run, run.dir.write("in.ema", c.text));
+        EXPECT_EQ(entries(run.form().AddressList), c.entries);
+        QStringList display{"Loading from file"};
+        for (const QByteArray& e : c.entries)
+            display.append(QString::fromLatin1(e));
+        display.append(QString::number(c.entries.size()) + " EMails loaded");
+        EXPECT_EQ(run.form().DisplayMemo->lines(), display);
+        if (c.entries.isEmpty())
+            continue;
+        save(run, run.dir.path("out.ema"));
+        EXPECT_EQ(run.dir.read("out.ema"), fileio::joinLines(c.entries));
+        EXPECT_EQ(run.form().DisplayMemo->lines().mid(display.size()),
+                  (QStringList{"Saving to file", QString::number(c.entries.size()) + " EMails saved"}));
+        EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+    }
+}
+
+TEST(AddressFiles, ACrLfFileIsCopiedByteForByte)
+{
+    MailerRun run;
+    run.start();
+    const QByteArray text = "one@example.invalid\r\n\r\n\ttwo@example.invalid \r\n";
+    load(run, run.dir.write("in.ema", text));
+    save(run, run.dir.path("copy.ema"));
+    EXPECT_EQ(run.dir.read("copy.ema"), text);
+}
+
+TEST(AddressFiles, TheDisplayKeepsOnlyTheLinesSinceItLastHeldMoreThan200)
+{
+    MailerRun run;
+    run.start();
+    Lines addresses;
+    for (int i = 1; i <= 500; ++i)
+        addresses.append("user" + QByteArray::number(i) + "@example.invalid");
+    load(run, run.dir.write("500.ema", fileio::joinLines(addresses)));
+    EXPECT_EQ(run.form().AddressList.count(), 500);
+    const QStringList lines = run.form().DisplayMemo->lines();
+    ASSERT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines.first(), "user402@example.invalid");
+    EXPECT_EQ(lines[98], "user500@example.invalid");
+    EXPECT_EQ(lines.last(), "500 EMails loaded");
+}
+
+TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
+{
+    MailerRun run;
+    run.start();
+    load(run, run.dir.write("good.ema", "a@x\r\n"));
+    for (const QString& path : {run.dir.path("missing.ema"), run.dir.path()}) {
+        run.prompts.clear();
+        load(run, path);
+        EXPECT_EQ(run.form().AddressList.count(), 0);
+        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Cannot open file " + path});
+        EXPECT_EQ(run.form().DisplayMemo->lines(), QStringList{"Loading from file"});
+    }
+}
+
+TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
+{
+    MailerRun run;
+    run.start();
+    const QString chosen = run.dir.write("Chosen.ema", "a@x\r\n");
+    run.form().LstFileEdit97->setText(run.dir.path("old.ema"));
+    run.prompts.files = {chosen};
+    run.form().ToolbarButton974->click();
+    ASSERT_EQ(run.prompts.asked.size(), 1);
+    const FileDialogOptions& o = run.prompts.asked[0].options;
+    EXPECT_EQ(o.title, "Skyvane Mailer - Open address file");
+    EXPECT_EQ(o.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(o.defaultExt, ".ema");
+    EXPECT_EQ(o.initialDir, run.dir.path() + "/");
+    EXPECT_TRUE(o.mustExist);
+    EXPECT_EQ(run.form().LstFileEdit97->text(), chosen);
+    EXPECT_EQ(run.form().AddressList.count(), 1);
+    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
+
+    // Choosing a list file only changes the edit and the recent files.
+    run.prompts.clear();
+    const QString other = run.dir.write("other.ema", "b@x\r\nc@x\r\n");
+    run.prompts.files = {other, QString()};
+    run.form().LstFileEdit97->doubleClicked();
+    run.form().LstFileEdit97->doubleClicked(); // cancelled: nothing changes
+    EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open email list file");
+    EXPECT_EQ(run.form().LstFileEdit97->text(), other);
+    EXPECT_EQ(run.form().AddressList.count(), 1);
+    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), other.toUtf8());
+    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "2", ""), chosen.toUtf8());
+}
+
+TEST(AddressFiles, LoadAddressFileWarnsAboutEveryDisplayLineThatIsNoAddress)
+{
+    MailerRun run;
+    run.start();
+    run.form().LstFileEdit97->setText("/kept.ema");
+    run.form().DisplayMemo->appendLine("left over");
+    run.form().LoadAddressFile(run.dir.write("in.ema", "abcdef\r\nabcde\r\nok@x.invalid\r\n"));
+    EXPECT_EQ(run.prompts.texts(Kind::Message),
+              (QStringList{"Warning: left over is not a valid email address.",
+                           "Warning: abcdef is not a valid email address."}));
+    EXPECT_EQ(run.form().AddressList.count(), 3);
+    EXPECT_EQ(run.form().LstFileEdit97->text(), "/kept.ema");
+    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+}
+
+TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)
+{
+    MailerRun run;
+    run.start();
+    const QString refused =
+        "Path or file name not vaild.\rPlease enter the full path and file name to the right of the Save button.";
+    QDir(run.dir.path()).mkdir("my.dir");
+    const struct {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {"lists/a.ema", false},
+        {run.dir.path("noextension"), false},
+        {run.dir.path("my.dir/list"), true}, // a dot anywhere will do
+    };
+    load(run, run.dir.write("in.ema", "a@x\r\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        run.prompts.clear();
+        run.form().DisplayMemo->clearLines();
+        save(run, c.path);
+        EXPECT_EQ(run.prompts.allTexts(), c.accepted ? QStringList{} : QStringList{refused});
+        EXPECT_EQ(run.form().DisplayMemo->lines().size(), c.accepted ? 2 : 0);
+    }
+    EXPECT_EQ(run.dir.read("my.dir/list"), "a@x\r\n");
+
+    load(run, run.dir.write("empty.ema", ""));
+    run.prompts.clear();
+    save(run, run.dir.path("my.dir/list"));
+    EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList{"List is empty"});
+    EXPECT_EQ(run.form().DisplayMemo->lines().last(), "Saving to file");
+    EXPECT_EQ(run.dir.read("my.dir/list"), "a@x\r\n");
+}
+
+TEST(AddressFiles, AFailedSaveKeepsTheListAndTheOldFileWhole)
+{
+    MailerRun run;
+    run.start();
+    Lines many;
+    for (int i = 0; i < 20000; ++i)
+        many.append("someone" + QByteArray::number(i) + "@example.invalid");
+    load(run, run.dir.write("in.ema", fileio::joinLines(many)));
+    const QString old = run.dir.write("old.ema", "old@x\r\n");
+    run.dir.write("plain", "x");
+    const QString belowAFile = run.dir.path("plain/list.ema");
+
+    save(run, belowAFile);
+    // A write that falls short: files may grow to 64 KB only, root or not.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    save(run, old);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(run.prompts.texts(Kind::Error),
+              (QStringList{"Cannot create file " + belowAFile, "Stream write error"}));
+    EXPECT_EQ(run.dir.read("old.ema"), "old@x\r\n");
+    EXPECT_EQ(run.form().AddressList.count(), 20000);
+    EXPECT_EQ(run.form().DisplayMemo->lines().last(), "Saving to file");
+    EXPECT_EQ(QDir(run.dir.path()).entryList({"old.ema*"}), QStringList{"old.ema"}); // no temporary file left
+}

@@ -1,0 +1,143 @@
+#include "app/controls.h"
+#include "app/displayarea.h"
+#include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "platform/datetime.h"
+#include "tests/app/mailerrun.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList texts(const QList<QAction*>& actions)
+{
+    QStringList result;
+    for (const QAction* a : actions)
+        result.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return result;
+}
+
+QStringList captions(const QToolBar* bar)
+{
+    QStringList result;
+    for (QAction* a : bar->actions()) {
+        QWidget* w = bar->widgetForAction(a);
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            result.append(b->text().isEmpty() ? b->accessibleName() : b->text());
+        else
+            result.append(w->objectName());
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
+{
+    MailerRun run;
+    run.start();
+    TDozoRodForm& f = run.form();
+    const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileEdit97", "Load Email List", "Save Email List",
+                                              "MbxFileEdit97", "Extract", "InfoLabel97"}));
+    EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
+                                              "Send Emails", "Abort Sending"}));
+    EXPECT_TRUE(f.toolBarBreak(bars[1]));
+    EXPECT_FALSE(f.ToolbarButton977->isEnabled());
+    EXPECT_FALSE(f.ToolbarButton978->isVisible());
+    EXPECT_FALSE(f.TopPanel->isVisible());
+
+    EXPECT_EQ(texts(f.menuBar()->actions()), (QStringList{"&File", "&Help", "&About"}));
+    EXPECT_EQ(texts(f.File1->actions()), (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List",
+                                                      "-", "&Print Message", "-", "IP &Check", "-", "E&xit"}));
+    EXPECT_EQ(texts(f.recentfiles1->actions()), QStringList{"Click"});
+    for (QAction* a : f.findChildren<QAction*>())
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+
+    EXPECT_EQ(f.InfoLabel97->text(), "Ready");
+    EXPECT_EQ(f.StatusPanel->text(), " " + datetime::shortDate(QDate::currentDate()));
+    EXPECT_EQ(f.MbxFileEdit97->toolTip().left(30), "Enter the full path for the MB");
+    EXPECT_EQ(f.DisplayMemo->lines(), QStringList{}); // the first show cleared it
+}
+
+TEST(MainWindow, EveryControlHasAnAccessibleNameAndPictureButtonsATip)
+{
+    MailerRun run;
+    run.start();
+    for (QWidget* top : {static_cast<QWidget*>(&run.form()), static_cast<QWidget*>(run.windows->setup.get())}) {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                                 || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLabel*>(w);
+            if (!control || w->objectName().startsWith("qt_"))
+                continue;
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+            auto* b = qobject_cast<QToolButton*>(w);
+            if (b && b->text().isEmpty()) {
+                EXPECT_EQ(b->toolTip(), b->accessibleName()) << w->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
+{
+    MailerRun run;
+    run.start();
+    TDozoRodForm& f = run.form();
+    const auto send = [&](QEvent::Type type, QPoint inForm, Qt::MouseButtons buttons) {
+        const QPoint global = f.mapToGlobal(inForm);
+        QMouseEvent e(type, f.Panel1->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(f.Panel1, &e);
+        QApplication::processEvents();
+    };
+    const int clientTop = f.menuBar()->height();
+    const QPoint onBar = f.Panel1->mapTo(&f, QPoint(10, 4));
+    send(QEvent::MouseMove, onBar + QPoint(0, 80), Qt::NoButton); // no drag without the button
+    EXPECT_EQ(f.DisplayMemo->height(), 44);
+
+    send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
+    for (int y : {onBar.y() + 60, onBar.y() + 100, onBar.y() + 30}) {
+        send(QEvent::MouseMove, QPoint(onBar.x(), y), Qt::LeftButton);
+        EXPECT_EQ(f.DisplayMemo->height(), y - clientTop - 35);
+    }
+    send(QEvent::MouseButtonRelease, QPoint(onBar.x(), onBar.y() + 30), Qt::NoButton);
+    // Dragged far down, the body memo keeps its minimum.
+    send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(onBar.x(), 5000), Qt::LeftButton);
+    EXPECT_GE(f.EMailMemo->height(), f.EMailMemo->minimumHeight());
+    EXPECT_LE(f.geometry().height(), 406);
+}
+
+TEST(SetupWindow, ShowsFromTheMainWindowAndKeepsWhatWasTypedWhicheverButtonClosesIt)
+{
+    MailerRun run;
+    run.create();
+    TSetupFrom& setup = *run.windows->setup;
+    EXPECT_EQ(setup.HostEdit->text(), kPlaceholderHost);
+    EXPECT_EQ(setup.windowTitle(), "Setup");
+    run.start();
+    EXPECT_FALSE(setup.isVisible());
+    run.form().ToolbarButton979->click();
+    EXPECT_TRUE(setup.isVisible());
+    setup.HostEdit->setText("typed.test.invalid");
+    setup.ToolbarButton972->click(); // Cancel
+    EXPECT_FALSE(setup.isVisible());
+    run.form().ToolbarButton979->click();
+    setup.PortEdit->setText("25");
+    setup.ToolbarButton971->click(); // Save
+    EXPECT_FALSE(setup.isVisible());
+    run.stop();
+    const QByteArray ini = run.dir.read("skyvane-mailer.ini");
+    EXPECT_TRUE(ini.contains("\r\nMailServer=typed.test.invalid\r\nSmtpPort=25\r\n"));
+}

@@ -1,0 +1,203 @@
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/memotext.h"
+#include "app/recentmenu.h"
+#include "platform/inifile.h"
+#include "tests/app/mailerrun.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+void loadMessage(MailerRun& run, const QString& path)
+{
+    run.form().MsgFileEdit->setText(path);
+    run.form().ToolbarButton971->click(); // the dialog is cancelled
+}
+
+QString lastLogText(const MailerRun& run)
+{
+    const QList<QByteArray> lines = run.log().split('\n');
+    return lines.size() < 2 ? QString() : QString::fromLatin1(lines[lines.size() - 2].mid(20).chopped(1));
+}
+
+} // namespace
+
+TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
+{
+    const QByteArray wide(300, 'w');
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString subject;
+        QByteArray body;  // as the memo holds it
+        QByteArray saved; // what "Save Message File" writes
+    } cases[] = {
+        {"empty", "", "", "", "\r\n"},
+        {"one line without line end", "Hello", "Hello", "", "Hello\r\n"},
+        {"CR LF", "S\r\nl1\r\n\r\nl3", "S", "l1\r\n\r\nl3", "S\r\nl1\r\n\r\nl3"},
+        {"LF only, ends with a line end", "S\nl1\nl2\n", "S", "l1\r\nl2\r\n", "S\r\nl1\r\nl2\r\n"},
+        {"CR only", "S\rl1\rl2", "S", "l1\r\nl2", "S\r\nl1\r\nl2"},
+        {"a subject much wider than the memo", wide + "\r\nb", QString::fromLatin1(wide), "b", wide + "\r\nb"},
+        {"8-bit text", "Gr\xfc\xdf" "e\r\n\xe9t\xe9", "Gr\u00fc\u00dfe", "\xe9t\xe9", "Gr\xfc\xdf" "e\r\n\xe9t\xe9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailerRun run;
+        run.dir.write("skyvane-mailer.txt", "");
+        run.start();
+        const QString path = run.dir.write("m.ems", c.file);
+        loadMessage(run, path);
+        EXPECT_EQ(run.form().SubjectEdit->text(), c.subject);
+        EXPECT_EQ(memoText(run.form().EMailMemo), c.body);
+        run.form().ToolbarButton975->click();
+        EXPECT_EQ(run.dir.read("m.ems"), c.saved);
+        EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+        EXPECT_EQ(lastLogText(run), "---- Start ----"); // nothing logged
+    }
+}
+
+TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QString good = run.dir.write("good.ems", "Subject\r\nBody");
+    const struct {
+        const char* name;
+        QString path;
+        QString logged;
+    } cases[] = {
+        {"missing", run.dir.path("missing.ems"), "Cannot open file " + run.dir.path("missing.ems")},
+        {"a folder", run.dir.path(), "Cannot open file " + run.dir.path()},
+        {"body larger than the memo takes",
+         run.dir.write("big.ems", "S\r\n" + QByteArray((1 << 20) + 1, 'x')), "Text exceeds memo capacity"},
+        {"subject longer than its edit takes", run.dir.write("wide.ems", QByteArray(40000, 's') + "\r\nb"),
+         "Text exceeds memo capacity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadMessage(run, good);
+        ASSERT_EQ(run.form().SubjectEdit->text(), "Subject");
+        loadMessage(run, c.path);
+        EXPECT_EQ(run.form().SubjectEdit->text(), "");
+        EXPECT_EQ(run.form().EMailMemo->toPlainText(), "");
+        EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: " + c.logged);
+    }
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+}
+
+TEST(MessageArea, TheDialogChoosesTheFileAndIsRecorded)
+{
+    MailerRun run;
+    run.start();
+    const QString chosen = run.dir.write("Chosen.ems", "From the dialog\r\n");
+    run.form().MsgFileEdit->setText(run.dir.path("sub/x.ems"));
+    run.prompts.files = {chosen};
+    run.form().Open1->trigger();
+    const FileDialogOptions& o = run.prompts.asked[0].options;
+    EXPECT_EQ(o.title, "Skyvane Mailer - Open message file");
+    EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.EMS");
+    EXPECT_EQ(o.defaultExt, ".ems");
+    EXPECT_EQ(o.initialDir, run.dir.path("sub/"));
+    EXPECT_TRUE(o.mustExist);
+    EXPECT_EQ(run.form().SubjectEdit->text(), "From the dialog");
+    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
+
+    // Double-click: the name changes, the area does not.
+    run.prompts.clear();
+    run.prompts.files = {run.dir.write("other.ems", "Other\r\n")};
+    run.form().MsgFileEdit->doubleClicked();
+    EXPECT_EQ(run.form().MsgFileEdit->text(), run.dir.path("other.ems"));
+    EXPECT_EQ(run.form().SubjectEdit->text(), "From the dialog");
+}
+
+TEST(MessageArea, SaveWantsEmsInTheNameAndKeepsTheAreaWhenItFails)
+{
+    MailerRun run;
+    run.start();
+    run.form().SubjectEdit->setText("Word");
+    run.form().EMailMemo->setPlainText("");
+    QDir(run.dir.path()).mkdir("x.ems");
+    for (const QString name : {"Offer.EMS", "offer.ems.bak", "x.ems/note.txt"}) {
+        run.form().MsgFileEdit->setText(run.dir.path(name));
+        run.form().ToolbarButton975->click();
+        EXPECT_EQ(run.dir.read(name), "Word\r\n") << name.toStdString();
+    }
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+
+    run.form().MsgFileEdit->setText(run.dir.path("offer.txt"));
+    run.form().ToolbarButton975->click();
+    EXPECT_FALSE(QFile::exists(run.dir.path("offer.txt")));
+    run.dir.write("plain", "x");
+    run.form().MsgFileEdit->setText(run.dir.path("plain/m.ems"));
+    run.form().ToolbarButton975->click();
+    EXPECT_EQ(run.prompts.allTexts(),
+              (QStringList{"Can not save message. Invalid file name. Try again with the .ems extention",
+                           "Cannot create file " + run.dir.path("plain/m.ems")}));
+    EXPECT_EQ(run.prompts.texts(Kind::Error).size(), 1);
+    EXPECT_EQ(run.form().SubjectEdit->text(), "Word");
+}
+
+TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
+{
+    MailerRun run;
+    run.start();
+    EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: Cannot open file " + run.programFile("txt"));
+    run.form().SubjectEdit->setText("Kept");
+    run.form().EMailMemo->setPlainText("line 1\n\nline 3\n");
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Kept\r\nline 1\r\n\r\nline 3\r\n");
+
+    run.start();
+    EXPECT_EQ(run.form().SubjectEdit->text(), "Kept");
+    EXPECT_EQ(run.form().EMailMemo->toPlainText(), "line 1\n\nline 3\n");
+    // Showing the window again reads nothing again.
+    run.form().SubjectEdit->setText("Changed");
+    run.form().hide();
+    run.form().show();
+    EXPECT_EQ(run.form().SubjectEdit->text(), "Changed");
+}
+
+TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
+{
+    MailerRun run;
+    run.start();
+    QPlainTextEdit* memo = run.form().EMailMemo;
+    QString wide;
+    for (int i = 0; i < 60; ++i)
+        wide += QStringLiteral("word%1 ").arg(i);
+    const struct {
+        QString text;
+        QStringList rows;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\n\n", {"a", ""}},
+        {"\n", {""}},
+        {"a\nb", {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        memo->setPlainText(c.text);
+        EXPECT_EQ(memoRows(memo), c.rows) << c.text.toStdString();
+    }
+    // A line wider than the memo gives one line per row it is wrapped into.
+    memo->setPlainText(wide + "\nshort");
+    const QStringList rows = run.form().BodyLines();
+    ASSERT_GT(rows.size(), 2);
+    EXPECT_EQ(rows.mid(0, rows.size() - 1).join(""), wide);
+    EXPECT_EQ(rows.last(), "short");
+    const int width = memo->fontMetrics().horizontalAdvance(rows[0].trimmed());
+    EXPECT_LE(width, memo->viewport()->width());
+    // Narrower, the memo shows more rows.
+    run.form().resize(run.form().width() / 2, run.form().height());
+    QApplication::processEvents();
+    EXPECT_GT(memoRows(memo).size(), rows.size());
+}

@@ -1,0 +1,75 @@
+// Draws every window of the program offscreen, as the program draws it, and
+// writes each one as a PNG into the folder given as the only argument.
+#include "app/displayarea.h"
+#include "app/mailerwindows.h"
+#include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+bool save(QWidget& window, const QString& folder, const QString& name)
+{
+    window.show();
+    window.raise();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!window.grab().save(file)) {
+        QTextStream(stderr) << "cannot write " << file << "\n";
+        return false;
+    }
+    QTextStream(stdout) << file << "\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: skyvane-screenshots FOLDER\n";
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    // A program folder of its own, so no settings of a real run are used.
+    Application::setExecutablePath(home.filePath(QStringLiteral("skyvane-mailer")));
+
+    MailerWindows windows;
+    TDozoRodForm& form = *windows.main;
+    bool ok = save(form, folder, QStringLiteral("main-window"));
+
+    // The window at work: a message typed, a list loaded.
+    form.SubjectEdit->setText(QStringLiteral("Our spring newsletter"));
+    form.EMailMemo->setPlainText(QStringLiteral(
+        "Dear reader,\n\nthis is the text of the message. A line that is longer than the memo is wide "
+        "wraps at its edge, and is sent as the rows shown here.\n\nRegards"));
+    form.DisplayMemo->appendLine(QStringLiteral("Loading from file"));
+    form.DisplayMemo->appendLine(QStringLiteral("anna@example.com"));
+    form.DisplayMemo->appendLine(QStringLiteral("2 EMails loaded"));
+    ok = save(form, folder, QStringLiteral("main-window-in-use")) && ok;
+
+    form.File1->popup(form.mapToGlobal(QPoint(0, 0)));
+    ok = save(*form.File1, folder, QStringLiteral("main-window-file-menu")) && ok;
+    form.File1->hide();
+
+    ok = save(*windows.setup, folder, QStringLiteral("setup-window")) && ok;
+    ok = save(*windows.composer, folder, QStringLiteral("composer-window")) && ok;
+    ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window")) && ok;
+    return ok ? 0 : 1;
+}

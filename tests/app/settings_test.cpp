@@ -1,0 +1,118 @@
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "platform/inifile.h"
+#include "tests/app/mailerrun.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kFirstRunSettings =
+    "[Window]\r\nTop=147\r\nLeft=224\r\nWidth=531\r\nHeight=406\r\n\r\n"
+    "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
+    "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n";
+
+} // namespace
+
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesElevenKeysInOrder)
+{
+    MailerRun run;
+    run.start();
+    TDozoRodForm& f = run.form();
+    EXPECT_EQ(f.windowTitle(), "Skyvane Bulk Message Mailer V 1.01");
+    EXPECT_EQ(f.size(), QSize(531, 406));
+    EXPECT_EQ(f.pos(), QPoint(224, 147));
+    EXPECT_EQ(f.SetupForm->HostEdit->text(), "mail.example.invalid");
+    EXPECT_NE(f.SetupForm->HostEdit->text(), kPlaceholderHost);
+    EXPECT_EQ(f.FromEdit->text(), "you@example.invalid");
+    EXPECT_EQ(f.MbxFileEdit97->text(), "");
+    EXPECT_EQ(f.LstFileEdit97->text(), "c:\\uemp\\emails.ema");
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), kFirstRunSettings);
+}
+
+TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.ini",
+                  "; kept\r\n[Window]\r\nTop=40\r\nLeft=50\r\nWidth=500\r\nHeight=380\r\n"
+                  "[Data]\r\nMailServer=smtp.test.invalid\r\nSmtpPort=2525\r\nFrom=me@test.invalid\r\n"
+                  "SignOn=Me Myself\r\nMbxFile=/m/in.mbx\r\nLstFile=/l/\xc3\xa4.ema\r\nMtgFile=/m/msg.ems\r\n");
+    run.start();
+    TDozoRodForm& f = run.form();
+    EXPECT_EQ(f.pos(), QPoint(50, 40));
+    EXPECT_EQ(f.size(), QSize(500, 380));
+    EXPECT_EQ(f.SetupForm->HostEdit->text(), "smtp.test.invalid");
+    EXPECT_EQ(f.SetupForm->PortEdit->text(), "2525");
+    EXPECT_EQ(f.SignOnEdit->text(), "Me Myself");
+    EXPECT_EQ(f.MbxFileEdit97->text(), "/m/in.mbx");
+    EXPECT_EQ(f.LstFileEdit97->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
+    EXPECT_EQ(f.MsgFileEdit->text(), "/m/msg.ems");
+    f.SetupForm->HostEdit->setText("other.test.invalid");
+    f.FromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
+    run.stop();
+    const QByteArray written = run.dir.read("skyvane-mailer.ini");
+    EXPECT_TRUE(written.startsWith("; kept\r\n[Window]\r\nTop=40\r\nLeft=50\r\nWidth=500\r\nHeight=380\r\n"));
+    EXPECT_TRUE(written.contains("\r\nMailServer=other.test.invalid\r\nSmtpPort=2525\r\n"
+                                 "From=J\xf6rg@test.invalid\r\n"));
+    EXPECT_TRUE(written.contains("\r\nLstFile=/l/\xc3\xa4.ema\r\n"));
+}
+
+TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
+{
+    QByteArray junk(10 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 7919) % 251);
+    const struct {
+        const char* name;
+        QByteArray text;
+        QPoint pos;
+        QString from;
+    } cases[] = {
+        {"empty", "", {224, 147}, "you@example.invalid"},
+        {"binary", QByteArray("\0\xff\xfe[Window\0]\r\nTop\0=1\r\n\x1b=\x07", 24), {224, 147}, "you@example.invalid"},
+        {"not numbers", "[Window]\r\nTop=abc\r\nLeft=12x\r\nWidth=\r\n", {224, 147}, "you@example.invalid"},
+        {"other letter case", "[WINDOW]\r\ntop=60\r\nLEFT=70\r\n[data]\r\nfrom=a@b.invalid\r\n", {70, 60},
+         "a@b.invalid"},
+        {"10 MB of junk", junk, {224, 147}, "you@example.invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailerRun run;
+        run.dir.write("skyvane-mailer.ini", c.text);
+        run.start();
+        EXPECT_EQ(run.form().pos(), c.pos);
+        EXPECT_EQ(run.form().FromEdit->text(), c.from);
+        EXPECT_TRUE(run.prompts.asked.isEmpty());
+        run.stop();
+        const IniFile written(run.programFile("ini"));
+        EXPECT_EQ(written.readInteger("Window", "Top", -1), c.pos.y());
+        EXPECT_EQ(written.readString("Data", "From", ""), c.from.toLatin1());
+        EXPECT_EQ(written.readString("Data", "MbxFile", "missing"), "");
+    }
+}
+
+TEST(Settings, BoundsBeyondTheScreenAreCutToIt)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.ini", "[Window]\r\nWidth=1000000\r\nHeight=-40\r\n");
+    run.start();
+    const QSize screen = run.form().screen()->availableVirtualSize();
+    EXPECT_EQ(run.form().width(), screen.width());
+    EXPECT_GT(run.form().height(), 0);
+}
+
+TEST(Settings, AnUnwritableSettingsFileEndsTheCloseWithTheError)
+{
+    MailerRun run;
+    QDir(run.dir.path()).mkdir("skyvane-mailer.ini"); // neither readable nor replaceable as a file
+    run.start();
+    run.stop();
+    EXPECT_EQ(run.prompts.texts(ScriptedPrompts::Kind::Error),
+              QStringList{"Unable to write to " + run.programFile("ini")});
+    EXPECT_TRUE(run.log().endsWith(" Stop\r\n"));
+    EXPECT_FALSE(QFile::exists(run.programFile("txt"))); // the working message comes after the settings
+}
