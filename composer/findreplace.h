@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <algorithm>
 #include <cstdlib>
 
 // The composer's find and replace, on a copy of the editor's text: the
-// window hands it the text and selection, runs steps, and copies the
-// replacements and the new selection back into the editor.
+// window hands it the text and selection, runs steps, and copies the change
+// and the new selection back into the editor.
 namespace composer {
 
 struct SearchOptions {
@@ -23,17 +22,12 @@ struct EditorText {
     QString text;
     qsizetype anchor = 0;
     qsizetype caret = 0;
-
-    qsizetype selectionStart() const { return std::min(anchor, caret); }
-    qsizetype selectionLength() const { return std::abs(caret - anchor); }
-    QString selectedText() const { return text.mid(selectionStart(), selectionLength()); }
 };
 
-// A replacement made in the text: `length` characters at `position` (in the
-// text as it stood just before) became `text`.
+// `length` characters of the text at `position` become `text`.
 struct Replacement {
-    qsizetype position;
-    qsizetype length;
+    qsizetype position = 0;
+    qsizetype length = 0;
     QString text;
 };
 
@@ -51,22 +45,35 @@ public:
     // the selection then staying where the step left it.
     bool replaceAndFindNext(const QString& replacement);
 
-    const EditorText& editor() const { return m_editor; }
-    // Every replacement made so far, in order.
-    const QList<Replacement>& replacements() const { return m_replacements; }
+    // The selection now.
+    qsizetype anchor() const { return m_anchor; }
+    qsizetype caret() const { return m_caret; }
+    // Every replacement so far as one change of the text the search began
+    // with; an empty change (length 0, no text) when nothing was replaced.
+    Replacement change() const { return m_change; }
     // What the user is told when nothing more is found.
     QString notFoundMessage() const;
 
 private:
+    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
+    bool selectionIsMatch() const;
     void replaceSelection(const QString& replacement);
     qsizetype find(qsizetype from) const;
+    bool wordBoundaryBefore(qsizetype at) const;
 
-    EditorText m_editor;
+    // Replacements go forward through the text: everything before m_split
+    // may have changed, everything from it on is the original text shifted
+    // by m_shift. So a long Replace All never moves the rest of the text.
+    QString m_text;     // the text the search began with
+    QString m_searched; // the same, lower-cased without Match case
     QString m_find;     // lower-cased without Match case
-    QString m_searched; // the editor's text, lower-cased without Match case
     bool m_matchCase;
     bool m_wholeWord;
-    QList<Replacement> m_replacements;
+    qsizetype m_anchor;
+    qsizetype m_caret;
+    qsizetype m_split = 0;
+    qsizetype m_shift = 0;
+    Replacement m_change;
 };
 
 } // namespace composer

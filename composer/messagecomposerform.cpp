@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -60,17 +59,14 @@ EditorText editorText(const QPlainTextEdit& editor)
 void apply(QPlainTextEdit& editor, const FindReplace& search)
 {
     QTextCursor cursor(editor.document());
-    if (!search.replacements().isEmpty()) {
-        cursor.beginEditBlock();
-        for (const Replacement& r : search.replacements()) {
-            cursor.setPosition(int(r.position));
-            cursor.setPosition(int(r.position + r.length), QTextCursor::KeepAnchor);
-            cursor.insertText(r.text);
-        }
-        cursor.endEditBlock();
+    const Replacement change = search.change();
+    if (!change.text.isEmpty()) {
+        cursor.setPosition(int(change.position));
+        cursor.setPosition(int(change.position + change.length), QTextCursor::KeepAnchor);
+        cursor.insertText(change.text);
     }
-    cursor.setPosition(int(search.editor().anchor));
-    cursor.setPosition(int(search.editor().caret), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(search.anchor()));
+    cursor.setPosition(int(search.caret()), QTextCursor::KeepAnchor);
     editor.setTextCursor(cursor);
 }
 
@@ -200,8 +196,7 @@ void TMessageComposerForm::ReplaceDialog1Replace(ReplaceDialog::Action action)
 }
 
 // The steps run on a copy of the text, repeated while Replace All runs, and
-// the editor is brought up to date once at the end: a long Replace All costs
-// one pass over the editor, not one per occurrence.
+// the editor takes all the replacements in one change at the end.
 void TMessageComposerForm::ReplaceAndFindNext(const QString& replacement)
 {
     FindReplace search(editorText(*richedit),

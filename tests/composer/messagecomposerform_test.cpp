@@ -182,6 +182,11 @@ TEST_F(Composer, WholeWordsEndAtBlanksAndLineEndsOnly)
         else
             EXPECT_EQ(selection(), (Selection{c.found, "bar"})) << c.text;
     }
+    // The character before an occurrence may be the end of a replacement.
+    setText("   ");
+    search(" ", "x", true);
+    press("ReplaceAllButton");
+    EXPECT_EQ(text(), "x x");
 }
 
 TEST_F(Composer, MatchCaseDecidesTheSearch)
