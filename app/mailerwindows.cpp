@@ -3,6 +3,8 @@
 #include "app/mainwindow.h"
 #include "app/secondarywindows.h"
 #include "app/setupwindow.h"
+#include "composer/messagecomposerform.h"
+#include "listmanager/listmanagerform.h"
 
 MailerWindows::MailerWindows()
     : main(std::make_unique<TDozoRodForm>()),

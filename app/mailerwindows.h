@@ -4,6 +4,8 @@
 #include <memory>
 
 class TDozoRodForm;
+class TListmanagerForm;
+class TMessageComposerForm;
 class TSetupFrom;
 
 // The program's four windows, created in this order and kept until the
@@ -16,6 +18,6 @@ struct MailerWindows {
 
     std::unique_ptr<TDozoRodForm> main;
     std::unique_ptr<TSetupFrom> setup;
-    std::unique_ptr<QWidget> composer;
-    std::unique_ptr<QWidget> listManager;
+    std::unique_ptr<TMessageComposerForm> composer;
+    std::unique_ptr<TListmanagerForm> listManager;
 };

@@ -11,6 +11,8 @@
 class DisplayArea;
 class DoubleClickEdit;
 class SplitterBar;
+class TListmanagerForm;
+class TMessageComposerForm;
 class TSetupFrom;
 class QAction;
 class QLabel;
@@ -140,6 +142,13 @@ public:
 
     // Shows the setup window.
     void ToolbarButton979Click();
+
+    // The composer and the list manager (secondarywindows.cpp), each shown
+    // without blocking by its button ("Message Composer", "List Manager").
+    TMessageComposerForm* MessageComposerForm = nullptr;
+    TListmanagerForm* ListmanagerForm = nullptr;
+    void ToolbarButton9710Click(); // shows the composer
+    void Listmanager();            // shows the list manager
 
 signals:
     // The window has closed: the program ends.

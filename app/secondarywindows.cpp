@@ -1,24 +1,50 @@
-#include "secondarywindows.h"
+#include "app/secondarywindows.h"
+
+#include "app/mainwindow.h"
+#include "composer/messagecomposerform.h"
+#include "listmanager/listmanagerform.h"
+#include "platform/guard.h"
+
+#include <QToolButton>
 
 namespace {
 
-std::unique_ptr<QWidget> emptyWindow(const char* name, const QString& caption, QRect bounds)
+// Shows a window without blocking the main window; one already shown, or
+// minimised, comes to the front.
+void bringUp(QWidget& window)
 {
-    auto window = std::make_unique<QWidget>();
-    window->setObjectName(QLatin1String(name));
-    window->setWindowTitle(caption);
-    window->setGeometry(bounds);
-    return window;
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
 
-std::unique_ptr<QWidget> createMessageComposer(TDozoRodForm&)
+std::unique_ptr<TMessageComposerForm> createMessageComposer(TDozoRodForm& main)
 {
-    return emptyWindow("MessageComposerForm", QStringLiteral("Message Composer"), QRect(208, 135, 435, 300));
+    auto composer = std::make_unique<TMessageComposerForm>();
+    main.MessageComposerForm = composer.get();
+    QObject::connect(main.ToolbarButton9711, &QToolButton::clicked, &main,
+                     guarded([&main] { main.ToolbarButton9710Click(); }));
+    return composer;
 }
 
-std::unique_ptr<QWidget> createListManager(TDozoRodForm&)
+std::unique_ptr<TListmanagerForm> createListManager(TDozoRodForm& main)
 {
-    return emptyWindow("ListmanagerForm", QStringLiteral("Emal List Manager"), QRect(332, 167, 435, 300));
+    auto listManager = std::make_unique<TListmanagerForm>();
+    main.ListmanagerForm = listManager.get();
+    QObject::connect(main.ToolbarButton9710, &QToolButton::clicked, &main,
+                     guarded([&main] { main.Listmanager(); }));
+    return listManager;
+}
+
+void TDozoRodForm::ToolbarButton9710Click()
+{
+    bringUp(*MessageComposerForm);
+}
+
+void TDozoRodForm::Listmanager()
+{
+    bringUp(*ListmanagerForm);
 }

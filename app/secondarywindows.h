@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
 #include <memory>
 
 class TDozoRodForm;
+class TListmanagerForm;
+class TMessageComposerForm;
 
 // The message composer and the list manager, created after the setup
-// window. Until their own classes arrive they are empty windows with their
-// captions and bounds, and the main window's buttons do not show them.
-std::unique_ptr<QWidget> createMessageComposer(TDozoRodForm& main);
-std::unique_ptr<QWidget> createListManager(TDozoRodForm& main);
+// window, each hidden until the main window's button shows it.
+std::unique_ptr<TMessageComposerForm> createMessageComposer(TDozoRodForm& main);
+std::unique_ptr<TListmanagerForm> createListManager(TDozoRodForm& main);

@@ -4,10 +4,14 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
+#include "composer/messagecomposerform.h"
+#include "listmanager/listmanagerform.h"
 #include "platform/application.h"
+#include "platform/scriptedprompts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -70,6 +74,23 @@ int main(int argc, char** argv)
 
     ok = save(*windows.setup, folder, QStringLiteral("setup-window")) && ok;
     ok = save(*windows.composer, folder, QStringLiteral("composer-window")) && ok;
+    windows.composer->ToolbarButton974Click();
+    ok = save(*windows.composer->replaceDialog(), folder, QStringLiteral("composer-replace-dialog")) && ok;
+    windows.composer->replaceDialog()->hide();
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window")) && ok;
+
+    // The list manager with a list opened (the open dialog answered here).
+    const QString list = home.filePath(QStringLiteral("subscribers.ema"));
+    QFile file(list);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("anna@example.com\r\nbert@example.org\r\ncarla@example.net\r\ndavid@example.com\r\n"
+                   "erik@example.org\r\nfrida@example.net\r\ngustav@example.com\r\n");
+    file.close();
+    ScriptedPrompts prompts;
+    prompts.files << list;
+    Application::setPrompts(&prompts);
+    windows.listManager->ToolbarButton971Click();
+    Application::setPrompts(nullptr);
+    ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window-in-use")) && ok;
     return ok ? 0 : 1;
 }
