@@ -2,6 +2,7 @@
 
 #include "platform/fileio.h"
 
+#include <algorithm>
 #include <cstring>
 
 qsizetype TAddressList::untilNul(QByteArrayView entry)
@@ -27,6 +28,11 @@ void TAddressList::assignFileText(QByteArray text)
 {
     clear();
     m_text = std::move(text);
+    // Every line end holds a CR or an LF: the larger count is close to the
+    // number of lines, so the index is allocated once.
+    const auto ends = std::max(std::count(m_text.cbegin(), m_text.cend(), '\n'),
+                               std::count(m_text.cbegin(), m_text.cend(), '\r'));
+    m_slices.reserve(size_t(ends) + 1);
     const char* base = m_text.constData();
     fileio::forEachLine(m_text, [&](QByteArrayView line) {
         m_slices.push_back({line.data() - base, untilNul(line)});
