@@ -1,0 +1,139 @@
+// Loads and saves an address file of a million addresses through the main
+// window's Load and Save commands, offscreen, and sorts the same file with
+// `sort -u` for comparison. Prints wall time and peak memory of each.
+//
+// Usage: addressfile_bench [addresses, default 1000000]
+#include "app/controls.h"
+#include "app/mailerwindows.h"
+#include "app/mainwindow.h"
+#include "platform/application.h"
+#include "platform/prompts.h"
+#include "platform/scriptedprompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Resident set size and its peak, in bytes, from /proc/self/status.
+qint64 statusField(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == name) {
+            qint64 kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// Starts a new peak at the current resident size.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+QByteArray addressFile(int count)
+{
+    QByteArray text;
+    text.reserve(qsizetype(count) * 28);
+    quint32 x = 12345;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        x = x * 1664525u + 1013904223u; // a fixed shuffle, so sort has work to do
+        const int n = std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid\r\n", x % 10000000u,
+                                    (x >> 24) % 100u);
+        text.append(line, n);
+    }
+    return text;
+}
+
+struct Figure {
+    double seconds;
+    qint64 peakAboveIdle;
+};
+
+template <class F>
+Figure measure(qint64 idle, F&& work)
+{
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    QApplication::processEvents(); // the display area is painted
+    return {timer.nsecsElapsed() / 1e9, statusField("VmHWM:") - idle};
+}
+
+double mb(qint64 bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir dir;
+    Application::setExecutablePath(dir.filePath(QStringLiteral("skyvane-mailer")));
+    ScriptedPrompts prompts; // every dialog is cancelled
+    Application::setPrompts(&prompts);
+
+    const QString in = dir.filePath(QStringLiteral("in.ema"));
+    const QString out = dir.filePath(QStringLiteral("out.ema"));
+    {
+        const QByteArray text = addressFile(count);
+        QFile f(in);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            return 1;
+    }
+    const qint64 fileSize = QFile(in).size();
+
+    MailerWindows windows;
+    TDozoRodForm& form = *windows.main;
+    form.show();
+    QApplication::processEvents();
+
+    form.LstFileEdit97->setText(in);
+    const qint64 idle = statusField("VmRSS:");
+    const Figure load = measure(idle, [&] { form.ToolbarButton974->click(); });
+    const qint64 loaded = statusField("VmRSS:");
+    form.LstFileEdit97->setText(out);
+    const Figure save = measure(loaded, [&] { form.ToolbarButton973->click(); });
+
+    QElapsedTimer timer;
+    timer.start();
+    QProcess sort;
+    sort.setStandardOutputFile(dir.filePath(QStringLiteral("sorted.ema")));
+    sort.start(QStringLiteral("sort"), {QStringLiteral("-u"), in});
+    sort.waitForFinished(-1);
+    const double sortSeconds = timer.nsecsElapsed() / 1e9;
+
+    const bool ok = prompts.asked.size() == 1 && form.AddressList.count() == count
+                    && QFile(out).size() == fileSize && sort.exitCode() == 0;
+    std::printf("address file: %d addresses, %.1f MB\n", count, mb(fileSize));
+    std::printf("Load (LoadFromListButtonClick): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
+                load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
+    std::printf("Save (SaveToListButtonClick):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
+                mb(save.peakAboveIdle));
+    std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,
+                qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());
+    Application::setPrompts(nullptr);
+    if (!ok)
+        std::printf("FAILED: the commands did not load and save the whole file\n");
+    return ok ? 0 : 1;
+}
