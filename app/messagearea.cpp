@@ -2,12 +2,13 @@
 #include "mainwindow.h"
 
 #include "app/controls.h"
-#include "app/memotext.h"
+#include "app/memorows.h"
 #include "app/messagefile.h"
 #include "app/paths.h"
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/fileio.h"
+#include "platform/memotext.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 #include "composer/messagecomposerform.h"
 
 #include "composer/findreplace.h"
-#include "composer/messagetext.h"
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
+#include "platform/memotext.h"
 #include "platform/prompts.h"
 
 #include <QHBoxLayout>
@@ -144,7 +144,7 @@ void TMessageComposerForm::ToolbarButton973Click()
     m_lastOpened = path;
     richedit->clear();
     try {
-        richedit->setPlainText(editorTextOfFile(fileio::readFile(path)));
+        setMemoText(richedit, fileio::readFile(path));
     } catch (const std::bad_alloc&) {
         richedit->clear();
         throw AppError(QStringLiteral("Failed to Load Stream"));
@@ -160,7 +160,7 @@ void TMessageComposerForm::ToolbarButton971Click()
         return;
     QByteArray bytes;
     try {
-        bytes = fileOfEditorText(richedit->document()->toRawText());
+        bytes = memoText(richedit);
     } catch (const std::bad_alloc&) {
         throw AppError(QStringLiteral("Failed to Save Stream"));
     }

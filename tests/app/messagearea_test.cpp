@@ -1,8 +1,9 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/memotext.h"
+#include "app/memorows.h"
 #include "app/recentmenu.h"
 #include "platform/inifile.h"
+#include "platform/memotext.h"
 #include "tests/app/mailerrun.h"
 
 #include <QApplication>
