@@ -1,9 +1,11 @@
+#include "app/controls.h"
 #include "app/mainwindow.h"
 #include "composer/messagecomposerform.h"
 #include "listmanager/listmanagerform.h"
 #include "tests/app/mailerrun.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -36,6 +38,38 @@ TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
     EXPECT_TRUE(composer.isVisible());
     EXPECT_EQ(run.windows->composer->editor()->toPlainText(), "draft");
     EXPECT_FALSE(listManager.isMinimized());
+    run.stop();
+}
+
+// The list manager and the main window meet only through address files.
+TEST(SecondaryWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
+{
+    MailerRun run;
+    run.start();
+    TListmanagerForm& listManager = *run.windows->listManager;
+    const auto click = [&](const char* button) {
+        listManager.findChild<QToolButton*>(QLatin1String(button))->click();
+    };
+    // Every kind of line end, a blank line, blanks kept, Latin-1 letters.
+    run.prompts.files << run.dir.write("in.ema", "b@x.org\r\n\r\n c@x.org \rA\xe9@x.org\nd@x.org")
+                      << run.dir.path("edited.ema");
+    click("ToolbarButton971"); // Open List
+    listManager.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText("new@x.org");
+    click("ToolbarButton975"); // Add
+    click("ToolbarButton972"); // Save List
+    const QStringList edited = listManager.entries();
+    ASSERT_EQ(edited.size(), 6);
+
+    run.form().LstFileEdit97->setText(run.dir.path("edited.ema"));
+    run.form().ToolbarButton974->click(); // Load, its dialog cancelled
+    QStringList loaded;
+    for (qsizetype i = 0; i < run.form().AddressList.count(); ++i)
+        loaded.append(QString::fromLatin1(run.form().AddressList.at(i)));
+    EXPECT_EQ(loaded, edited);
+    run.form().LstFileEdit97->setText(run.dir.path("again.ema"));
+    run.form().ToolbarButton973->click(); // Save
+    EXPECT_EQ(run.dir.read("again.ema"), run.dir.read("edited.ema"));
+    EXPECT_EQ(run.prompts.texts(ScriptedPrompts::Kind::Error), QStringList{});
     run.stop();
 }
 
