@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <unistd.h>
 
 namespace testsupport {
@@ -66,6 +67,14 @@ QStringList controlsWithoutAccessibleName(const QWidget& window)
                                                      : w->objectName());
     }
     return unnamed;
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        qFatal("no free port on 127.0.0.1");
+    return server.serverPort();
 }
 
 bool runningAsRoot()

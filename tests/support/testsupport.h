@@ -39,6 +39,9 @@ QString fixture(const QString& name);
 // boxes) that a screen reader would find without a name.
 QStringList controlsWithoutAccessibleName(const QWidget& window);
 
+// A port on 127.0.0.1 that was free a moment ago (nothing listens there).
+quint16 freePort();
+
 // True when the tests run as root, for whom permission checks do not hold.
 bool runningAsRoot();
 

@@ -17,19 +17,29 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Store:
-    """Keeps each message's exact bytes in a file of its own."""
+    """Keeps each message's exact bytes in a file of its own (NNNN.eml), and
+    its envelope next to it (NNNN.env: the MAIL FROM address on the first
+    line, one RCPT TO address a line after it). Both are written before the
+    end of the data is answered."""
 
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
 
+    @staticmethod
+    def _write(path, data):
+        # Written aside, then renamed, so that a reader never sees half a file.
+        with open(path + ".tmp", "wb") as f:
+            f.write(data)
+        os.rename(path + ".tmp", path)
+
     async def handle_DATA(self, server, session, envelope):
         if self.folder:
             self.count += 1
-            path = os.path.join(self.folder, "%04d.eml" % self.count)
-            with open(path + ".tmp", "wb") as f:
-                f.write(envelope.original_content)
-            os.rename(path + ".tmp", path)
+            base = os.path.join(self.folder, "%04d" % self.count)
+            addresses = [envelope.mail_from] + list(envelope.rcpt_tos)
+            self._write(base + ".env", "\n".join(addresses).encode())
+            self._write(base + ".eml", envelope.original_content)
         return "250 OK"
 
 

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <stdexcept>
 
 namespace testsupport {
@@ -50,15 +49,17 @@ QString testPassword()
 
 TlsSmtpd::TlsSmtpd(const Options& options)
 {
-    const TestCertificates& certs = testCertificates();
     static const char* const security[] = {"none", "starttls", "tls"};
     QStringList args{supportDir + QLatin1String("tls_smtpd.py"),
                      QStringLiteral("--security"), QLatin1String(security[int(options.security)]),
-                     QStringLiteral("--cert"), options.otherHostCertificate ? certs.otherCert : certs.serverCert,
-                     QStringLiteral("--key"), options.otherHostCertificate ? certs.otherKey : certs.serverKey,
                      QStringLiteral("--mechanisms"), options.mechanisms,
                      QStringLiteral("--store"), m_dir.path(),
                      QStringLiteral("--transcript"), m_dir.filePath("transcript.log")};
+    if (options.security != Security::None) {
+        const TestCertificates& certs = testCertificates();
+        args << QStringLiteral("--cert") << (options.otherHostCertificate ? certs.otherCert : certs.serverCert)
+             << QStringLiteral("--key") << (options.otherHostCertificate ? certs.otherKey : certs.serverKey);
+    }
     if (options.requireStartTls)
         args << QStringLiteral("--require-starttls");
     if (options.authRequired)
@@ -101,48 +102,24 @@ QList<QByteArray> TlsSmtpd::messages() const
     return result;
 }
 
+QList<TlsSmtpd::Envelope> TlsSmtpd::envelopes() const
+{
+    QList<Envelope> result;
+    const QDir dir(m_dir.path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.env")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        result.append({lines.value(0), lines.mid(1)});
+    }
+    return result;
+}
+
 QString TlsSmtpd::transcript() const
 {
     QFile f(m_dir.filePath("transcript.log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-ScriptedSmtpServer::ScriptedSmtpServer(Script script) : m_script(std::move(script))
-{
-    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedSmtpServer::accept);
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
-        throw std::runtime_error("scripted server cannot listen");
-}
-
-void ScriptedSmtpServer::accept()
-{
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        auto pending = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending] { read(socket, *pending); });
-        if (!m_script.greeting.isEmpty())
-            socket->write(m_script.greeting + "\r\n");
-    }
-}
-
-void ScriptedSmtpServer::read(QTcpSocket* socket, QByteArray& pending)
-{
-    const QByteArray bytes = socket->readAll();
-    m_received += bytes;
-    pending += bytes;
-    // A TLS record starts with its content type, 22 for a handshake.
-    if (m_script.dropInHandshake && pending.startsWith('\x16')) {
-        socket->write(QByteArray("\x16\x03\x03\x00\x40", 5));
-        socket->disconnectFromHost();
-        return;
-    }
-    qsizetype end;
-    while ((end = pending.indexOf("\r\n")) >= 0) {
-        const QByteArray line = pending.left(end);
-        pending.remove(0, end + 2);
-        const QByteArray verb = line.split(' ').constFirst().toUpper();
-        socket->write(m_script.replies.value(verb, "500 Command not recognized") + "\r\n");
-    }
 }
 
 } // namespace testsupport

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "scriptedsmtpserver.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTemporaryDir>
-
-class QTcpSocket;
 
 namespace testsupport {
 
@@ -28,7 +26,8 @@ QString testUser();
 QString testPassword();
 
 // A real SMTP server (python3-aiosmtpd through tls_smtpd.py) on a free
-// loopback port, for the life of the object.
+// loopback port, for the life of the object. With Security::None and
+// plainOptions() it is a plain server that takes mail from anyone.
 class TlsSmtpd {
 public:
     enum class Security { None, StartTls, Tls };
@@ -40,6 +39,8 @@ public:
         bool authRequired = true;          // refuse MAIL FROM before AUTH
     };
 
+    static Options plainOptions() { return {Security::None, false, false, QString(), false}; }
+
     explicit TlsSmtpd(const Options& options);
     ~TlsSmtpd();
     TlsSmtpd(const TlsSmtpd&) = delete;
@@ -47,8 +48,15 @@ public:
 
     quint16 port() const { return m_port; }
     QString portText() const { return QString::number(m_port); }
-    // The exact bytes of every message received, in order of arrival.
+    // The exact bytes of every message received, in order of arrival
+    // (dot-stuffing undone, line ends as sent).
     QList<QByteArray> messages() const;
+    // The envelope of every message received, in the same order.
+    struct Envelope {
+        QByteArray mailFrom;
+        QList<QByteArray> rcptTo;
+    };
+    QList<Envelope> envelopes() const;
     // Every line the server read and wrote, as its log shows them.
     QString transcript() const;
 
@@ -56,34 +64,6 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
-};
-
-// A loopback SMTP server that answers from a script, for what a real server
-// does not do: hold back STARTTLS in its EHLO reply while the client insists,
-// or drop the connection in the middle of the TLS handshake.
-class ScriptedSmtpServer : public QObject {
-public:
-    struct Script {
-        QByteArray greeting;                    // sent on connect; empty sends nothing
-        QHash<QByteArray, QByteArray> replies;  // by command verb; lines joined by "\r\n"
-        // As soon as the client's first TLS record arrives, answer with the
-        // start of a record and close the connection.
-        bool dropInHandshake = false;
-    };
-
-    explicit ScriptedSmtpServer(Script script);
-    quint16 port() const { return m_server.serverPort(); }
-    QString portText() const { return QString::number(port()); }
-    // Everything the clients sent, in order.
-    QByteArray received() const { return m_received; }
-
-private:
-    void accept();
-    void read(QTcpSocket* socket, QByteArray& pending);
-
-    Script m_script;
-    QTcpServer m_server;
-    QByteArray m_received;
 };
 
 } // namespace testsupport

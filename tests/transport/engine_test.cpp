@@ -1,0 +1,446 @@
+// The request engine against a scripted server on loopback: the replies and
+// failures a real server won't produce on demand.
+#include "clientevents.h"
+#include "tests/support/scriptedsmtpserver.h"
+#include "tests/support/testsupport.h"
+#include "transport/customsmtpclient.h"
+
+#include <QtTest/QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using testsupport::ScriptedSmtpServer;
+using Done = std::pair<TSmtpRequest, quint16>;
+
+// The usual start of a session, after the greeting.
+const QStringList Helo = {"C: HELO client.test", "S: 250 mail.test"};
+
+QStringList session(const QStringList& more = {})
+{
+    return QStringList{"S: 220 mail.test ESMTP"} + Helo + more;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    TCustomSmtpClient client;
+    ClientEvents events{client};
+
+    void aim(const ScriptedSmtpServer& server)
+    {
+        client.Host = server.host();
+        client.Port = QString::number(server.port());
+        client.SignOn = QStringLiteral("client.test");
+        client.FromName = QStringLiteral("a@test");
+        client.RcptName = QStringList{QStringLiteral("b@test")};
+    }
+
+    // Starts a request and waits for its OnRequestDone.
+    Done run(const std::function<void()>& request)
+    {
+        const qsizetype before = events.done.size();
+        request();
+        if (!events.waitForDone(int(before) + 1))
+            return {rqConnect, 0xFFFF};
+        return events.done.last();
+    }
+
+    void openSession(const ScriptedSmtpServer& server)
+    {
+        aim(server);
+        ASSERT_EQ(run([&] { client.OpenSession(); }), Done(rqOpenSession, 0)) << server.failure().toStdString();
+    }
+
+    // After a failed request: the next thing the server sees is QUIT, so
+    // nothing else was sent meanwhile.
+    static QStringList thenQuit() { return {"C: QUIT", "S: 221 bye"}; }
+    void quit()
+    {
+        EXPECT_EQ(run([&] { client.Quit(); }), Done(rqQuit, 0));
+    }
+};
+
+TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
+{
+    ScriptedSmtpServer server({"R: 220-mail.test first\\r\\n220-second\\r\\n220 third\\r\\n", "C: HELO client.test",
+                               "S: 250 mail.test"});
+    aim(server);
+    client.OpenSession();
+    // The dotted address is answered inside the call, and the connection starts at once.
+    EXPECT_EQ(client.State(), csConnecting);
+    EXPECT_TRUE(events.done.isEmpty()); // never inside the call
+    ASSERT_TRUE(events.waitForDone());
+
+    EXPECT_EQ(events.done.last(), Done(rqOpenSession, 0));
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+    EXPECT_TRUE(client.Connected());
+    EXPECT_EQ(client.LastResponse(), "250 mail.test");
+    EXPECT_EQ(client.ErrorMessage(), "");
+    EXPECT_EQ(events.responses, QStringList({"220-mail.test first", "220-second", "220 third", "250 mail.test"}));
+    EXPECT_EQ(events.commands, QStringList({"HELO client.test"}));
+    EXPECT_EQ(events.display, QStringList({"< 220-mail.test first", "< 220-second", "< 220 third",
+                                           "> HELO client.test", "< 250 mail.test"}));
+    EXPECT_EQ(events.states, QList<TSmtpClientState>({csDnsLookup, csConnecting, csWaitGreeting, csConnected,
+                                                      csBetweenSteps, csWaitReply, csBetweenSteps, csReady}));
+}
+
+TEST_F(EngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
+{
+    const QList<QStringList> greetings = {
+        {"R: 22", "W: 60", "R: 0 mail.test\\r\\n"},
+        {"R: 220 mail.test\\r", "W: 60", "R: \\n"},
+        {"R: 220 mail", "W: 60", "R: .te", "W: 60", "R: st\\r\\n"},
+    };
+    for (const QStringList& greeting : greetings) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        ScriptedSmtpServer server(greeting + QStringList{"C: HELO client.test", "R: 250 he", "W: 60", "R: llo\\r\\n"});
+        fresh.Host = server.host();
+        fresh.Port = QString::number(server.port());
+        fresh.SignOn = QStringLiteral("client.test");
+        fresh.OpenSession();
+        ASSERT_TRUE(seen.waitForDone()) << greeting.join(" | ").toStdString();
+        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << greeting.join(" | ").toStdString();
+        EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << greeting.join(" | ").toStdString();
+        EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+    }
+}
+
+TEST_F(EngineTest, TwoRepliesInOneReadAreHandledOneAfterTheOther)
+{
+    // The reply to RCPT TO arrives with the one to MAIL FROM: it is taken as
+    // RCPT TO's reply as soon as that command has gone.
+    ScriptedSmtpServer server(session({"C: MAIL FROM:<a@test>", "R: 250 sender ok\\r\\n250 rcpt ok\\r\\n",
+                                       "C: RCPT TO:<b@test>", "C: DATA", "S: 554 no data today"}));
+    openSession(server);
+    EXPECT_EQ(run([&] { client.SendMail(); }), Done(rqSendMail, 554));
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+    EXPECT_EQ(events.responses.mid(2), QStringList({"250 sender ok", "250 rcpt ok", "554 no data today"}));
+    EXPECT_EQ(client.ErrorMessage(), "554 no data today");
+}
+
+TEST_F(EngineTest, OnlyTheFinalLineOfAMultiLineReplyIsEvaluated)
+{
+    ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", "S: 550-this line looks bad",
+                               "S: 550-and so does this", "S: 250 but the last one decides"});
+    openSession(server);
+    EXPECT_EQ(events.responses.size(), 4);
+    EXPECT_EQ(events.display.mid(2), QStringList({"< 550-this line looks bad", "< 550-and so does this",
+                                                  "< 250 but the last one decides"}));
+    EXPECT_EQ(client.StatusCode(), 250);
+    EXPECT_EQ(client.ErrorMessage(), "");
+}
+
+TEST_F(EngineTest, AGreetingOtherThan220ClosesTheConnection)
+{
+    const std::pair<std::function<void(TCustomSmtpClient&)>, TSmtpRequest> requests[] = {
+        {[](TCustomSmtpClient& c) { c.Connect(); }, rqConnect},
+        {[](TCustomSmtpClient& c) { c.OpenSession(); }, rqOpenSession},
+    };
+    for (const auto& [request, kind] : requests) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        ScriptedSmtpServer server({"S: 554-not today", "S: 554 go away", "D"});
+        fresh.Host = server.host();
+        fresh.Port = QString::number(server.port());
+        request(fresh);
+        ASSERT_TRUE(seen.waitForDone());
+        EXPECT_EQ(seen.done.last(), Done(kind, 10004));
+        EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+        EXPECT_EQ(fresh.ErrorMessage(), "554 go away");
+        EXPECT_EQ(fresh.RequestResult(), 554);
+        EXPECT_FALSE(fresh.Connected());
+        EXPECT_EQ(fresh.State(), csReady);
+        EXPECT_EQ(seen.sessionClosed, QList<quint16>({0}));
+    }
+}
+
+TEST_F(EngineTest, MailFromRefusedEndsSendMailBeforeRcptTo)
+{
+    ScriptedSmtpServer server(session(QStringList{"C: MAIL FROM:<a@test>", "S: 451 try again later"} + thenQuit()));
+    openSession(server);
+    EXPECT_EQ(run([&] { client.SendMail(); }), Done(rqSendMail, 451));
+    EXPECT_EQ(client.ErrorMessage(), "451 try again later");
+    EXPECT_EQ(client.RequestResult(), 451);
+    EXPECT_TRUE(client.Connected());
+    quit();
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+}
+
+TEST_F(EngineTest, TheLastRecipientsReplyDecidesAndTheFirstRejectionIsKept)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        quint16 code;
+        const char* errorMessage;
+    } const cases[] = {
+        {"550 no such user", "251 will forward", 0, "550 no such user"},
+        {"250 ok", "550 no such user", 550, "550 no such user"},
+        {"553 bad first", "550 bad second", 550, "553 bad first"},
+    };
+    for (const Case& c : cases) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        ScriptedSmtpServer server(session({"C: RCPT TO:<x@test>", QStringLiteral("S: ") + c.first,
+                                           "C: RCPT TO:<y@test>", QStringLiteral("S: ") + c.second}));
+        fresh.Host = server.host();
+        fresh.Port = QString::number(server.port());
+        fresh.SignOn = QStringLiteral("client.test");
+        fresh.OpenSession();
+        ASSERT_TRUE(seen.waitForDone());
+        fresh.RcptName = QStringList{QStringLiteral(" x@test "), QStringLiteral("\ty@test")};
+        fresh.RcptTo();
+        ASSERT_TRUE(seen.waitForDone(2)) << c.first;
+        EXPECT_EQ(seen.done.last(), Done(rqRcptTo, c.code)) << c.first;
+        EXPECT_EQ(fresh.ErrorMessage(), c.errorMessage) << c.first;
+        EXPECT_EQ(fresh.LastResponse(), c.second);
+        EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+    }
+}
+
+TEST_F(EngineTest, DataRefusedSendsNothingOfTheMessage)
+{
+    ScriptedSmtpServer server(session(QStringList{"C: DATA", "S: 503 bad sequence of commands"} + thenQuit()));
+    openSession(server);
+    client.OnGetData = [](TCustomSmtpClient*, int, char*, int, bool&) { FAIL() << "no body line is asked for"; };
+    EXPECT_EQ(run([&] { client.Data(); }), Done(rqData, 503));
+    EXPECT_EQ(client.ErrorMessage(), "503 bad sequence of commands");
+    quit();
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+}
+
+TEST_F(EngineTest, AFinalLineWithoutAUsableCodeFails)
+{
+    for (const char* line : {"hello there", "", "-", "65536 wraps to zero in sixteen bits", "0 zero"}) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", QStringLiteral("S: ") + line});
+        fresh.Host = server.host();
+        fresh.Port = QString::number(server.port());
+        fresh.SignOn = QStringLiteral("client.test");
+        fresh.OpenSession();
+        ASSERT_TRUE(seen.waitForDone()) << line;
+        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 500)) << line;
+        EXPECT_EQ(fresh.RequestResult(), 500) << line;
+        EXPECT_EQ(fresh.ErrorMessage(), line);
+        EXPECT_TRUE(fresh.Connected()) << line;
+    }
+}
+
+TEST_F(EngineTest, AReplyLineThatCannotBeCutFailsTheRequestAndDropsTheSession)
+{
+    const std::pair<QString, const char*> cases[] = {
+        {QStringLiteral("R: ") + QString(5000, QLatin1Char('x')) + QStringLiteral("\\r\\n"), "500 Reply line too long"},
+        {QStringLiteral("R: 250 o\\0k\\r\\n"), "500 Reply line holds a NUL byte"},
+    };
+    for (const auto& [reply, text] : cases) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", reply, "D"});
+        fresh.Host = server.host();
+        fresh.Port = QString::number(server.port());
+        fresh.SignOn = QStringLiteral("client.test");
+        fresh.OpenSession();
+        ASSERT_TRUE(seen.waitForDone()) << text;
+        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 10004)) << text;
+        EXPECT_EQ(fresh.ErrorMessage(), text);
+        EXPECT_EQ(fresh.LastResponse(), text);
+        EXPECT_EQ(fresh.RequestResult(), 500);
+        EXPECT_FALSE(fresh.Connected());
+        EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    }
+}
+
+TEST_F(EngineTest, ConnectionDroppedInMidDataFailsWith10004)
+{
+    ScriptedSmtpServer server(session({"C: DATA", "S: 354 go ahead", "C: From: *", "C: To: *", "X"}));
+    openSession(server);
+    client.OnGetData = [](TCustomSmtpClient*, int, char* line, int, bool&) { qstrcpy(line, "body line"); };
+    EXPECT_EQ(run([&] { client.Data(); }), Done(rqData, 10004));
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(events.sessionClosed, QList<quint16>({0}));
+    EXPECT_FALSE(server.received().contains("\r\n.\r\n"));
+    EXPECT_THROW(client.MailFrom(), SmtpException); // not connected any more
+}
+
+TEST_F(EngineTest, SocketFailuresCompleteWithTheirErrorNumberAndText)
+{
+    struct Case {
+        QString host;
+        quint16 port;
+        quint16 error;
+        const char* text;
+    } const cases[] = {
+        {QStringLiteral("127.0.0.1"), testsupport::freePort(), 10061, "500 Connection refused (Winsock error #10061)"},
+        {QStringLiteral("no-such-host.invalid"), 25, 11001, "500 Host not found (Winsock error #11001)"},
+    };
+    for (const Case& c : cases) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        fresh.Host = c.host;
+        fresh.Port = QString::number(c.port);
+        fresh.OpenSession();
+        ASSERT_TRUE(seen.waitForDone(1, 20000)) << c.text;
+        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, c.error));
+        EXPECT_EQ(fresh.LastResponse(), c.text);
+        EXPECT_EQ(fresh.ErrorMessage(), c.text);
+        EXPECT_EQ(fresh.StatusCode(), 500);
+        EXPECT_EQ(fresh.RequestResult(), c.error);
+        EXPECT_FALSE(fresh.Connected());
+        EXPECT_EQ(fresh.State(), csReady);
+    }
+}
+
+TEST_F(EngineTest, AbortEndsARunningSendMail)
+{
+    ScriptedSmtpServer server(session({"C: MAIL FROM:<a@test>", "S: 250 ok", "C: RCPT TO:<b@test>"}));
+    openSession(server);
+    client.SendMail();
+    ASSERT_TRUE(server.waitForFinished());
+    client.Abort();
+    EXPECT_EQ(client.State(), csReady);
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(events.sessionClosed, QList<quint16>({0}));
+    ASSERT_TRUE(events.waitForDone(2));
+    EXPECT_EQ(events.done.last(), Done(rqSendMail, 10004));
+    EXPECT_EQ(events.states.mid(events.states.size() - 2), QList<TSmtpClientState>({csAborting, csReady}));
+}
+
+TEST_F(EngineTest, QuitWithoutASessionSucceedsLaterAndSendsNothing)
+{
+    client.Quit();
+    EXPECT_TRUE(events.done.isEmpty());
+    ASSERT_TRUE(events.waitForDone());
+    EXPECT_EQ(events.done.last(), Done(rqQuit, 0));
+    EXPECT_TRUE(events.commands.isEmpty());
+}
+
+struct Refusal {
+    const char* what;
+    std::function<void(TCustomSmtpClient&)> call;
+    const char* text;
+};
+
+void expectRefusals(TCustomSmtpClient& client, const std::vector<Refusal>& refusals)
+{
+    for (const Refusal& r : refusals) {
+        const TSmtpClientState state = client.State();
+        try {
+            r.call(client);
+            ADD_FAILURE() << r.what << " was not refused";
+        } catch (const SmtpException& e) {
+            EXPECT_EQ(e.text(), r.text) << r.what;
+        }
+        EXPECT_EQ(client.State(), state) << r.what;
+    }
+}
+
+TEST_F(EngineTest, RefusalsWithoutASession)
+{
+    expectRefusals(client, {
+        {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not connected"},
+        {"Helo", [](TCustomSmtpClient& c) { c.Helo(); }, "SMTP component not connected"},
+        {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not connected"},
+        {"Rset", [](TCustomSmtpClient& c) { c.Rset(); }, "SMTP component not connected"},
+        {"RcptTo without recipients", [](TCustomSmtpClient& c) { c.RcptName.clear(); c.RcptTo(); },
+         "RcptName list is empty"},
+    });
+    EXPECT_TRUE(events.commands.isEmpty());
+}
+
+TEST_F(EngineTest, RefusalsInASession)
+{
+    ScriptedSmtpServer server(session());
+    openSession(server);
+    expectRefusals(client, {
+        {"OpenSession", [](TCustomSmtpClient& c) { c.OpenSession(); }, "SMTP component already connected"},
+        {"Connect", [](TCustomSmtpClient& c) { c.Connect(); }, "SMTP component already connected"},
+    });
+    client.Rset(); // now busy until the reply, which never comes
+    expectRefusals(client, {
+        {"MailFrom while busy", [](TCustomSmtpClient& c) { c.MailFrom(); }, "SMTP component not ready"},
+        {"Quit while busy", [](TCustomSmtpClient& c) { c.Quit(); }, "SMTP component not ready"},
+    });
+}
+
+TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSent)
+{
+    const std::vector<Refusal> refusals = {
+        {"FromName", [](TCustomSmtpClient& c) { c.FromName = "a@test>\r\nRSET"; c.SendMail(); },
+         "SMTP command holds a line break or NUL"},
+        {"second recipient", [](TCustomSmtpClient& c) { c.RcptName = {"b@test", "c@test>\nDATA"}; c.SendMail(); },
+         "SMTP command holds a line break or NUL"},
+        {"HdrSubject", [](TCustomSmtpClient& c) { c.HdrSubject = "Hi\r\nBcc: x@test"; c.SendMail(); },
+         "Header line holds a line break or NUL"},
+        {"HdrFrom with NUL", [](TCustomSmtpClient& c) { c.HdrFrom = QString("a") + QChar(0) + "b"; c.SendMail(); },
+         "Header line holds a line break or NUL"},
+        {"HdrTo, by Data alone", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\nBcc: y@test"; c.Data(); },
+         "Header line holds a line break or NUL"},
+        {"RcptTo alone", [](TCustomSmtpClient& c) { c.RcptName = {"ok@test", "x\r@test"}; c.RcptTo(); },
+         "SMTP command holds a line break or NUL"},
+        {"VRFY argument", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\r\nQUIT"; c.Vrfy(); },
+         "SMTP command holds a line break or NUL"},
+    };
+    ScriptedSmtpServer server(session(thenQuit()));
+    openSession(server);
+    for (const Refusal& r : refusals) {
+        TCustomSmtpClient& c = client;
+        const QString from = c.FromName, subject = c.HdrSubject, hdrFrom = c.HdrFrom, hdrTo = c.HdrTo;
+        const QStringList rcpt = c.RcptName;
+        expectRefusals(c, {r});
+        c.FromName = from, c.HdrSubject = subject, c.HdrFrom = hdrFrom, c.HdrTo = hdrTo, c.RcptName = rcpt;
+    }
+    quit(); // the next thing the server saw is QUIT
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+}
+
+TEST_F(EngineTest, AnErrorInsideAnEventFailsTheRequestAndDropsTheSession)
+{
+    struct Case {
+        const char* what;
+        QStringList script;
+        std::function<void(TCustomSmtpClient&, ClientEvents&)> arrange;
+        TSmtpRequest kind;
+        const char* errorMessage;
+    } const cases[] = {
+        {"a handler that throws", {"S: 220 mail.test", "C: HELO client.test", "S: 250 mail.test", "D"},
+         [](TCustomSmtpClient& c, ClientEvents&) {
+             c.OnResponse = [](TCustomSmtpClient*, const QString& line) {
+                 if (line.startsWith(QLatin1String("250")))
+                     throw std::runtime_error("handler failed");
+             };
+             c.OpenSession();
+         },
+         rqOpenSession, "handler failed"},
+        {"a step refused inside a completion", session({"C: MAIL FROM:<a@test>", "S: 250 ok", "D"}),
+         [](TCustomSmtpClient& c, ClientEvents& seen) {
+             c.OpenSession();
+             ASSERT_TRUE(seen.waitForDone());
+             c.RcptName.clear(); // RcptTo, the second step, refuses to start
+             c.SendMail();
+         },
+         rqSendMail, "RcptName list is empty"},
+    };
+    for (const Case& c : cases) {
+        TCustomSmtpClient fresh;
+        ClientEvents seen(fresh);
+        ScriptedSmtpServer server(c.script);
+        fresh.Host = server.host();
+        fresh.Port = QString::number(server.port());
+        fresh.SignOn = QStringLiteral("client.test");
+        fresh.FromName = QStringLiteral("a@test");
+        const qsizetype before = seen.done.size();
+        c.arrange(fresh, seen);
+        ASSERT_TRUE(seen.waitForDone(int(before) + 1 + (c.kind == rqSendMail))) << c.what;
+        EXPECT_EQ(seen.done.last(), Done(c.kind, 10004)) << c.what;
+        EXPECT_EQ(fresh.ErrorMessage(), c.errorMessage) << c.what;
+        EXPECT_EQ(fresh.State(), csReady) << c.what;
+        EXPECT_FALSE(fresh.Connected()) << c.what;
+        EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "transport/replyreader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct CodeCase {
+    const char* line;
+    int code;
+    bool continuation;
+};
+
+TEST(ParseReplyCode, ReadsCodeAndKind)
+{
+    const CodeCase cases[] = {
+        {"250 OK", 250, false},
+        {"250-first of several", 250, true},
+        {"250", 250, false},
+        {" \t\r\n354 go ahead", 354, false},
+        {"+220 signed", 220, false},
+        {"-421 negative", -421, false},
+        {"", 0, false},
+        {"hello", 0, false},
+        {"-", 0, false},
+        {"--", 0, true},
+        {"99999999999999999999 huge", 99999999, false},
+        {"250x", 250, false},
+    };
+    for (const CodeCase& c : cases) {
+        const ReplyCode reply = parseReplyCode(QByteArrayView(c.line));
+        EXPECT_EQ(reply.code, c.code) << c.line;
+        EXPECT_EQ(reply.continuation, c.continuation) << c.line;
+    }
+}
+
+int feed(ReplyReader& reader, const QByteArray& bytes)
+{
+    return reader.receive([&](char* space, int room) {
+        const int count = std::min<int>(room, int(bytes.size()));
+        std::memcpy(space, bytes.constData(), size_t(count));
+        return count;
+    });
+}
+
+TEST(ReplyReader, CutsLinesAtCrLfOnlyAcrossReads)
+{
+    ReplyReader reader;
+    QByteArray line;
+    feed(reader, "250-a\r\n250 b\nstill b\r");
+    ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
+    EXPECT_EQ(line, "250-a");
+    EXPECT_EQ(reader.nextLine(line), ReplyReader::Cut::NeedMore);
+    feed(reader, "\n\r\n");
+    ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
+    EXPECT_EQ(line, "250 b\nstill b"); // a bare LF does not end a line
+    ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(reader.nextLine(line), ReplyReader::Cut::NeedMore);
+    EXPECT_EQ(reader.length(), 0);
+}
+
+TEST(ReplyReader, TheLongestLineFitsAndOneMoreByteDoesNot)
+{
+    const int longest = ReplyReader::BufferSize - 3; // the line, CR LF and the NUL after them
+    {
+        ReplyReader reader;
+        QByteArray line;
+        feed(reader, QByteArray(longest, 'x') + "\r\n");
+        ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
+        EXPECT_EQ(line.size(), longest);
+    }
+    {
+        ReplyReader reader;
+        QByteArray line;
+        const QByteArray bytes = QByteArray(longest + 1, 'x') + "\r\n";
+        const int taken = feed(reader, bytes);
+        EXPECT_EQ(taken, ReplyReader::BufferSize - 1); // never more than leaves room for the NUL
+        EXPECT_EQ(reader.nextLine(line), ReplyReader::Cut::TooLong);
+        EXPECT_EQ(feed(reader, bytes.mid(taken)), 0);
+    }
+}
+
+TEST(ReplyReader, RefusesALineHoldingNul)
+{
+    ReplyReader reader;
+    QByteArray line;
+    feed(reader, QByteArray("250 o\0k\r\n", 9));
+    EXPECT_EQ(reader.nextLine(line), ReplyReader::Cut::HasNul);
+    reader.clear();
+    feed(reader, "250 ok\r\n");
+    ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
+    EXPECT_EQ(line, "250 ok");
+}
+
+} // namespace

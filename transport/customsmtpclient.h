@@ -1,0 +1,185 @@
+#pragma once
+
+#include "transport/clientsocket.h"
+#include "transport/replyreader.h"
+#include "transport/smtpexception.h"
+#include "transport/smtptypes.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class QFile;
+
+// An event-driven SMTP client (RFC 5321, client side; the message as RFC
+// 5322 lays it out). Every operation is a request: the call checks its
+// preconditions, sends one command or starts the connection, and returns at
+// once; the request completes later, when the server's reply has been read,
+// and OnRequestDone reports it from the event loop. Two composite requests
+// chain several: OpenSession (Connect, Helo) and SendMail (MailFrom, RcptTo,
+// Data).
+//
+// Outcomes are completion codes: 0, the server's failing reply code, or a
+// socket error number (10004 when the connection closed under the request).
+// A call that cannot be accepted raises SmtpException instead, before
+// anything is sent and without changing the state.
+//
+// One session at a time, in the thread that created the client. Events are
+// fired through the virtual Trigger operations, so a subclass extends the
+// client by overriding them.
+class TCustomSmtpClient : public QObject {
+public:
+    explicit TCustomSmtpClient(QObject* parent = nullptr);
+    ~TCustomSmtpClient() override;
+
+    // Properties.
+    QString Host;                                  // host name or dotted IPv4 address
+    QString Port = QStringLiteral("smtp");         // port number or service name
+    QString SignOn;                                // sent with HELO; the local host name when empty
+    QString FromName;                              // MAIL FROM address
+    QStringList RcptName;                          // RCPT TO addresses, in order
+    QString HdrFrom;                               // the From header line
+    QString HdrTo;                                 // the To header line and the VRFY argument
+    QString HdrSubject;                            // the Subject header line
+    QString CharSet = QStringLiteral("iso-8859-1"); // charset of the Content-Type header line
+    qint32 Tag = 0;                                // free for the user
+
+    // The first failure since the last composite request started.
+    QString ErrorMessage() const { return m_errorMessage; }
+    // The last reply line received, without its CR LF (or a socket error text).
+    QString LastResponse() const { return m_lastResponse; }
+    TSmtpClientState State() const { return m_state; }
+    bool Connected() const { return m_connected; }
+    TSmtpRequest RequestKind() const { return m_requestKind; }
+    // Code of the last reply line parsed; 500 after a socket error.
+    int StatusCode() const { return m_statusCode; }
+    // 0 while the current request succeeds, else the code that failed it.
+    int RequestResult() const { return m_requestResult; }
+
+    // Events.
+    TSmtpDisplay OnDisplay;       // trace: "> " + command or data line, "< " + reply line
+    TSmtpDisplay OnCommand;       // every command line sent
+    TSmtpDisplay OnResponse;      // every reply line received
+    TSmtpGetDataEvent OnGetData;  // supplies the message body, line by line
+    TSmtpHeaderLineEvent OnHeaderLine;
+    TSmtpRequestDone OnRequestDone;
+    TSmtpNotifyEvent OnStateChange;
+    TSmtpSessionEvent OnSessionConnected; // the greeting was accepted
+    TSmtpSessionEvent OnSessionClosed;    // the connection ended
+    TSmtpProcessHeaderEvent OnProcessHeader;
+
+    // Requests.
+    virtual void Connect();
+    virtual void Helo();
+    virtual void Vrfy();
+    virtual void MailFrom();
+    virtual void RcptTo();
+    virtual void Data();
+    virtual void Quit();
+    virtual void Rset();
+    virtual void Abort();
+    virtual void OpenSession();
+    virtual void SendMail();
+
+    // The body line limit handed to OnGetData, and the header line buffer's size.
+    static constexpr int MaxLineLength = 1023;
+    static constexpr int LineBufferSize = 1024;
+
+protected:
+    virtual void TriggerDisplay(const QString& Msg);
+    virtual void TriggerCommand(const QString& Msg);
+    virtual void TriggerResponse(const QString& Msg);
+    virtual void TriggerRequestDone(quint16 Error);
+    virtual void TriggerStateChange();
+    virtual void TriggerGetData(int LineNum, char* MsgLine, int MaxLen, bool& More);
+    virtual void TriggerHeaderLine(char* Line, int Size);
+    virtual void TriggerProcessHeader(QStringList& HdrLines);
+    virtual void TriggerSessionConnected(quint16 Error);
+    virtual void TriggerSessionClosed(quint16 Error);
+    virtual void SendCommand(const QString& Cmd);
+    // Attachment files (used by TSmtpCli); a failure throws.
+    virtual void OpenAttachment(QFile& file, const QString& fileName);
+    virtual void EncodeAttachmentLine(QFile& file, QByteArray& line, bool& more);
+    virtual void CloseAttachment(QFile& file);
+
+    // For the synchronous layer: a failure it decided itself, such as its time limit.
+    void SetFailure(int statusCode, const QString& errorMessage);
+
+private:
+    using Continuation = void (TCustomSmtpClient::*)();
+    enum Step : unsigned { // steps of a composite, started in this order
+        stConnect = 1, stHelo = 2, stVrfy = 4, stMailFrom = 8, stRcptTo = 16, stData = 32, stQuit = 64,
+    };
+    struct StepRequest {
+        Step step;
+        void (TCustomSmtpClient::*request)();
+    };
+    static const StepRequest StepOrder[];
+
+    // The engine.
+    void SetState(TSmtpClientState state);
+    void CheckReady() const;
+    void CheckConnected() const;
+    void ExecCommand(TSmtpRequest kind, const QString& text, std::initializer_list<int> acceptCodes,
+                     Continuation stepDone = nullptr);
+    void EvaluateReply();
+    void SetErrorMessage();
+    void SetErrorMessage(const QString& text);
+    void StartComposite(TSmtpRequest kind, unsigned steps);
+    void CheckStepArguments(unsigned steps) const;
+    void RunNextStep();
+    void EndComposite();
+    void RcptToNext();
+    void RcptToDone();
+    void PostRequestDone(quint16 error);
+
+    // Socket notifications.
+    void DnsLookupDone(int error);
+    void SessionConnected(int error);
+    void DataAvailable();
+    void SessionClosed(int error);
+    void SocketFailure(int error);
+    void HandleReplyLine();
+    void Greeting();
+    void ReplyLineFailure(const QString& text);
+    void FailInFlight(const QString& text);
+    template <class F> void RunEventHandler(F&& handler);
+
+    // The message transfer.
+    void DataNext();
+    void LineSent();
+    void SendHeaderLine(const QString& text);
+    void SendBodyLine();
+    void SendDataLine(qsizetype length);
+    QString MessageIdDomain() const;
+
+    std::unique_ptr<ClientSocket> m_socket;
+    TSmtpClientState m_state = csReady;
+    bool m_connected = false;
+    TSmtpRequest m_requestKind = rqConnect;
+    bool m_requestDoneFlag = true; // nothing is in flight before the first request
+    ReplyReader m_reply;
+    QByteArray m_replyLine;        // the reply line being handled, as received
+    QString m_lastResponse;
+    QString m_errorMessage;
+    int m_statusCode = 0;
+    int m_requestResult = 0;
+    int m_acceptCodes[16] = {};    // accepted reply codes of the command in flight, ended by a 0
+    Continuation m_stepDone = nullptr;
+    bool m_inComposite = false;
+    unsigned m_pendingSteps = 0;
+    int m_compositeResult = 0;
+    Continuation m_nextStepHandler = nullptr;
+    int m_itemIndex = -1;          // recipient or header line being sent
+
+    QStringList m_headerLines;
+    int m_dataLineNum = 0;
+    bool m_moreData = false;
+    std::vector<char> m_lineBuffer; // each header or body line is built here before it is sent
+    std::function<void(int)> m_lineSentHook;
+};

@@ -1,0 +1,131 @@
+// The Data request: the header block, "DATA", then the header lines, the
+// blank line, the body lines pulled one at a time from OnGetData, and the
+// end line ".". The transfer is paced by the socket: one line is queued, and
+// the next is made only when OnDataSent says it has gone, which is always a
+// fresh pass of the event loop, so the call stack never grows with the
+// message and no copy of the whole message is held.
+#include "transport/customsmtpclient.h"
+
+#include "transport/messageheader.h"
+#include "transport/smtptext.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstring>
+
+void TCustomSmtpClient::Data()
+{
+    m_dataLineNum = 0;
+    m_moreData = true;
+    m_itemIndex = -1;
+    m_headerLines = {
+        QStringLiteral("From: ") + HdrFrom,
+        QStringLiteral("To: ") + HdrTo,
+        QStringLiteral("Subject: ") + HdrSubject,
+        QStringLiteral("Mime-Version: 1.0"),
+        QStringLiteral("Content-Type: text/plain; charset=\"") + CharSet + QLatin1Char('"'),
+        QStringLiteral("Date: ") + messageheader::MessageDate(QDateTime::currentDateTime()),
+        QStringLiteral("Message-ID: ") + messageheader::NewMessageId(MessageIdDomain()),
+    };
+    TriggerProcessHeader(m_headerLines);
+    m_headerLines.append(QString()); // the blank line that ends the header
+
+    CheckReady();
+    CheckConnected();
+    for (const QString& line : std::as_const(m_headerLines))
+        if (smtptext::breaksLine(line))
+            throw SmtpException(QStringLiteral("Header line holds a line break or NUL"));
+    ExecCommand(rqData, QStringLiteral("DATA"), {354}, &TCustomSmtpClient::DataNext);
+}
+
+QString TCustomSmtpClient::MessageIdDomain() const
+{
+    const QString domain = messageheader::MessageIdDomain(HdrFrom);
+    if (!domain.isEmpty())
+        return domain;
+    try {
+        return m_socket->LocalHostName();
+    } catch (const SocketException&) {
+        return QStringLiteral("localhost");
+    }
+}
+
+// Run first by the reply to DATA, then each time the previous line has gone.
+void TCustomSmtpClient::DataNext()
+{
+    if (m_itemIndex < 0 && m_requestResult != 0) {
+        // DATA was refused: nothing of the message is sent.
+        TriggerRequestDone(quint16(m_requestResult));
+        return;
+    }
+    if (!m_connected) {
+        // The session closed under the transfer and has failed the request.
+        m_socket->OnDataSent = nullptr;
+        return;
+    }
+
+    ++m_itemIndex;
+    if (m_itemIndex < m_headerLines.size()) {
+        SendHeaderLine(m_headerLines[m_itemIndex]);
+        return;
+    }
+
+    if (m_moreData) {
+        ++m_dataLineNum;
+        m_lineBuffer[0] = '\0'; // a handler that writes nothing sends an empty line
+        // A failure in here must not end the message with ".", which would
+        // deliver it cut short: it reaches RunEventHandler, which drops the
+        // connection, so the server discards the message.
+        TriggerGetData(m_dataLineNum, m_lineBuffer.data(), MaxLineLength, m_moreData);
+    }
+    if (m_moreData) {
+        SendBodyLine();
+        return;
+    }
+
+    m_socket->OnDataSent = nullptr;
+    ExecCommand(rqData, QStringLiteral("."), {250});
+}
+
+void TCustomSmtpClient::LineSent()
+{
+    m_state = csBetweenSteps; // directly: no state change is reported for each line
+    DataNext();
+}
+
+// A header line longer than the usual buffer gets a buffer that holds it,
+// so it goes out whole.
+void TCustomSmtpClient::SendHeaderLine(const QString& text)
+{
+    const QByteArray line = text.toLatin1();
+    const int size = std::max<int>(LineBufferSize, int(line.size()) + 1);
+    if (m_lineBuffer.size() < size_t(size) + 1)
+        m_lineBuffer.resize(size_t(size) + 1);
+    char* buffer = m_lineBuffer.data();
+    std::memcpy(buffer, line.constData(), size_t(line.size()));
+    buffer[line.size()] = '\0';
+    TriggerHeaderLine(buffer, size);
+    SendDataLine(qsizetype(strnlen(buffer, size_t(size))));
+}
+
+// A body line that starts with "." gets one more in front (the transparency
+// of RFC 5321), so that it cannot end the message.
+void TCustomSmtpClient::SendBodyLine()
+{
+    char* buffer = m_lineBuffer.data();
+    qsizetype length = qsizetype(strnlen(buffer, MaxLineLength));
+    buffer[length] = '\0';
+    if (buffer[0] == '.') {
+        std::memmove(buffer + 1, buffer, size_t(length) + 1); // the buffer has a byte to spare for it
+        ++length;
+    }
+    TriggerDisplay(QStringLiteral("> ") + QLatin1String(buffer, length));
+    SendDataLine(length);
+}
+
+void TCustomSmtpClient::SendDataLine(qsizetype length)
+{
+    m_socket->OnDataSent = m_lineSentHook;
+    m_socket->PutDataInSendBuffer(m_lineBuffer.data(), length);
+    m_socket->Send("\r\n", 2);
+}

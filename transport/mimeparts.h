@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The fixed texts of a multipart/mixed message (RFC 2045, 2046).
+namespace mimeparts {
+
+// "= Multipart Boundary " + month, day, year in the century, hour, minute:
+// "= Multipart Boundary 0305001403" for 5 March 2000 at 14:03.
+QString Boundary(const QDateTime& moment);
+
+// The Content-Type header line of a multipart message, folded over two lines.
+QByteArray MultipartContentType(const QString& boundary);
+
+// Lines 3 to 8 of the message: preamble, first boundary, the text part's header.
+QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet);
+
+// The boundary and header lines that open the part of one file, ending with the blank line.
+QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileName);
+
+// The empty line and the closing boundary after the last file.
+QList<QByteArray> Closing(const QString& boundary);
+
+// The name a file goes by in its part: the listed path after its last separator.
+QString PartFileName(const QString& path);
+
+} // namespace mimeparts

@@ -1,0 +1,312 @@
+#include "qtclientsocket.h"
+
+#include "transport/socketerrors.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QTimer>
+#include <netdb.h>
+
+namespace {
+
+// Four decimal numbers from 0 to 255 separated by dots, and nothing else.
+bool isDottedIPv4(const QString& host)
+{
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+// A port number, or a service name looked up in the system's services list;
+// 0 when it is neither.
+quint16 resolvePort(const QString& text)
+{
+    const QString port = text.trimmed();
+    bool isNumber = false;
+    const uint number = port.toUInt(&isNumber);
+    if (isNumber)
+        return number <= 0xFFFF ? quint16(number) : 0;
+    const servent* service = getservbyname(port.toLatin1().constData(), "tcp");
+    return service ? ntohs(quint16(service->s_port)) : 0;
+}
+
+int errorNumber(QAbstractSocket::SocketError error, const QString& text)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return socketerror::ConnectionRefused;
+    case QAbstractSocket::RemoteHostClosedError: return socketerror::ConnectionReset;
+    case QAbstractSocket::HostNotFoundError: return socketerror::HostNotFound;
+    case QAbstractSocket::SocketAccessError: return socketerror::PermissionDenied;
+    case QAbstractSocket::SocketResourceError: return socketerror::NoBufferSpace;
+    case QAbstractSocket::SocketTimeoutError: return socketerror::TimedOut;
+    case QAbstractSocket::AddressInUseError: return socketerror::AddressInUse;
+    case QAbstractSocket::SocketAddressNotAvailableError: return socketerror::AddressNotAvailable;
+    case QAbstractSocket::UnsupportedSocketOperationError: return socketerror::AddressFamily;
+    case QAbstractSocket::NetworkError:
+        // Qt folds several system errors into this one; its text tells them apart.
+        if (text.contains(QLatin1String("Host unreachable"), Qt::CaseInsensitive))
+            return socketerror::HostUnreachable;
+        if (text.contains(QLatin1String("Network unreachable"), Qt::CaseInsensitive))
+            return socketerror::NetworkUnreachable;
+        if (text.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
+            return socketerror::TimedOut;
+        return socketerror::ConnectionReset;
+    default:
+        return socketerror::ConnectionAborted;
+    }
+}
+
+} // namespace
+
+QtClientSocket::QtClientSocket(QObject* parent) : QObject(parent)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, &QtClientSocket::connected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &QtClientSocket::failed);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &QtClientSocket::disconnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &QtClientSocket::readyRead);
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, &QtClientSocket::bytesWritten);
+}
+
+QtClientSocket::~QtClientSocket()
+{
+    if (m_lookupId != -1)
+        QHostInfo::abortHostLookup(m_lookupId);
+    m_socket.disconnect(this); // the socket's destructor would signal into a half-destroyed object
+    m_socket.abort();
+}
+
+void QtClientSocket::DnsLookup(const QString& host)
+{
+    if (m_lookupId != -1)
+        QHostInfo::abortHostLookup(m_lookupId);
+    m_lookupId = -1;
+    if (isDottedIPv4(host)) {
+        m_dnsResult = host;
+        answerLookup(0);
+        return;
+    }
+    if (m_state == wsClosed)
+        m_state = wsDnsLookup;
+    m_lookupId = QHostInfo::lookupHost(host, this, &QtClientSocket::lookupAnswered);
+}
+
+void QtClientSocket::lookupAnswered(const QHostInfo& info)
+{
+    if (info.lookupId() != m_lookupId)
+        return; // the answer to a lookup that was replaced or cancelled
+    m_lookupId = -1;
+    if (info.error() != QHostInfo::NoError) {
+        answerLookup(info.error() == QHostInfo::HostNotFound ? socketerror::HostNotFound
+                                                             : socketerror::TryAgain);
+        return;
+    }
+    const QList<QHostAddress> addresses = info.addresses();
+    if (addresses.isEmpty()) {
+        answerLookup(socketerror::NoData);
+        return;
+    }
+    // The first IPv4 address when there is one.
+    QHostAddress chosen = addresses.first();
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            chosen = address;
+            break;
+        }
+    }
+    m_dnsResult = chosen.toString();
+    answerLookup(0);
+}
+
+void QtClientSocket::answerLookup(int error)
+{
+    if (m_state == wsDnsLookup)
+        m_state = wsClosed;
+    if (OnDnsLookupDone)
+        OnDnsLookupDone(error);
+}
+
+void QtClientSocket::CancelDnsLookup()
+{
+    if (m_lookupId == -1)
+        return;
+    QHostInfo::abortHostLookup(m_lookupId);
+    m_lookupId = -1;
+    answerLookup(socketerror::Interrupted);
+}
+
+QString QtClientSocket::DnsResult() const
+{
+    return m_dnsResult;
+}
+
+void QtClientSocket::Connect()
+{
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort(); // a connection still closing from before
+    ++m_connection;
+    m_sendBuffer.clear();
+    m_dataSentWanted = false;
+    m_lossPending = false;
+    m_state = wsConnecting;
+
+    const QHostAddress address(Addr);
+    const quint16 port = resolvePort(Port);
+    if (address.isNull() || port == 0) {
+        // Answered from the event loop, like any connection that fails.
+        const int error = address.isNull() ? socketerror::AddressNotAvailable
+                                           : socketerror::InvalidArgument;
+        QTimer::singleShot(0, this, [this, error, connection = m_connection] {
+            if (connection == m_connection && m_state == wsConnecting)
+                answerConnect(error);
+        });
+        return;
+    }
+    m_socket.connectToHost(address, port);
+}
+
+void QtClientSocket::answerConnect(int error)
+{
+    m_state = error == 0 ? wsConnected : wsClosed;
+    if (OnSessionConnected)
+        OnSessionConnected(error);
+}
+
+void QtClientSocket::connected()
+{
+    if (m_state != wsConnecting)
+        return;
+    // Commands and data lines are small writes that wait for each other:
+    // without this, Nagle's algorithm holds each one back for an ACK.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    answerConnect(0);
+}
+
+void QtClientSocket::failed(QAbstractSocket::SocketError error)
+{
+    const int number = errorNumber(error, m_socket.errorString());
+    if (m_state == wsConnecting)
+        answerConnect(number);
+    else if (error == QAbstractSocket::RemoteHostClosedError)
+        connectionLost(0); // an orderly close by the server
+    else
+        connectionLost(number);
+}
+
+void QtClientSocket::disconnected()
+{
+    connectionLost(0);
+}
+
+void QtClientSocket::connectionLost(int error)
+{
+    if (m_state != wsConnected)
+        return;
+    m_state = wsClosed;
+    m_dataSentWanted = false;
+    m_lossPending = true;
+    m_lossError = error;
+    QTimer::singleShot(0, this, [this, connection = m_connection] {
+        if (connection == m_connection)
+            reportLostConnection();
+    });
+}
+
+void QtClientSocket::reportLostConnection()
+{
+    if (!m_lossPending)
+        return;
+    m_lossPending = false;
+    if (OnSessionClosed)
+        OnSessionClosed(m_lossError);
+}
+
+void QtClientSocket::readyRead()
+{
+    if (m_state == wsConnected && OnDataAvailable)
+        OnDataAvailable();
+}
+
+int QtClientSocket::Receive(char* buffer, int maxLength)
+{
+    return int(m_socket.read(buffer, maxLength));
+}
+
+TSocketState QtClientSocket::State() const
+{
+    return m_state;
+}
+
+void QtClientSocket::PutDataInSendBuffer(const char* data, qsizetype size)
+{
+    m_sendBuffer.append(data, size);
+}
+
+void QtClientSocket::Send(const char* data, qsizetype size)
+{
+    m_sendBuffer.append(data, size);
+    if (m_state == wsConnected) {
+        m_socket.write(m_sendBuffer);
+        if (OnDataSent)
+            m_dataSentWanted = true;
+    }
+    m_sendBuffer.resize(0); // keeps its capacity for the next line
+}
+
+void QtClientSocket::bytesWritten()
+{
+    if (!m_dataSentWanted || m_socket.bytesToWrite() > 0)
+        return;
+    m_dataSentWanted = false;
+    if (OnDataSent)
+        OnDataSent(0);
+}
+
+void QtClientSocket::Close()
+{
+    endConnection(true);
+}
+
+void QtClientSocket::Abort()
+{
+    endConnection(false);
+}
+
+void QtClientSocket::endConnection(bool graceful)
+{
+    ++m_connection;
+    m_sendBuffer.clear();
+    m_dataSentWanted = false;
+    // Our state changes first, so the signals Qt emits inside the calls below are ignored.
+    const TSocketState was = m_state;
+    if (was == wsConnecting || was == wsConnected)
+        m_state = wsClosed;
+    if (graceful && was == wsConnected)
+        m_socket.disconnectFromHost();
+    else
+        m_socket.abort();
+
+    if (was == wsConnecting)
+        answerConnect(socketerror::Interrupted);
+    else if (was == wsConnected && OnSessionClosed)
+        OnSessionClosed(0);
+    else
+        reportLostConnection(); // lost under us, and not reported yet
+}
+
+QString QtClientSocket::LocalHostName() const
+{
+    const QString name = QHostInfo::localHostName();
+    if (name.isEmpty())
+        throw SocketException(QStringLiteral("Winsock.GetHostName failed"));
+    return name;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "transport/clientsocket.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QTcpSocket>
+
+class QHostInfo;
+
+// ClientSocket on QTcpSocket and QHostInfo, for the thread that creates it.
+//
+// What Qt does not give by itself:
+// - QHostInfo never answers inside the call, so a dotted IPv4 address is
+//   recognised here and answered at once.
+// - Qt's signals may come inside a call (abort() emits disconnected), and Qt
+//   goes on working on the socket after it has reported an error. So this
+//   class keeps its own state, fires each notification once, ignores Qt's
+//   signals for a connection it has already ended, and passes a connection
+//   lost under it on from a queued call, where a handler may reconnect.
+// - Written data leaves from the event loop and bytesWritten never fires
+//   inside write(), which is the OnDataSent contract as it stands.
+class QtClientSocket final : public QObject, public ClientSocket {
+public:
+    explicit QtClientSocket(QObject* parent = nullptr);
+    ~QtClientSocket() override;
+
+    void DnsLookup(const QString& host) override;
+    void CancelDnsLookup() override;
+    QString DnsResult() const override;
+    void Connect() override;
+    int Receive(char* buffer, int maxLength) override;
+    TSocketState State() const override;
+    void PutDataInSendBuffer(const char* data, qsizetype size) override;
+    void Send(const char* data, qsizetype size) override;
+    void Close() override;
+    void Abort() override;
+    QString LocalHostName() const override;
+
+private:
+    void lookupAnswered(const QHostInfo& info);
+    void answerLookup(int error);
+    void answerConnect(int error);
+    void connected();
+    void failed(QAbstractSocket::SocketError error);
+    void disconnected();
+    void readyRead();
+    void bytesWritten();
+    void connectionLost(int error);
+    void reportLostConnection();
+    void endConnection(bool graceful);
+
+    QTcpSocket m_socket;
+    TSocketState m_state = wsClosed;
+    quint64 m_connection = 0; // counts connections, so a late queued call knows it is stale
+    int m_lookupId = -1;
+    QString m_dnsResult;
+    QByteArray m_sendBuffer;
+    bool m_dataSentWanted = false; // OnDataSent was hooked when data was last sent
+    bool m_lossPending = false;    // the connection was lost and OnSessionClosed is still to come
+    int m_lossError = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TCustomSmtpClient;
+
+// Request kinds, in this order: a handler of OnRequestDone receives the ordinal.
+enum TSmtpRequest {
+    rqConnect,     // name lookup, TCP connection, greeting
+    rqHelo,
+    rqMailFrom,
+    rqVrfy,
+    rqRcptTo,
+    rqData,
+    rqQuit,
+    rqRset,
+    rqOpenSession, // composite: Connect, Helo
+    rqSendMail,    // composite: MailFrom, RcptTo, Data
+};
+
+// Client states, in this order.
+enum TSmtpClientState {
+    csReady,        // idle; a request may start
+    csDnsLookup,    // Connect is resolving Host
+    csConnecting,   // the TCP connection is being made
+    csConnected,    // the greeting was accepted; lasts until the completion that follows at once
+    csBetweenSteps, // a sequence is between two steps; a step may start
+    csWaitGreeting, // connected, waiting for the server's greeting
+    csWaitReply,    // a command was sent, waiting for its reply
+    csAborting,     // Abort is running
+};
+
+// Events: callbacks with the sending client first.
+using TSmtpDisplay = std::function<void(TCustomSmtpClient* Sender, const QString& Msg)>;
+// MsgLine receives the next body line, NUL-terminated, of at most MaxLen
+// characters; setting More to false ends the body instead.
+using TSmtpGetDataEvent =
+    std::function<void(TCustomSmtpClient* Sender, int LineNum, char* MsgLine, int MaxLen, bool& More)>;
+// Msg holds the header line about to be sent, NUL-terminated, in a buffer of
+// Size bytes; the handler may rewrite it in place.
+using TSmtpHeaderLineEvent = std::function<void(TCustomSmtpClient* Sender, char* Msg, int Size)>;
+using TSmtpRequestDone = std::function<void(TCustomSmtpClient* Sender, TSmtpRequest RqType, quint16 Error)>;
+using TSmtpNotifyEvent = std::function<void(TCustomSmtpClient* Sender)>;
+using TSmtpSessionEvent = std::function<void(TCustomSmtpClient* Sender, quint16 Error)>;
+using TSmtpProcessHeaderEvent = std::function<void(TCustomSmtpClient* Sender, QStringList& HdrLines)>;
