@@ -325,6 +325,7 @@ void TDozoRodForm::FormShow()
 void TDozoRodForm::FormClose()
 {
     WriteLog(QStringLiteral("Stop"));
+    SetupForm->KeepPassword(); // typed while the setup window stayed open
     WriteSettings();
     SaveEMailMessage(WorkingMessageFileName);
     ClearAddressList();

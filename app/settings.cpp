@@ -7,6 +7,7 @@
 #include "app/setupwindow.h"
 #include "platform/inifile.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -28,7 +29,8 @@ struct TextSetting {
     bool isPath; // stored in the file system's encoding, not the 8-bit code page
 };
 
-// The seven keys of section "Data", in the order they are read and written.
+// The first seven keys of section "Data", in the order they are read and
+// written; "Security" and "AuthUser" follow them.
 QList<TextSetting> dataSettings(const TDozoRodForm& form)
 {
     return {
@@ -67,6 +69,8 @@ void TDozoRodForm::ReadSettings()
     resize(width(), std::min(ini.readInteger(kWindow, "Height", height()), screens.height()));
     for (const TextSetting& s : dataSettings(*this))
         s.edit->setText(decoded(s, ini.readString(kData, s.key, s.defaultValue)));
+    SetupForm->SetSecurity(QString::fromLatin1(ini.readString(kData, "Security", "None")));
+    SetupForm->UserEdit->setText(QString::fromLatin1(ini.readString(kData, "AuthUser", "")));
 }
 
 void TDozoRodForm::WriteSettings()
@@ -78,4 +82,6 @@ void TDozoRodForm::WriteSettings()
     ini.writeInteger(kWindow, "Height", height());
     for (const TextSetting& s : dataSettings(*this))
         ini.writeString(kData, s.key, encoded(s, s.edit->text()));
+    ini.writeString(kData, "Security", SetupForm->SecurityCombo->currentText().toLatin1());
+    ini.writeString(kData, "AuthUser", SetupForm->UserEdit->text().toLatin1());
 }

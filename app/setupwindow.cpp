@@ -1,7 +1,10 @@
 #include "setupwindow.h"
 
+#include "platform/application.h"
 #include "platform/guard.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -42,13 +46,21 @@ QToolButton* button(const char* name, const QString& text, const char* colour, Q
     return b;
 }
 
+QLineEdit* edit(const char* name, const QString& accessibleName, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAccessibleName(accessibleName);
+    return e;
+}
+
 } // namespace
 
-TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent)
+TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
-    setGeometry(258, 191, 341, 223);
+    setGeometry(258, 191, 341, 303);
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -89,6 +101,28 @@ TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent)
     grid->setRowMinimumHeight(1, 21);
     grid->setRowMinimumHeight(2, 24);
 
+    SecurityLabel = label("SecurityLabel", QStringLiteral("Security"), GroupBox1);
+    SecurityCombo = new QComboBox(GroupBox1);
+    SecurityCombo->setObjectName(QStringLiteral("SecurityCombo"));
+    SecurityCombo->setAccessibleName(QStringLiteral("Security"));
+    SecurityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
+    UserLabel = label("UserLabel", QStringLiteral("User name"), GroupBox1);
+    UserEdit = edit("UserEdit", QStringLiteral("User name"), GroupBox1);
+    PasswordLabel = label("PasswordLabel", QStringLiteral("Password"), GroupBox1);
+    PasswordEdit = edit("PasswordEdit", QStringLiteral("Password"), GroupBox1);
+    PasswordEdit->setEchoMode(QLineEdit::Password);
+
+    auto* account = new QGridLayout;
+    account->setColumnStretch(1, 1);
+    account->addWidget(SecurityLabel, 0, 0);
+    account->addWidget(SecurityCombo, 0, 1);
+    account->addWidget(UserLabel, 1, 0);
+    account->addWidget(UserEdit, 1, 1);
+    account->addWidget(PasswordLabel, 2, 0);
+    account->addWidget(PasswordEdit, 2, 1);
+    grid->setRowMinimumHeight(6, 8);
+    grid->addLayout(account, 7, 0, 1, 2);
+
     ToolbarButton971 = button("ToolbarButton971", QStringLiteral("Save"), "green", this);
     ToolbarButton972 = button("ToolbarButton972", QStringLiteral("Cancel"), "red", this);
     connect(ToolbarButton971, &QToolButton::clicked, this, guarded([this] { ToolbarButton971Click(); }));
@@ -122,4 +156,30 @@ void TSetupFrom::ToolbarButton971Click()
 void TSetupFrom::ToolbarButton972Click()
 {
     close();
+}
+
+void TSetupFrom::SetSecurity(const QString& name)
+{
+    SecurityCombo->setCurrentIndex(std::max(SecurityCombo->findText(name, Qt::MatchFixedString), 0));
+}
+
+void TSetupFrom::KeepPassword()
+{
+    if (PasswordEdit->text().isEmpty() || UserEdit->text().isEmpty())
+        return;
+    m_passwords.remember(HostEdit->text(), UserEdit->text(), PasswordEdit->text());
+    PasswordEdit->clear();
+}
+
+QString TSetupFrom::Password()
+{
+    KeepPassword();
+    return m_passwords.password(HostEdit->text(), UserEdit->text());
+}
+
+void TSetupFrom::closeEvent(QCloseEvent* event)
+{
+    // Whichever way the window closes, a typed password is kept at once.
+    runGuarded([this] { KeepPassword(); });
+    QWidget::closeEvent(event);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/keyring.h"
+
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QGroupBox;
@@ -12,9 +15,13 @@ class QToolButton;
 // the host edit holds exactly this text.
 inline constexpr char kPlaceholderHost[] = "smtp.your-provider.invalid";
 
-// The mail-server setup window: its two edits are the server settings
+// The mail-server setup window: its edits are the server settings
 // themselves, read by the send run and saved by the main window at close.
 // Save and Cancel only hide the window; what was typed stays in force.
+//
+// The password is the one exception: it never stays in the window or goes
+// to the settings. Once typed, it is kept in the keyring under the host and
+// user name (in memory only when no keyring answers) and the edit is emptied.
 class TSetupFrom : public QWidget {
     Q_OBJECT
 public:
@@ -35,9 +42,34 @@ public:
     QLabel* Label7;
     QLabel* Label8;
     QLabel* Label9;
+    // The secure session, below the host and port.
+    QLabel* SecurityLabel;
+    QComboBox* SecurityCombo; // "None", "STARTTLS", "TLS"
+    QLabel* UserLabel;
+    QLineEdit* UserEdit;
+    QLabel* PasswordLabel;
+    QLineEdit* PasswordEdit; // masked
     QToolButton* ToolbarButton971; // "Save"
     QToolButton* ToolbarButton972; // "Cancel"
 
     void ToolbarButton971Click();
     void ToolbarButton972Click();
+
+    // Selects a security by its caption, in any letter case; any other text
+    // selects "None".
+    void SetSecurity(const QString& name);
+    // A password typed into PasswordEdit is kept for the current host and
+    // user name, and the edit is emptied. Without a user name the typed text
+    // stays where it is.
+    void KeepPassword();
+    // The password for the current host and user name: typed, kept earlier,
+    // from the keyring, or asked for in a masked box. Empty without a user
+    // name or when the box is cancelled.
+    QString Password();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Passwords m_passwords;
 };

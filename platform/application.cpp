@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "error.h"
+#include "keyring.h"
 #include "qtprompts.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@ namespace {
 
 bool g_terminating = false;
 Prompts* g_prompts = nullptr;
+SecretStore* g_secrets = nullptr;
 QString g_executablePath;
 
 } // namespace
@@ -45,6 +47,17 @@ Prompts& Application::prompts()
 void Application::setPrompts(Prompts* prompts)
 {
     g_prompts = prompts;
+}
+
+SecretStore& Application::secrets()
+{
+    static SystemKeyring keyring;
+    return g_secrets ? *g_secrets : keyring;
+}
+
+void Application::setSecrets(SecretStore* store)
+{
+    g_secrets = store;
 }
 
 void Application::reportError(const std::exception& error)

@@ -4,6 +4,7 @@
 #include <exception>
 
 class Prompts;
+class SecretStore;
 
 // The program-wide state that every window and component may reach: the
 // title, the terminating flag, message processing, the prompts, the error
@@ -22,6 +23,11 @@ public:
     // The prompts in use: the real ones unless a test installed its own.
     static Prompts& prompts();
     static void setPrompts(Prompts* prompts); // nullptr restores the real ones
+
+    // Where passwords outlive the run: the system keyring unless a test
+    // installed a store of its own.
+    static SecretStore& secrets();
+    static void setSecrets(SecretStore* store); // nullptr restores the keyring
 
     // The program-wide error report for an error that ended a command.
     static void reportError(const std::exception& error);

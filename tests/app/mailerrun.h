@@ -29,5 +29,6 @@ public:
 
     testsupport::TempFolder dir;
     testsupport::ScopedPrompts prompts;
+    testsupport::ScopedSecretStore secrets; // the run's keyring
     std::unique_ptr<MailerWindows> windows;
 };

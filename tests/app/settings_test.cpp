@@ -13,11 +13,12 @@ namespace {
 const QByteArray kFirstRunSettings =
     "[Window]\r\nTop=147\r\nLeft=224\r\nWidth=531\r\nHeight=406\r\n\r\n"
     "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
-    "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n";
+    "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
+    "Security=None\r\nAuthUser=\r\n";
 
 } // namespace
 
-TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesElevenKeysInOrder)
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesThirteenKeysInOrder)
 {
     MailerRun run;
     run.start();

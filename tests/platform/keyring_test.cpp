@@ -9,35 +9,8 @@
 #include <gtest/gtest.h>
 
 using testsupport::ScopedPrompts;
+using MemoryStore = testsupport::ScopedSecretStore;
 using Kind = ScriptedPrompts::Kind;
-
-namespace {
-
-// A keyring that is reachable or not, as a test needs it.
-class MemoryStore : public SecretStore {
-public:
-    bool reachable = true;
-    QHash<QString, QString> entries;
-
-    Result read(const QString& key, QString& secret) override
-    {
-        if (!reachable)
-            return Result::Unreachable;
-        if (!entries.contains(key))
-            return Result::NotFound;
-        secret = entries.value(key);
-        return Result::Done;
-    }
-    Result write(const QString& key, const QString& secret) override
-    {
-        if (!reachable)
-            return Result::Unreachable;
-        entries.insert(key, secret);
-        return Result::Done;
-    }
-};
-
-} // namespace
 
 TEST(Passwords, TakenFromTheKeyringOrAskedForOncePerRun)
 {

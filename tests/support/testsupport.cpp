@@ -46,6 +46,35 @@ ScopedPrompts::~ScopedPrompts()
     Application::setPrompts(nullptr);
 }
 
+ScopedSecretStore::ScopedSecretStore()
+{
+    Application::setSecrets(this);
+}
+
+ScopedSecretStore::~ScopedSecretStore()
+{
+    Application::setSecrets(nullptr);
+}
+
+SecretStore::Result ScopedSecretStore::read(const QString& key, QString& secret)
+{
+    if (!reachable)
+        return Result::Unreachable;
+    const auto found = entries.constFind(key);
+    if (found == entries.constEnd())
+        return Result::NotFound;
+    secret = *found;
+    return Result::Done;
+}
+
+SecretStore::Result ScopedSecretStore::write(const QString& key, const QString& secret)
+{
+    if (!reachable)
+        return Result::Unreachable;
+    entries.insert(key, secret);
+    return Result::Done;
+}
+
 QString fixture(const QString& name)
 {
     return QStringLiteral(SKYVANE_SOURCE_DIR "/tests/fixtures/") + name;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/keyring.h"
 #include "platform/scriptedprompts.h"
+
+#include <QHash>
 
 #include <QByteArray>
 #include <QString>
@@ -30,6 +33,20 @@ class ScopedPrompts : public ScriptedPrompts {
 public:
     ScopedPrompts();
     ~ScopedPrompts() override;
+};
+
+// A keyring in memory, reachable or not as a test needs it, installed as the
+// program's secret store for the life of the object.
+class ScopedSecretStore : public SecretStore {
+public:
+    ScopedSecretStore();
+    ~ScopedSecretStore() override;
+
+    Result read(const QString& key, QString& secret) override;
+    Result write(const QString& key, const QString& secret) override;
+
+    bool reachable = true;
+    QHash<QString, QString> entries;
 };
 
 // A file of the repository's tests/fixtures folder.
