@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -290,6 +291,14 @@ void TDozoRodForm::connectHandlers()
     onClick(ToolbarButton978, &TDozoRodForm::MsgFileEditDblClick);
     connect(Panel1, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { DisplayMemoDragOver(p.y() - clientTop()); }); });
+    onTrigger(Print1, &TDozoRodForm::Print1Click);
+    onTrigger(IPchk1, &TDozoRodForm::IPchk1Click);
+    onTrigger(Exit1, &TDozoRodForm::Exit1Click);
+    onTrigger(Help1, &TDozoRodForm::Help1Click);
+    onTrigger(About1, &TDozoRodForm::About);
+    // A menu's click is its opening.
+    for (QMenu* menu : {File1, recentfiles1})
+        connect(menu, &QMenu::aboutToShow, this, guarded([this] { File1Click(); }));
 }
 
 int TDozoRodForm::clientTop() const

@@ -143,6 +143,29 @@ public:
     // Shows the setup window.
     void ToolbarButton979Click();
 
+    // The "Recent Files" submenu (mainwindow_recentfiles.cpp): File1Click
+    // rebuilds it whenever "&File" or "Recent Files" opens, dropping missing
+    // files from the list; item k runs RecentFilekClick, which opens the file
+    // of slot k (an address or a message file) and records it again.
+    void File1Click();
+    void WipeThatMenu();
+    void RecentFile1Click() { RecentFileClick(1); }
+    void RecentFile2Click() { RecentFileClick(2); }
+    void RecentFile3Click() { RecentFileClick(3); }
+    void RecentFile4Click() { RecentFileClick(4); }
+    void RecentFile5Click() { RecentFileClick(5); }
+    void RecentFile6Click() { RecentFileClick(6); }
+    void RecentFile7Click() { RecentFileClick(7); }
+    void RecentFile8Click() { RecentFileClick(8); }
+    void RecentFile9Click() { RecentFileClick(9); }
+
+    // Small commands of the menu (mainwindow_utility.cpp).
+    void IPchk1Click(); // "IP: " and the computer's own IPv4 address
+    void Print1Click(); // the body lines, on the default printer
+    void Help1Click();
+    void About();
+    void Exit1Click(); // closes the window once the user says Yes
+
     // The composer and the list manager (secondarywindows.cpp), each shown
     // without blocking by its button ("Message Composer", "List Manager").
     TMessageComposerForm* MessageComposerForm = nullptr;
@@ -164,6 +187,7 @@ private:
     void createHiddenControls();
     void createMenu();
     void connectHandlers();
+    void RecentFileClick(int slot);
     int clientTop() const;
 
     // Fills the list and the display area from an address file.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int fontPoints = 8;
 
+QPrinter* replacedDefault = nullptr;
+
 QString printerName(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
@@ -62,9 +64,18 @@ void PrintLines(const QStringList& lines, QPrinter& printer)
 
 void PrintLines(const QStringList& lines)
 {
+    if (replacedDefault) {
+        PrintLines(lines, *replacedDefault);
+        return;
+    }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         throw AppError(QStringLiteral("No default printer is installed"));
     QPrinter printer(info, QPrinter::HighResolution);
     PrintLines(lines, printer);
+}
+
+void setDefaultPrinter(QPrinter* printer)
+{
+    replacedDefault = printer;
 }

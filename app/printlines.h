@@ -14,6 +14,10 @@ void PrintLines(const QStringList& lines, QPrinter& printer);
 // AppError when no printer is installed.
 void PrintLines(const QStringList& lines);
 
+// Puts a printer of the caller's in the default printer's place until it is
+// called again with nullptr; the tests print to PDF files this way.
+void setDefaultPrinter(QPrinter* printer);
+
 // Height of one printed row in device pixels: 8 points at the printer's
 // vertical resolution.
 int printLinePitch(const QPrinter& printer);

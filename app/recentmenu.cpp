@@ -1,20 +1,17 @@
 #include "app/recentmenu.h"
 
+#include "app/paths.h"
+#include "app/recentfiles.h"
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/inifile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-
-#include <algorithm>
 
 namespace recentmenu {
 
 namespace {
-
-const QByteArray section = QByteArrayLiteral("Oldies");
 
 QByteArray key(int slot)
 {
@@ -23,30 +20,21 @@ QByteArray key(int slot)
 
 void writeSlot(IniFile& file, int slot, const QString& value)
 {
-    file.writeString(section, key(slot), QFile::encodeName(value));
+    file.writeString(recentfiles::kSection, key(slot), paths::toStored(value));
 }
 
 // Closes the gap at a slot: every slot below moves up one, the last one
 // receiving the always empty "11", which is then written empty.
 void removeSlot(IniFile& file, int slot)
 {
-    for (int j = slot; j <= lastSlot; ++j)
+    for (int j = slot; j <= recentfiles::kSlots; ++j)
         writeSlot(file, j, readSlot(file, j + 1));
-    writeSlot(file, lastSlot + 1, QString());
+    writeSlot(file, recentfiles::kSlots + 1, QString());
 }
 
 bool fileExists(const QString& path)
 {
     return QFileInfo(path).isFile();
-}
-
-qsizetype lastSeparator(const QString& path)
-{
-    qsizetype at = path.lastIndexOf(QLatin1Char('/'));
-#ifdef Q_OS_WIN
-    at = std::max({at, path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':'))});
-#endif
-    return at;
 }
 
 } // namespace
@@ -58,7 +46,7 @@ QString filePath()
 
 QString readSlot(const IniFile& file, int slot)
 {
-    return QFile::decodeName(file.readString(section, key(slot), QByteArray()));
+    return paths::fromStored(file.readString(recentfiles::kSection, key(slot), QByteArray()));
 }
 
 void collectEntries(IniFile& file, const std::function<void(int slot, const QString& path)>& addEntry)
@@ -84,10 +72,11 @@ QString caption(int slot, const QString& path)
 
 EntryKind entryKind(const QString& path)
 {
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < lastSeparator(path))
+    const QString name = path.mid(paths::folderPart(path).size());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
         return EntryKind::Other;
-    const QString ext = path.mid(dot).toLower();
+    const QString ext = name.mid(dot).toLower();
     if (ext == QLatin1String(".ema"))
         return EntryKind::AddressFile;
     if (ext == QLatin1String(".ems"))

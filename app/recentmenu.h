@@ -6,13 +6,12 @@
 class IniFile;
 class QMenu;
 
-// The logic behind the "Recent Files" submenu, kept apart from the widgets.
+// The logic behind the "Recent Files" submenu.
 // The list is section "Oldies" of recentfilez.ini: slots "1" to "10" newest
 // first, the first empty slot ending it; "11" stays empty.
 namespace recentmenu {
 
-inline constexpr int lastSlot = 10;      // slots kept in the file
-inline constexpr int lastShownSlot = 9;  // slots shown in the menu
+inline constexpr int lastShownSlot = 9; // slots shown in the menu
 
 // Full path of recentfilez.ini.
 QString filePath();

@@ -32,7 +32,9 @@ void SaveStream::write(QByteArrayView data)
 
 void SaveStream::commit()
 {
-    if (!m_file.commit())
+    // commit() alone lets a short write that was still buffered pass, and
+    // renames the cut file over the target; flush() reports it.
+    if (!m_file.flush() || !m_file.commit())
         throw AppError(QStringLiteral("Stream write error"));
 }
 

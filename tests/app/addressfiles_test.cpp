@@ -7,9 +7,7 @@
 #include "tests/app/mailerrun.h"
 
 #include <QToolButton>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using Kind = ScriptedPrompts::Kind;
 using Lines = QList<QByteArray>;
@@ -210,16 +208,11 @@ TEST(AddressFiles, AFailedSaveKeepsTheListAndTheOldFileWhole)
     const QString belowAFile = run.dir.path("plain/list.ema");
 
     save(run, belowAFile);
-    // A write that falls short: files may grow to 64 KB only, root or not.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    save(run, old);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        // A write that falls short: files may grow to 64 KB only.
+        testsupport::FileSizeLimit limit(64 * 1024);
+        save(run, old);
+    }
 
     EXPECT_EQ(run.prompts.texts(Kind::Error),
               (QStringList{"Cannot create file " + belowAFile, "Stream write error"}));

@@ -1,9 +1,21 @@
 #include "tests/app/printedpages.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+void preparePdf(QPrinter& printer, const QString& file, double height)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(720);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(1000, height + 2 * pdfMargin), QPageSize::Point),
+                                      QPageLayout::Portrait,
+                                      QMarginsF(pdfMargin, pdfMargin, pdfMargin, pdfMargin), QPageLayout::Point));
+}
 
 QList<PrintedPage> readPrintedPages(const QString& pdfPath)
 {

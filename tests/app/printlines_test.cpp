@@ -3,7 +3,6 @@
 #include "tests/app/printedpages.h"
 #include "tests/support/testsupport.h"
 
-#include <QPageLayout>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -11,20 +10,6 @@ using testsupport::TempFolder;
 
 namespace {
 
-// A PDF printer at 720 dpi whose printable area is `height` points high and
-// 10 points in from the paper's left and top edges: one 8-point row is 80
-// pixels.
-void preparePdf(QPrinter& printer, const QString& file, double height = 100)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setResolution(720);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(300, height + 20), QPageSize::Point),
-                                      QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                      QPageLayout::Point));
-}
-
-constexpr double margin = 10;
 constexpr double pitchPoints = 8;
 
 QList<PrintedPage> print(const QStringList& lines, double height = 100)
@@ -59,9 +44,9 @@ TEST(PrintLines, RowsStartAtTheTopLeftOfThePrintableAreaOneEightPointLineApart)
     const double tops[] = {0, 2 * pitchPoints, 3 * pitchPoints};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(pages[0][i].x, margin, 1.0);
+        EXPECT_NEAR(pages[0][i].x, pdfMargin, 1.0);
         // The glyphs' top sits just below the row's top.
-        EXPECT_NEAR(pages[0][i].y, margin + tops[i], 1.5);
+        EXPECT_NEAR(pages[0][i].y, pdfMargin + tops[i], 1.5);
     }
 }
 
@@ -90,7 +75,7 @@ TEST(PrintLines, PagesBreakAfterTheRowThatReachesTheBottom)
         for (qsizetype p = 0; p < pages.size(); ++p) {
             EXPECT_EQ(pages[p].size(), c.perPage[p]) << "page " << p;
             if (!pages[p].isEmpty()) {
-                EXPECT_NEAR(pages[p][0].y, margin, 1.5) << "page " << p;
+                EXPECT_NEAR(pages[p][0].y, pdfMargin, 1.5) << "page " << p;
             }
             all += printedTexts(pages)[p];
         }

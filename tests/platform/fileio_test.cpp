@@ -59,6 +59,14 @@ TEST(FileIo, SaveReplacesWholeAndFailureKeepsTheOldFile)
     } catch (const AppError& e) {
         EXPECT_EQ(e.text(), "Cannot create file " + dir.path("nofolder/f.txt"));
     }
+    {
+        // A short write small enough to wait in the file's buffer until the
+        // end is caught as well.
+        testsupport::FileSizeLimit limit(4);
+        EXPECT_THROW(fileio::saveFile(path, "more than four bytes"), AppError);
+    }
+    EXPECT_EQ(dir.read("f.txt"), "new text");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.txt"}); // no temporary file left
     if (!testsupport::runningAsRoot()) {
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         EXPECT_THROW(fileio::saveFile(path, "lost"), AppError);

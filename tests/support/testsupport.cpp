@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTcpServer>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -109,6 +111,26 @@ quint16 freePort()
 bool runningAsRoot()
 {
     return geteuid() == 0;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_saved = limit.rlim_cur;
+    // A write past the limit then fails with EFBIG instead of ending the process.
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_saved;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
 }
 
 } // namespace testsupport

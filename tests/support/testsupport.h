@@ -62,6 +62,20 @@ quint16 freePort();
 // True when the tests run as root, for whom permission checks do not hold.
 bool runningAsRoot();
 
+// While it lives, no file of this process may grow past `bytes`: writes
+// beyond fail as on a full disk, for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long m_saved;
+    void (*m_savedHandler)(int);
+};
+
 } // namespace testsupport
 
 // Readable test failures: gtest prints texts instead of their bytes.

@@ -1,0 +1,56 @@
+// The "Recent Files" submenu: rebuilt from recentfilez.ini each time the
+// "&File" menu or the submenu itself opens, and the handlers of its entries.
+#include "app/mainwindow.h"
+
+#include "app/recentmenu.h"
+#include "platform/application.h"
+#include "platform/inifile.h"
+
+#include <QMenu>
+
+void TDozoRodForm::File1Click()
+{
+    using Handler = void (TDozoRodForm::*)();
+    static constexpr Handler handlers[recentmenu::lastShownSlot] = {
+        &TDozoRodForm::RecentFile1Click, &TDozoRodForm::RecentFile2Click, &TDozoRodForm::RecentFile3Click,
+        &TDozoRodForm::RecentFile4Click, &TDozoRodForm::RecentFile5Click, &TDozoRodForm::RecentFile6Click,
+        &TDozoRodForm::RecentFile7Click, &TDozoRodForm::RecentFile8Click, &TDozoRodForm::RecentFile9Click,
+    };
+    WipeThatMenu();
+    recentmenu::addEntries(*recentfiles1, [this](int slot) { (this->*handlers[slot - 1])(); });
+}
+
+void TDozoRodForm::WipeThatMenu()
+{
+    recentfiles1->clear();
+    Click1 = nullptr; // the placeholder went with the other items
+}
+
+void TDozoRodForm::RecentFileClick(int slot)
+{
+    // The file is read again: it may have changed since the menu was built.
+    const QString name = recentmenu::readSlot(IniFile(recentmenu::filePath()), slot);
+    if (name.isEmpty()) {
+        const QString chosen = Application::prompts().openFile(OpenDialog1);
+        if (!chosen.isEmpty())
+            UpdateOldies(chosen);
+        return;
+    }
+    try {
+        switch (recentmenu::entryKind(name)) {
+        case recentmenu::EntryKind::AddressFile:
+            LoadAddressFile(name);
+            break;
+        case recentmenu::EntryKind::MessageFile:
+            LoadEMailMessage(name);
+            break;
+        case recentmenu::EntryKind::Other:
+            break; // a mailbox is opened by the extraction only
+        }
+    } catch (...) {
+        // A load that fails still moves its entry to the top.
+        UpdateOldies(name);
+        throw;
+    }
+    UpdateOldies(name);
+}

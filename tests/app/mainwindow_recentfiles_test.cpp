@@ -1,0 +1,182 @@
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/recentmenu.h"
+#include "platform/inifile.h"
+#include "tests/app/mailerrun.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+// Opens and closes the "&File" menu, as a user looking at it.
+void openFileMenu(MailerRun& run)
+{
+    run.form().File1->popup(QPoint());
+    run.form().File1->hide();
+}
+
+QStringList items(MailerRun& run)
+{
+    QStringList texts;
+    for (const QAction* a : run.form().recentfiles1->actions())
+        texts.append(a->text());
+    return texts;
+}
+
+void clickItem(MailerRun& run, int k)
+{
+    run.form().recentfiles1->actions().at(k - 1)->trigger();
+}
+
+// The values of slots 1 to 11 as the file holds them.
+QStringList stored()
+{
+    const IniFile ini(recentmenu::filePath());
+    QStringList values;
+    for (int k = 1; k <= 11; ++k)
+        values.append(QString::fromUtf8(ini.readString("Oldies", QByteArray::number(k), "")));
+    return values;
+}
+
+// The slot values padded with empty ones to eleven.
+QStringList padded(QStringList values)
+{
+    values.resize(11);
+    return values;
+}
+
+} // namespace
+
+TEST(RecentFilesMenu, ElevenFilesRecordedKeepTenAndShowNine)
+{
+    MailerRun run;
+    run.start();
+    QStringList files;
+    for (int i = 1; i <= 11; ++i) {
+        // Names keep their letter case, in the file and in the menu.
+        files.prepend(run.dir.write(QStringLiteral("List%1.EMA").arg(i), ""));
+        run.form().UpdateOldies(files.first());
+    }
+    openFileMenu(run);
+    QStringList expected;
+    for (int k = 1; k <= 9; ++k)
+        expected.append(QStringLiteral("&%1 ").arg(k) + files[k - 1]);
+    EXPECT_EQ(items(run), expected);
+    EXPECT_EQ(stored(), padded(files.mid(0, 10)));
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+}
+
+TEST(RecentFilesMenu, AnEntryOpensWhatItsExtensionSaysAndMovesToTheTop)
+{
+    MailerRun run;
+    run.start();
+    const QString list = run.dir.write("list.ema", "a@x\r\nb@x\r\n");
+    const QString message = run.dir.write("note.ems", "Hello\r\nbody\r\n");
+    const QString mailbox = run.dir.write("in.mbx", "");
+    const QString other = run.dir.write("other.ema", "");
+    for (const QString& f : {other, mailbox, message, list})
+        run.form().UpdateOldies(f);
+    const QString listEdit = run.form().LstFileEdit97->text();
+    const QString messageEdit = run.form().MsgFileEdit->text();
+    openFileMenu(run);
+    ASSERT_EQ(items(run).size(), 4);
+
+    // The mailbox in slot 3 opens nothing; its old place becomes "kill me"
+    // until the next rebuild closes the gap.
+    clickItem(run, 3);
+    EXPECT_EQ(run.form().AddressList.count(), 0);
+    EXPECT_EQ(run.form().SubjectEdit->text(), "");
+    EXPECT_EQ(stored(), padded({mailbox, list, message, "kill me", other}));
+    openFileMenu(run);
+    EXPECT_EQ(items(run), (QStringList{"&1 " + mailbox, "&2 " + list, "&3 " + message, "&4 " + other}));
+    EXPECT_EQ(stored(), padded({mailbox, list, message, other}));
+
+    clickItem(run, 3);
+    EXPECT_EQ(run.form().SubjectEdit->text(), "Hello");
+    clickItem(run, 3); // the list, now in slot 3 of the file though item 3 of the menu showed it in 2
+    EXPECT_EQ(run.form().AddressList.count(), 2);
+    EXPECT_EQ(stored(), padded({list, message, mailbox, "kill me", "kill me", other}));
+    // The loaders leave the file edits alone.
+    EXPECT_EQ(run.form().LstFileEdit97->text(), listEdit);
+    EXPECT_EQ(run.form().MsgFileEdit->text(), messageEdit);
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+}
+
+TEST(RecentFilesMenu, ADeletedFileDropsOutOfTheMenuAndTheFile)
+{
+    MailerRun run;
+    run.start();
+    const QString a = run.dir.write("a.ema", "");
+    const QString b = run.dir.write("b.ems", "");
+    const QString c = run.dir.write("c.mbx", "");
+    for (const QString& f : {a, b, c})
+        run.form().UpdateOldies(f);
+    ASSERT_TRUE(QFile::remove(b));
+
+    openFileMenu(run);
+    EXPECT_EQ(items(run), (QStringList{"&1 " + c, "&2 " + a}));
+    EXPECT_EQ(stored(), padded({c, a}));
+    // Closing the gap writes the always empty "11" as well.
+    EXPECT_TRUE(run.dir.read("recentfilez.ini").endsWith("\r\n10=\r\n11=\r\n"));
+}
+
+TEST(RecentFilesMenu, WithoutAFileThePlaceholderGoesAndNothingComes)
+{
+    MailerRun run;
+    run.start();
+    EXPECT_EQ(items(run), QStringList{"Click"});
+    run.form().recentfiles1->popup(QPoint());
+    run.form().recentfiles1->hide();
+    EXPECT_EQ(items(run), QStringList{});
+    EXPECT_EQ(run.form().Click1, nullptr);
+    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+}
+
+TEST(RecentFilesMenu, AnEntryWhoseSlotEmptiedMeanwhileShowsTheOpenDialogAndOnlyRecords)
+{
+    MailerRun run;
+    run.start();
+    run.form().UpdateOldies(run.dir.write("a.ema", "a@x\r\n"));
+    openFileMenu(run);
+    // Another copy of the program, say, has emptied the list.
+    ASSERT_TRUE(QFile::remove(recentmenu::filePath()));
+
+    const QString chosen = run.dir.write("chosen.ema", "c@x\r\n");
+    run.prompts.files = {chosen, QString()};
+    clickItem(run, 1);
+    ASSERT_EQ(run.prompts.asked.size(), 1);
+    EXPECT_EQ(run.prompts.asked[0].kind, Kind::OpenFile);
+    EXPECT_EQ(run.prompts.asked[0].options.title, run.form().OpenDialog1.title);
+    EXPECT_EQ(stored(), padded({chosen}));
+    EXPECT_EQ(run.form().AddressList.count(), 0);
+
+    // A cancelled dialog records nothing.
+    ASSERT_TRUE(QFile::remove(recentmenu::filePath()));
+    clickItem(run, 1);
+    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+}
+
+TEST(RecentFilesMenu, AFileThatCannotBeWrittenEndsTheRebuildWithTheErrorBox)
+{
+    MailerRun run;
+    run.start();
+    const QString a = run.dir.write("a.ema", "");
+    const QString gone = run.dir.write("gone.ema", "");
+    const QString b = run.dir.write("b.ema", "");
+    for (const QString& f : {a, gone, b})
+        run.form().UpdateOldies(f);
+    ASSERT_TRUE(QFile::remove(gone));
+    const QByteArray before = run.dir.read("recentfilez.ini");
+    {
+        testsupport::FileSizeLimit limit(16);
+        openFileMenu(run);
+    }
+    EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Unable to write to " + recentmenu::filePath()});
+    EXPECT_EQ(items(run), QStringList{"&1 " + b});
+    EXPECT_EQ(run.dir.read("recentfilez.ini"), before);
+}

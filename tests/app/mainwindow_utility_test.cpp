@@ -1,0 +1,150 @@
+#include "app/localip.h"
+#include "app/mainwindow.h"
+#include "app/printlines.h"
+#include "platform/application.h"
+#include "tests/app/mailerrun.h"
+#include "tests/app/printedpages.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+// "&Print Message" with a PDF printer in the default printer's place.
+QList<PrintedPage> printBody(MailerRun& run, const QString& body)
+{
+    run.form().SubjectEdit->setText("Subject");
+    run.form().EMailMemo->setPlainText(body);
+    QPrinter printer(QPrinter::HighResolution);
+    preparePdf(printer, run.dir.path("out.pdf"));
+    setDefaultPrinter(&printer);
+    run.form().Print1->trigger();
+    setDefaultPrinter(nullptr);
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+    return readPrintedPages(run.dir.path("out.pdf"));
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("row %1").arg(i));
+    return lines.join('\n');
+}
+
+} // namespace
+
+TEST(UtilityCommands, PrintMessagePrintsTheBodyRowsPageByPage)
+{
+    MailerRun run;
+    run.start();
+    // 100 points of printable height hold 13 rows.
+    const struct {
+        int lines;
+        QList<int> perPage;
+    } cases[] = {{3, {3}}, {30, {13, 13, 4}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const QList<PrintedPage> pages = printBody(run, numberedLines(c.lines));
+        ASSERT_EQ(pages.size(), c.perPage.size());
+        QStringList all;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            EXPECT_EQ(pages[p].size(), c.perPage[p]) << "page " << p;
+            EXPECT_NEAR(pages[p][0].x, pdfMargin, 1.0) << "page " << p;
+            EXPECT_NEAR(pages[p][0].y, pdfMargin, 1.5) << "page " << p;
+            all += printedTexts(pages)[p];
+        }
+        // The subject is not printed.
+        EXPECT_EQ(all.join('\n'), numberedLines(c.lines));
+    }
+}
+
+TEST(UtilityCommands, PrintMessagePrintsAWrappedLineAsTheRowsTheMemoShows)
+{
+    MailerRun run;
+    run.start();
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    const QList<PrintedPage> pages = printBody(run, words.join(' ') + "\nlast");
+    const QStringList rows = run.form().BodyLines();
+    ASSERT_GT(rows.size(), 2);
+    QStringList printed;
+    for (const QStringList& page : printedTexts(pages))
+        printed += page;
+    QStringList shown;
+    for (const QString& row : rows)
+        shown.append(row.trimmed());
+    EXPECT_EQ(printed.join('|').toStdString(), shown.join('|').toStdString());
+}
+
+TEST(UtilityCommands, PrintMessageWithoutAPrinterShowsThePrintError)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a default printer";
+    MailerRun run;
+    run.start();
+    run.form().Print1->trigger();
+    EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"No default printer is installed"});
+}
+
+TEST(UtilityCommands, HelpAboutAndIPCheckShowTheirTextsRowByRow)
+{
+    MailerRun run;
+    run.start();
+    run.form().Help1->trigger();
+    run.form().About1->trigger();
+    run.form().IPchk1->trigger();
+    const QStringList messages = run.prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 2);
+
+    // Rows are separated by a lone CR; the rows with odd blanks keep them.
+    EXPECT_FALSE(messages[0].contains('\n'));
+    const QStringList help = messages[0].split('\r');
+    ASSERT_EQ(help.size(), 30);
+    const std::pair<int, const char*> rows[] = {
+        {1, "Help For Skyvane Mailer"},
+        {2, " "},
+        {4, "flat file e-mail lists that hand hold 1000s of addreses."},
+        {15, "You can edit or make new message files by clicking the "},
+        {19, "Use this to extract from mbx files and remove duplicate e-mail "},
+        {20, "address then save it to a list. It will extract messages with "},
+        {22, "e-mail messages to. "},
+        {29, " "},
+        {30, "Thanks for using Skyvane Mailer. Send us an e-mail   :)"},
+    };
+    for (const auto& [row, text] : rows)
+        EXPECT_EQ(help[row - 1], text) << "row " << row;
+
+    EXPECT_EQ(run.prompts.texts(Kind::Information),
+              QStringList{"Skyvane Bulk Mailer\r Ver 1.01\rThanks for using Skyvane Mailer.\r \r"
+                          " Made Possible By You... Thanks! "});
+    EXPECT_EQ(messages[1], "IP: " + GetLocalIPAddress());
+}
+
+TEST(UtilityCommands, ExitAsksAndClosesTheWindowOnlyOnYes)
+{
+    MailerRun run;
+    run.start();
+    run.form().SubjectEdit->setText("unsaved");
+    run.prompts.answers = {false};
+    run.form().Exit1->trigger();
+    EXPECT_EQ(run.prompts.texts(Kind::Question), QStringList{"Are you sure you want to Exit now?"});
+    EXPECT_TRUE(run.form().isVisible());
+    EXPECT_FALSE(Application::terminating());
+    EXPECT_FALSE(run.log().contains("Stop"));
+    EXPECT_EQ(run.form().SubjectEdit->text(), "unsaved");
+
+    run.prompts.answers = {true};
+    run.form().Exit1->trigger();
+    EXPECT_FALSE(run.form().isVisible());
+    EXPECT_TRUE(Application::terminating());
+    EXPECT_TRUE(run.log().contains("Stop"));
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.txt").startsWith("unsaved\r\n"));
+}
