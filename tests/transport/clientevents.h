@@ -2,6 +2,7 @@
 
 #include "transport/customsmtpclient.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QStringList>
 #include <utility>
@@ -20,3 +21,10 @@ struct ClientEvents {
     // Turns the event loop until OnRequestDone has fired count times in all.
     bool waitForDone(int count = 1, int ms = 5000);
 };
+
+// Points a client at a server on 127.0.0.1 with the tests' usual names:
+// HELO client.test, MAIL FROM:<a@test>, RCPT TO:<b@test>.
+void aim(TCustomSmtpClient& client, quint16 port);
+
+// An OnGetData handler that hands out lines, then ends the body.
+TSmtpGetDataEvent bodyOf(const QByteArrayList& lines);

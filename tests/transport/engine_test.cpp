@@ -28,14 +28,7 @@ protected:
     TCustomSmtpClient client;
     ClientEvents events{client};
 
-    void aim(const ScriptedSmtpServer& server)
-    {
-        client.Host = server.host();
-        client.Port = QString::number(server.port());
-        client.SignOn = QStringLiteral("client.test");
-        client.FromName = QStringLiteral("a@test");
-        client.RcptName = QStringList{QStringLiteral("b@test")};
-    }
+    void aim(const ScriptedSmtpServer& server) { ::aim(client, server.port()); }
 
     // Starts a request and waits for its OnRequestDone.
     Done run(const std::function<void()>& request)
