@@ -37,6 +37,12 @@ public:
     // Fires once when a connection ends, whichever side ends it; inside
     // Close() and Abort() when they end an open connection.
     std::function<void(int error)> OnSessionClosed;
+    // Answers once per StartTls(): 0 when the connection is encrypted and
+    // the server's certificate holds for the peer name; otherwise an error
+    // number, TlsErrorText() says why, and the connection is of no more use.
+    // A connection ended by Close() or Abort() meanwhile answers through
+    // OnSessionClosed only.
+    std::function<void(int error)> OnEncrypted;
 
     // Resolves a host name or dotted IPv4 address; the result is DnsResult().
     virtual void DnsLookup(const QString& host) = 0;
@@ -70,6 +76,17 @@ public:
     // Ends the connection at once, dropping unsent data. A pending connect
     // is answered with 10004 inside the call.
     virtual void Abort() = 0;
+
+    // Starts TLS as the client on the open connection. Received bytes not
+    // read yet are dropped first: nothing sent before the handshake can pass
+    // for what comes after it. The server's certificate must chain to a
+    // trust anchor and name peerName. The anchors are the system's trust
+    // store, or, when caFile is not empty, only the authorities in that PEM
+    // file (tests bring their own).
+    virtual void StartTls(const QString& peerName, const QString& caFile) = 0;
+    virtual bool Encrypted() const = 0;
+    // Why the last handshake failed, in the TLS layer's own words.
+    virtual QString TlsErrorText() const = 0;
 
     // The machine's host name; SocketException "Winsock.GetHostName failed"
     // when it cannot be read.

@@ -40,7 +40,8 @@ QString socketErrorText(int error)
 // Composite steps start in this fixed order.
 const TCustomSmtpClient::StepRequest TCustomSmtpClient::StepOrder[] = {
     {stConnect, &TCustomSmtpClient::Connect},   {stHelo, &TCustomSmtpClient::Helo},
-    {stVrfy, &TCustomSmtpClient::Vrfy},         {stMailFrom, &TCustomSmtpClient::MailFrom},
+    {stEhlo, &TCustomSmtpClient::Ehlo},         {stStartTls, &TCustomSmtpClient::StartTls},
+    {stAuth, &TCustomSmtpClient::Auth},         {stVrfy, &TCustomSmtpClient::Vrfy},         {stMailFrom, &TCustomSmtpClient::MailFrom},
     {stRcptTo, &TCustomSmtpClient::RcptTo},     {stData, &TCustomSmtpClient::Data},
     {stQuit, &TCustomSmtpClient::Quit},
 };
@@ -51,6 +52,7 @@ TCustomSmtpClient::TCustomSmtpClient(QObject* parent)
       m_lineBuffer(LineBufferSize + 1) // + 1: room for the dot a line starting with "." gets
 {
     m_socket->OnSessionClosed = [this](int error) { RunEventHandler([&] { SessionClosed(error); }); };
+    m_socket->OnEncrypted = [this](int error) { RunEventHandler([&] { HandshakeDone(error); }); };
     m_lineSentHook = [this](int) { RunEventHandler([&] { LineSent(); }); };
 }
 
@@ -206,7 +208,10 @@ void TCustomSmtpClient::SessionConnected(int error)
         return;
     }
     m_connected = true;
-    SetState(csWaitGreeting);
+    if (Security == smtpTls)
+        StartHandshake(&TCustomSmtpClient::WaitGreeting); // TLS from the first byte
+    else
+        SetState(csWaitGreeting);
 }
 
 // Each greeting line; the final one decides.
@@ -332,7 +337,8 @@ void TCustomSmtpClient::SessionClosed(int error)
 // ---- Commands ------------------------------------------------------------
 
 void TCustomSmtpClient::ExecCommand(TSmtpRequest kind, const QString& text,
-                                    std::initializer_list<int> acceptCodes, Continuation stepDone)
+                                    std::initializer_list<int> acceptCodes, Continuation stepDone,
+                                    const QByteArray& wire)
 {
     CheckReady();
     CheckConnected();
@@ -344,8 +350,18 @@ void TCustomSmtpClient::ExecCommand(TSmtpRequest kind, const QString& text,
     *code = 0;
     m_requestDoneFlag = false;
     m_stepDone = stepDone;
+    m_replyLines.clear();
     SetState(csWaitReply);
-    SendCommand(text);
+    if (wire.isEmpty()) {
+        SendCommand(text);
+        return;
+    }
+    TriggerCommand(text);
+    TriggerDisplay(QStringLiteral("> ") + text);
+    if (m_socket->State() == wsConnected) {
+        const QByteArray line = wire + "\r\n";
+        m_socket->Send(line.constData(), line.size());
+    }
 }
 
 void TCustomSmtpClient::SendCommand(const QString& Cmd)
@@ -362,6 +378,7 @@ void TCustomSmtpClient::SendCommand(const QString& Cmd)
 void TCustomSmtpClient::EvaluateReply()
 {
     TriggerDisplay(QStringLiteral("< ") + m_lastResponse);
+    m_replyLines.append(m_lastResponse);
     const ReplyCode reply = parseReplyCode(m_replyLine);
     m_statusCode = reply.code;
     if (reply.continuation)
@@ -386,8 +403,7 @@ void TCustomSmtpClient::Helo()
 {
     CheckReady();
     CheckConnected();
-    const QString name = SignOn.isEmpty() ? m_socket->LocalHostName() : SignOn;
-    ExecCommand(rqHelo, QStringLiteral("HELO ") + name, {250});
+    ExecCommand(rqHelo, QStringLiteral("HELO ") + HeloName(), {250});
 }
 
 void TCustomSmtpClient::Vrfy()
@@ -461,7 +477,7 @@ void TCustomSmtpClient::Abort()
 
 void TCustomSmtpClient::OpenSession()
 {
-    StartComposite(rqOpenSession, stConnect | stHelo);
+    StartComposite(rqOpenSession, OpenSessionSteps());
 }
 
 void TCustomSmtpClient::SendMail()
@@ -492,7 +508,7 @@ void TCustomSmtpClient::CheckStepArguments(unsigned steps) const
 {
     using smtptext::breaksLine;
     bool bad = false;
-    if (steps & stHelo)
+    if (steps & (stHelo | stEhlo | stStartTls))
         bad = bad || breaksLine(SignOn);
     if (steps & stVrfy)
         bad = bad || breaksLine(HdrTo);

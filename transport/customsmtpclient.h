@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transport/capabilities.h"
 #include "transport/clientsocket.h"
 #include "transport/replyreader.h"
 #include "transport/smtpexception.h"
@@ -48,6 +49,12 @@ public:
     QString HdrSubject;                            // the Subject header line
     QString CharSet = QStringLiteral("iso-8859-1"); // charset of the Content-Type header line
     qint32 Tag = 0;                                // free for the user
+    TSmtpSecurity Security = smtpSecurityNone;
+    QString AuthUser;                              // AUTH in OpenSession when not empty
+    QString Password;                              // sent only over TLS; the echo shows "****"
+    // For tests only: a PEM file whose authorities are the only trust
+    // anchors for the server's certificate. Empty: the system's trust store.
+    QString CaFile;
 
     // The first failure since the last composite request started.
     QString ErrorMessage() const { return m_errorMessage; }
@@ -60,6 +67,8 @@ public:
     int StatusCode() const { return m_statusCode; }
     // 0 while the current request succeeds, else the code that failed it.
     int RequestResult() const { return m_requestResult; }
+    // What the server offered in its last reply to EHLO (none after HELO).
+    const SmtpCapabilities& Capabilities() const { return m_capabilities; }
 
     // Events.
     TSmtpDisplay OnDisplay;       // trace: "> " + command or data line, "< " + reply line
@@ -85,6 +94,10 @@ public:
     virtual void Abort();
     virtual void OpenSession();
     virtual void SendMail();
+    // The secure session's steps (securesession.cpp).
+    virtual void Ehlo();     // EHLO; HELO when the server refuses it
+    virtual void StartTls(); // STARTTLS, the handshake, a fresh EHLO
+    virtual void Auth();     // AUTH PLAIN, or LOGIN when the server offers only that
 
     // The body line limit handed to OnGetData, and the header line buffer's size.
     static constexpr int MaxLineLength = 1023;
@@ -114,6 +127,7 @@ private:
     using Continuation = void (TCustomSmtpClient::*)();
     enum Step : unsigned { // steps of a composite, started in this order
         stConnect = 1, stHelo = 2, stVrfy = 4, stMailFrom = 8, stRcptTo = 16, stData = 32, stQuit = 64,
+        stEhlo = 128, stStartTls = 256, stAuth = 512,
     };
     struct StepRequest {
         Step step;
@@ -125,8 +139,11 @@ private:
     void SetState(TSmtpClientState state);
     void CheckReady() const;
     void CheckConnected() const;
+    // Sends text and waits for a reply among acceptCodes. When wire is not
+    // empty, it is the line that goes to the server, and text is only what
+    // the events show (credentials as "****").
     void ExecCommand(TSmtpRequest kind, const QString& text, std::initializer_list<int> acceptCodes,
-                     Continuation stepDone = nullptr);
+                     Continuation stepDone = nullptr, const QByteArray& wire = {});
     void EvaluateReply();
     void SetErrorMessage();
     void SetErrorMessage(const QString& text);
@@ -149,6 +166,24 @@ private:
     void ReplyLineFailure(const QString& text);
     void FailInFlight(const QString& text);
     template <class F> void RunEventHandler(F&& handler);
+
+    // The secure session (securesession.cpp).
+    unsigned OpenSessionSteps() const;
+    QString HeloName() const;
+    void SendEhlo(TSmtpRequest kind);
+    void EhloReplied();
+    void EhloOrHelo();
+    void StartTlsReplied();
+    void StartHandshake(Continuation encrypted);
+    void HandshakeDone(int error);
+    void WaitGreeting();
+    void FreshEhlo();
+    void AuthLoginUser();
+    void AuthLoginPassword();
+    void AuthReplied();
+    void BeginFailure(TSmtpRequest kind, const QString& text);
+    void FailAtOnce(TSmtpRequest kind, const QString& text);
+    void FailUnprotected(TSmtpRequest kind, const QString& text);
 
     // The message transfer.
     void DataNext();
@@ -176,6 +211,9 @@ private:
     int m_compositeResult = 0;
     Continuation m_nextStepHandler = nullptr;
     int m_itemIndex = -1;          // recipient or header line being sent
+    QStringList m_replyLines;      // every line of the reply in flight
+    SmtpCapabilities m_capabilities;
+    Continuation m_encrypted = nullptr; // what follows a successful handshake
 
     QStringList m_headerLines;
     int m_dataLineNum = 0;

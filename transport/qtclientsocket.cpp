@@ -4,6 +4,8 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <netdb.h>
 
@@ -75,6 +77,7 @@ QtClientSocket::QtClientSocket(QObject* parent) : QObject(parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, &QtClientSocket::disconnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &QtClientSocket::readyRead);
     connect(&m_socket, &QTcpSocket::bytesWritten, this, &QtClientSocket::bytesWritten);
+    connect(&m_socket, &QSslSocket::encrypted, this, &QtClientSocket::encrypted);
 }
 
 QtClientSocket::~QtClientSocket()
@@ -157,6 +160,7 @@ void QtClientSocket::Connect()
     m_sendBuffer.clear();
     m_dataSentWanted = false;
     m_lossPending = false;
+    m_handshaking = false;
     m_state = wsConnecting;
 
     const QHostAddress address(Addr);
@@ -194,6 +198,13 @@ void QtClientSocket::connected()
 void QtClientSocket::failed(QAbstractSocket::SocketError error)
 {
     const int number = errorNumber(error, m_socket.errorString());
+    if (m_handshaking) {
+        // A certificate that does not hold is refused here: no error is ever ignored.
+        QStringList reasons;
+        for (const QSslError& e : m_socket.sslHandshakeErrors())
+            reasons.append(e.errorString());
+        handshakeFailed(number, reasons.isEmpty() ? m_socket.errorString() : reasons.join(QLatin1String("; ")));
+    }
     if (m_state == wsConnecting)
         answerConnect(number);
     else if (error == QAbstractSocket::RemoteHostClosedError)
@@ -204,6 +215,7 @@ void QtClientSocket::failed(QAbstractSocket::SocketError error)
 
 void QtClientSocket::disconnected()
 {
+    handshakeFailed(socketerror::ConnectionReset, QStringLiteral("The connection closed during the TLS handshake"));
     connectionLost(0);
 }
 
@@ -284,6 +296,7 @@ void QtClientSocket::Abort()
 void QtClientSocket::endConnection(bool graceful)
 {
     ++m_connection;
+    m_handshaking = false;
     m_sendBuffer.clear();
     m_dataSentWanted = false;
     // Our state changes first, so the signals Qt emits inside the calls below are ignored.
@@ -301,6 +314,54 @@ void QtClientSocket::endConnection(bool graceful)
         OnSessionClosed(0);
     else
         reportLostConnection(); // lost under us, and not reported yet
+}
+
+void QtClientSocket::StartTls(const QString& peerName, const QString& caFile)
+{
+    m_socket.readAll(); // what came before the handshake is never read as if it came after
+    m_tlsError.clear();
+    m_handshaking = true;
+    if (!QSslSocket::supportsSsl()) {
+        handshakeFailed(socketerror::ConnectionAborted, QStringLiteral("TLS is not available on this system"));
+        return;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!caFile.isEmpty())
+        config.setCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString));
+    m_socket.setSslConfiguration(config);
+    m_socket.setPeerVerifyName(peerName);
+    m_socket.startClientEncryption();
+}
+
+void QtClientSocket::encrypted()
+{
+    if (!m_handshaking)
+        return;
+    m_handshaking = false;
+    if (OnEncrypted)
+        OnEncrypted(0);
+}
+
+// Answers StartTls once; the connection itself ends as any other does.
+void QtClientSocket::handshakeFailed(int error, const QString& text)
+{
+    if (!m_handshaking)
+        return;
+    m_handshaking = false;
+    m_tlsError = text;
+    if (OnEncrypted)
+        OnEncrypted(error);
+}
+
+bool QtClientSocket::Encrypted() const
+{
+    return m_socket.isEncrypted();
+}
+
+QString QtClientSocket::TlsErrorText() const
+{
+    return m_tlsError;
 }
 
 QString QtClientSocket::LocalHostName() const

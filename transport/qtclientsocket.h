@@ -5,11 +5,13 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSslError>
+#include <QSslSocket>
 
 class QHostInfo;
 
-// ClientSocket on QTcpSocket and QHostInfo, for the thread that creates it.
+// ClientSocket on QSslSocket (plain TCP until StartTls) and QHostInfo, for
+// the thread that creates it.
 //
 // What Qt does not give by itself:
 // - QHostInfo never answers inside the call, so a dotted IPv4 address is
@@ -36,6 +38,9 @@ public:
     void Send(const char* data, qsizetype size) override;
     void Close() override;
     void Abort() override;
+    void StartTls(const QString& peerName, const QString& caFile) override;
+    bool Encrypted() const override;
+    QString TlsErrorText() const override;
     QString LocalHostName() const override;
 
 private:
@@ -50,8 +55,10 @@ private:
     void connectionLost(int error);
     void reportLostConnection();
     void endConnection(bool graceful);
+    void encrypted();
+    void handshakeFailed(int error, const QString& text);
 
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
     TSocketState m_state = wsClosed;
     quint64 m_connection = 0; // counts connections, so a late queued call knows it is stale
     int m_lookupId = -1;
@@ -60,4 +67,6 @@ private:
     bool m_dataSentWanted = false; // OnDataSent was hooked when data was last sent
     bool m_lossPending = false;    // the connection was lost and OnSessionClosed is still to come
     int m_lossError = 0;
+    bool m_handshaking = false;    // StartTls is waiting for its answer
+    QString m_tlsError;
 };

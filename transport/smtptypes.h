@@ -18,6 +18,9 @@ enum TSmtpRequest {
     rqRset,
     rqOpenSession, // composite: Connect, Helo
     rqSendMail,    // composite: MailFrom, RcptTo, Data
+    rqEhlo,        // EHLO, or HELO when the server refuses EHLO
+    rqStartTls,    // STARTTLS, the TLS handshake, a fresh EHLO
+    rqAuth,        // AUTH PLAIN or LOGIN
 };
 
 // Client states, in this order.
@@ -30,6 +33,14 @@ enum TSmtpClientState {
     csWaitGreeting, // connected, waiting for the server's greeting
     csWaitReply,    // a command was sent, waiting for its reply
     csAborting,     // Abort is running
+    csTlsHandshake, // the TLS handshake is running
+};
+
+// How the session is protected.
+enum TSmtpSecurity {
+    smtpSecurityNone, // plain text, HELO
+    smtpStartTls,     // plain connection, upgraded by STARTTLS before anything else (RFC 3207)
+    smtpTls,          // TLS from the first byte (RFC 8314)
 };
 
 // Events: callbacks with the sending client first.
