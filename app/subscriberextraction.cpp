@@ -21,6 +21,19 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
 }
 
+// The first CR, LF or NUL from p on, or end. All three lie at or below CR,
+// so most bytes cost one comparison.
+const char* lineEnd(const char* p, const char* end)
+{
+    for (;;) {
+        while (p < end && static_cast<unsigned char>(*p) > '\r')
+            ++p;
+        if (p == end || *p == '\r' || *p == '\n' || *p == '\0')
+            return p;
+        ++p;
+    }
+}
+
 } // namespace
 
 void fillMessageLines(const std::vector<char>& text, MessageLineList& lines)
@@ -30,8 +43,7 @@ void fillMessageLines(const std::vector<char>& text, MessageLineList& lines)
     const char* const end = p + text.size();
     while (p < end && *p != '\0') {
         const char* const start = p;
-        while (p < end && *p != '\r' && *p != '\n' && *p != '\0')
-            ++p;
+        p = lineEnd(p, end);
         lines.emplace_back(start, std::size_t(p - start));
         if (p == end || *p == '\0')
             break;
