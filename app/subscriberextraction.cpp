@@ -100,7 +100,7 @@ void removeDuplicates(QList<QByteArray>& addresses)
     addresses.resize(kept);
 }
 
-void ExtractSubscribers(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window)
+void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window)
 {
     window.display({QStringLiteral("Clear list")});
     window.ClearAddressList();

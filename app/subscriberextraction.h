@@ -53,8 +53,9 @@ public:
     virtual void showProgress(int read, int found, int count) = 0;
 };
 
-// The run over an open mailbox: every message's Subject line is looked at,
+// The run of the Extract command (the main window's ExtractSubscribers)
+// over an open mailbox: every message's Subject line is looked at,
 // the addresses found replace the window's list, which is then sorted,
 // freed of duplicates and displayed with its total. A reader error ends the
 // run where it happens, leaving the addresses found so far as they are.
-void ExtractSubscribers(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window);
+void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window);

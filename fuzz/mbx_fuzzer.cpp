@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mbx.SetFileName(g_path);
     try {
         mbx.SetActive(true);
-        ExtractSubscribers(mbx, lines, window);
+        runExtraction(mbx, lines, window);
     } catch (const MbxException&) {
     }
     // The buffer never outgrows the largest record the file can hold.

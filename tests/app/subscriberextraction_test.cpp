@@ -71,7 +71,7 @@ struct ExtractionRun {
         mbx.SetFileName(QFile::encodeName(dir.write("in.mbx", QByteArray::fromStdString(bytes))).toStdString());
         try {
             mbx.SetActive(true);
-            ExtractSubscribers(mbx, lines, window);
+            runExtraction(mbx, lines, window);
         } catch (const MbxException& e) {
             error = e.what();
         }
