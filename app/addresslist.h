@@ -43,6 +43,18 @@ public:
         });
     }
 
+    // Keeps the entries for which keep(entry) is true, asked in list order in
+    // one pass; the views of the entries kept before stay valid meanwhile.
+    template <class Keep>
+    void keepIf(Keep keep)
+    {
+        auto kept = m_slices.begin();
+        for (auto it = m_slices.begin(); it != m_slices.end(); ++it)
+            if (keep(viewOf(*it)))
+                *kept++ = *it;
+        m_slices.erase(kept, m_slices.end());
+    }
+
     // Replaces the list by the lines of an address file: a line ends at
     // CR LF, a lone CR or a lone LF, and its entry ends at its first NUL.
     // The list keeps the text as its buffer.

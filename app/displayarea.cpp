@@ -67,13 +67,18 @@ void DisplayArea::appendRolling(qsizetype count, const std::function<QString(qsi
     tail.reserve(count - std::max<qsizetype>(lastClear, 0));
     for (qsizetype i = std::max<qsizetype>(lastClear, 0); i < count; ++i)
         tail.append(line(i));
-    if (tail.isEmpty())
+    appendLines(tail);
+}
+
+void DisplayArea::appendLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
         return;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (!m_empty)
         cursor.insertBlock();
-    cursor.insertText(tail.join(QLatin1Char('\n')));
+    cursor.insertText(lines.join(QLatin1Char('\n')));
     m_empty = false;
     scrollToEnd();
 }

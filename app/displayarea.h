@@ -16,6 +16,8 @@ public:
     explicit DisplayArea(QWidget* parent = nullptr);
 
     void appendLine(const QString& line);
+    // Appends the lines in one piece, as appendLine() would one by one.
+    void appendLines(const QStringList& lines);
     void clearLines();
     qsizetype lineCount() const;
     QStringList lines() const;

@@ -120,7 +120,9 @@ void TDozoRodForm::createToolbars()
     InfoLabel97->setObjectName(QStringLiteral("InfoLabel97"));
     InfoLabel97->setAccessibleName(QStringLiteral("Status"));
     InfoLabel97->setAlignment(Qt::AlignCenter);
-    InfoLabel97->setFixedWidth(90);
+    // Fixed both ways, so that a new caption (the extraction sets one per
+    // message) repaints the label without laying out the toolbar again.
+    InfoLabel97->setFixedSize(90, InfoLabel97->sizeHint().height());
     InfoLabel97->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{ToolbarButton979, LstFileEdit97, ToolbarButton974,
                                                       ToolbarButton973, MbxFileEdit97, ToolbarButton972,
@@ -289,6 +291,8 @@ void TDozoRodForm::connectHandlers()
     onClick(ToolbarButton975, &TDozoRodForm::SaveMsgFileButtonClick);
     onDoubleClick(MsgFileEdit, &TDozoRodForm::MsgFileEditDblClick);
     onClick(ToolbarButton978, &TDozoRodForm::MsgFileEditDblClick);
+    onClick(ToolbarButton972, &TDozoRodForm::GetFromMbxButtonClick);
+    onClick(GetFromMbxButton, &TDozoRodForm::GetFromMbxButtonClick);
     connect(Panel1, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { DisplayMemoDragOver(p.y() - clientTop()); }); });
     onTrigger(Print1, &TDozoRodForm::Print1Click);
@@ -337,6 +341,8 @@ void TDozoRodForm::FormClose()
     SetupForm->KeepPassword(); // typed while the setup window stayed open
     WriteSettings();
     SaveEMailMessage(WorkingMessageFileName);
+    MbxHandler.SetActive(false);
+    MessageLines = {};
     ClearAddressList();
 }
 

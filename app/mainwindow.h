@@ -2,6 +2,8 @@
 
 #include "app/activitylog.h"
 #include "app/addresslist.h"
+#include "app/subscriberextraction.h"
+#include "mailbox/mbxhandler.h"
 #include "platform/prompts.h"
 
 #include <QMainWindow>
@@ -172,6 +174,14 @@ public:
     TListmanagerForm* ListmanagerForm = nullptr;
     void ToolbarButton9710Click(); // shows the composer
     void Listmanager();            // shows the list manager
+
+    // Subscriber extraction (mainwindow_extract.cpp): the mailbox reader,
+    // inactive but while the Extract command runs, and its work list.
+    TMbxHandler MbxHandler;
+    MessageLineList MessageLines;
+    void GetFromMbxButtonClick();
+    // The run over the open mailbox.
+    void ExtractSubscribers();
 
 signals:
     // The window has closed: the program ends.

@@ -77,27 +77,24 @@ std::optional<std::string_view> subscriberAddress(std::string_view subjectLine)
     return address.substr(0, MaxAddressLength);
 }
 
-void sortAddresses(QList<QByteArray>& addresses)
+void sortAddresses(TAddressList& addresses)
 {
     // string_view compares its chars as unsigned values.
-    std::sort(addresses.begin(), addresses.end(), [](const QByteArray& a, const QByteArray& b) {
-        return std::string_view(a.constData(), std::size_t(a.size()))
-            < std::string_view(b.constData(), std::size_t(b.size()));
+    addresses.sort([](QByteArrayView a, QByteArrayView b) {
+        return std::string_view(a.data(), std::size_t(a.size())) < std::string_view(b.data(), std::size_t(b.size()));
     });
 }
 
-void removeDuplicates(QList<QByteArray>& addresses)
+void removeDuplicates(TAddressList& addresses)
 {
     // The previous text starts empty, so leading empty entries go too.
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        if (addresses.at(i) == (kept ? addresses.at(kept - 1) : QByteArray()))
-            continue;
-        if (kept != i)
-            addresses[kept] = std::move(addresses[i]);
-        ++kept;
-    }
-    addresses.resize(kept);
+    QByteArrayView previous;
+    addresses.keepIf([&](QByteArrayView entry) {
+        if (entry == previous)
+            return false;
+        previous = entry;
+        return true;
+    });
 }
 
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window)
@@ -115,7 +112,7 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
         if (subject == -1) {
             window.display({QStringLiteral("Subject not found")});
         } else if (const auto address = subscriberAddress(lines[std::size_t(subject)])) {
-            window.addressList().append(QByteArray(address->data(), qsizetype(address->size())));
+            window.addressList().append(QByteArrayView(address->data(), qsizetype(address->size())));
             ++found;
         }
         mbx.NextMessage();
@@ -124,13 +121,13 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
 
     // Nothing is processed from here to the end, so the rest of the report
     // reaches the display in one piece.
-    QList<QByteArray>& addresses = window.addressList();
+    TAddressList& addresses = window.addressList();
     sortAddresses(addresses);
     removeDuplicates(addresses);
     QStringList report{QStringLiteral("Sort list"), QStringLiteral("Remove duplicates"), QStringLiteral("Display list")};
-    report.reserve(addresses.size() + 4);
-    for (const QByteArray& address : addresses)
-        report.append(QString::fromLatin1(address));
-    report.append(QStringLiteral("Total : ") + QString::number(addresses.size()));
+    report.reserve(addresses.count() + 4);
+    for (qsizetype i = 0; i < addresses.count(); ++i)
+        report.append(QString::fromLatin1(addresses.view(i)));
+    report.append(QStringLiteral("Total : ") + QString::number(addresses.count()));
     window.display(report);
 }

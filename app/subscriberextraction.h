@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include "app/addresslist.h"
+
 #include <QStringList>
 #include <optional>
 #include <string_view>
@@ -35,10 +35,10 @@ std::optional<std::string_view> subscriberAddress(std::string_view subjectLine);
 
 // Ascending, comparing entries byte by byte as unsigned values: upper case
 // before lower case, a prefix before the longer entries that begin with it.
-void sortAddresses(QList<QByteArray>& addresses);
+void sortAddresses(TAddressList& addresses);
 
 // Of a sorted list, keeps the first of equal entries and drops empty ones.
-void removeDuplicates(QList<QByteArray>& addresses);
+void removeDuplicates(TAddressList& addresses);
 
 // What the run needs of the window that holds it.
 class ExtractionWindow {
@@ -48,7 +48,7 @@ public:
     virtual void ClearAddressList() = 0;
     // The window's list as it stands now: a command that runs while the
     // extraction waits may have replaced its content.
-    virtual QList<QByteArray>& addressList() = 0;
+    virtual TAddressList& addressList() = 0;
     // Shows "read/found/count" and lets waiting window messages through.
     virtual void showProgress(int read, int found, int count) = 0;
 };

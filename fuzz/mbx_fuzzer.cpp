@@ -18,10 +18,10 @@ namespace {
 std::string g_path;
 
 struct SilentWindow : ExtractionWindow {
-    QList<QByteArray> list;
+    TAddressList list;
     void display(const QStringList&) override {}
     void ClearAddressList() override { list.clear(); }
-    QList<QByteArray>& addressList() override { return list; }
+    TAddressList& addressList() override { return list; }
     void showProgress(int, int, int) override {}
 };
 

@@ -39,17 +39,33 @@ std::string addressIn(const std::string& text)
     return address ? std::string(*address) : "(no address)";
 }
 
+QList<QByteArray> entries(const TAddressList& list)
+{
+    QList<QByteArray> result;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        result.append(list.at(i));
+    return result;
+}
+
+TAddressList listOf(const QList<QByteArray>& entries)
+{
+    TAddressList list;
+    for (const QByteArray& e : entries)
+        list.append(e);
+    return list;
+}
+
 // A window that records what the run shows, and lets a test act while the
 // run lets window messages through.
 struct RecordingWindow : ExtractionWindow {
     QStringList shown;
     QStringList progress;
-    QList<QByteArray> list{"old entry"};
+    TAddressList list = listOf({"old entry"});
     std::function<void(int read)> whileWaiting;
 
     void display(const QStringList& lines) override { shown += lines; }
     void ClearAddressList() override { list.clear(); }
-    QList<QByteArray>& addressList() override { return list; }
+    TAddressList& addressList() override { return list; }
     void showProgress(int read, int found, int count) override
     {
         progress.append(QStringLiteral("%1/%2/%3").arg(read).arg(found).arg(count));
@@ -175,10 +191,10 @@ TEST(SubscriberExtraction, SortsByUnsignedBytesAndDropsDuplicatesAndEmpties)
         {L{"\xe9t\xe9", "z", "Z", "\x01"}, L{"\x01", "Z", "z", "\xe9t\xe9"}},
     };
     for (const auto& c : cases) {
-        L list = c.in;
+        TAddressList list = listOf(c.in);
         sortAddresses(list);
         removeDuplicates(list);
-        EXPECT_EQ(list, c.out);
+        EXPECT_EQ(entries(list), c.out);
     }
 }
 
@@ -192,7 +208,7 @@ TEST(SubscriberExtraction, ReplacesTheListAndReportsEveryStep)
     EXPECT_EQ(run.window.shown,
               QStringList({"Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
                            "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
-    EXPECT_EQ(run.window.list, QList<QByteArray>({"A@x", "a@x", "b@x"}));
+    EXPECT_EQ(entries(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
     // The empty address of the trailing blank counts while the run goes on.
     EXPECT_EQ(run.window.progress, QStringList({"1/1/7", "2/1/7", "3/2/7", "4/3/7", "5/3/7", "6/4/7", "7/5/7"}));
 }
@@ -215,7 +231,7 @@ TEST(SubscriberExtraction, ADamagedRecordStopsTheRunWithTheAddressesSoFar)
         + recordHeader(3, 30, 0x7F007F01) + std::string(14, 'x'));
     EXPECT_EQ(run.error, "Invalid signature in message header");
     EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail"}));
-    EXPECT_EQ(run.window.list, QList<QByteArray>({"b@x", "a@x", "b@x"}));
+    EXPECT_EQ(entries(run.window.list), QList<QByteArray>({"b@x", "a@x", "b@x"}));
     EXPECT_FALSE(run.mbx.Active());
 }
 
@@ -226,8 +242,8 @@ TEST(SubscriberExtraction, GoesOnWithAListReplacedWhileItWaits)
     // A load of an address file while the run waits replaces the list.
     run.window.whileWaiting = [&](int read) {
         if (read == 1)
-            run.window.list = {"loaded@x", "c@x"};
+            run.window.list = listOf({"loaded@x", "c@x"});
     };
     run(mailbox({subscribe("c@x"), subscribe("a@x")}));
-    EXPECT_EQ(run.window.list, QList<QByteArray>({"a@x", "c@x", "loaded@x"}));
+    EXPECT_EQ(entries(run.window.list), QList<QByteArray>({"a@x", "c@x", "loaded@x"}));
 }

@@ -1,0 +1,87 @@
+// The Extract command: subscriber addresses from an MBX mailbox into the
+// address list.
+#include "app/displayarea.h"
+#include "app/mainwindow.h"
+#include "platform/application.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <chrono>
+
+namespace {
+
+// The run's view of the main window.
+class MainWindowExtraction : public ExtractionWindow {
+public:
+    explicit MainWindowExtraction(TDozoRodForm& form) : m_form(form)
+    {
+        // The caption changes with every message, far more often than a
+        // screen can show: the label repaints at most once a frame.
+        m_form.InfoLabel97->setUpdatesEnabled(false);
+    }
+    ~MainWindowExtraction() override { m_form.InfoLabel97->setUpdatesEnabled(true); }
+
+    void display(const QStringList& lines) override { m_form.DisplayMemo->appendLines(lines); }
+    void ClearAddressList() override { m_form.ClearAddressList(); }
+    TAddressList& addressList() override { return m_form.AddressList; }
+
+    void showProgress(int read, int found, int count) override
+    {
+        m_form.InfoLabel97->setText(QStringLiteral("%1/%2/%3").arg(read).arg(found).arg(count));
+        const auto now = Clock::now();
+        const bool paint = now >= m_nextFrame;
+        if (paint) {
+            m_form.InfoLabel97->setUpdatesEnabled(true); // schedules the repaint
+            m_nextFrame = now + Frame;
+        }
+        Application::processMessages();
+        if (paint)
+            m_form.InfoLabel97->setUpdatesEnabled(false);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto Frame = std::chrono::milliseconds(16);
+
+    TDozoRodForm& m_form;
+    Clock::time_point m_nextFrame{};
+};
+
+} // namespace
+
+void TDozoRodForm::GetFromMbxButtonClick()
+{
+    OpenDialog1.fileName.clear();
+    OpenDialog1.defaultExt = QStringLiteral(".mbx");
+    OpenDialog1.filter = QStringLiteral("MBX Mail Box files (*.mbx)|*.MBX|All files (*.*)|*.*");
+    OpenDialog1.mustExist = true;
+    OpenDialog1.title = QStringLiteral("Skyvane Mailer - Open MBX file");
+    // A cancelled dialog extracts from the mailbox the edit already names.
+    ChooseFileInto(MbxFileEdit97);
+    if (MbxFileEdit97->text().isEmpty()) {
+        Application::prompts().warning(QStringLiteral("Please enter the MBX file name in the edit box !"));
+        return;
+    }
+
+    ToolbarButton972->setEnabled(false);
+    GetFromMbxButton->setEnabled(false);
+    // Also when the run fails: the error goes on to the error report after.
+    const auto cleanUp = qScopeGuard([this] {
+        ToolbarButton972->setEnabled(true);
+        GetFromMbxButton->setEnabled(true);
+        MbxHandler.SetActive(false);
+    });
+    MbxHandler.SetFileName(QFile::encodeName(MbxFileEdit97->text()).toStdString());
+    MbxHandler.SetActive(true);
+    ExtractSubscribers();
+}
+
+void TDozoRodForm::ExtractSubscribers()
+{
+    MainWindowExtraction window(*this);
+    runExtraction(MbxHandler, MessageLines, window);
+}

@@ -1,0 +1,31 @@
+#include "bench/mailboxgen.h"
+
+#include "tests/support/mbxwriter.h"
+
+#include <fstream>
+#include <stdexcept>
+
+void writeBenchmarkMailbox(const std::string& path, int messages)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << mbxwriter::fileHeader(messages);
+    const int pool = std::max(1, messages / 10);
+    std::string body;
+    for (int line = 0; body.size() < 620; ++line)
+        body += "Line " + std::to_string(line) + " of a message body that nobody searches, kept for its size.\r\n";
+    for (int i = 0; i < messages; ++i) {
+        const std::string address = "subscriber" + std::to_string((i / 2) % pool) + "@example.com";
+        const std::string subject = i % 2 == 0 ? "Subject: SUBSCRIBE " + address : "Subject: Re: question " + std::to_string(i);
+        std::string text = "Received: from mail.example.com by mx.example.com; Sun, 5 Mar 2000 14:03:07 +0100\r\n"
+                           "Message-ID: <" + std::to_string(i) + ".bench@example.com>\r\n"
+                           "Date: Sun, 5 Mar 2000 14:03:07 +0100\r\n"
+                           "From: " + address + "\r\n"
+                           "To: list@example.com\r\n" + subject + "\r\n"
+                           "MIME-Version: 1.0\r\n"
+                           "Content-Type: text/plain; charset=iso-8859-1\r\n\r\n";
+        text += body;
+        out << mbxwriter::record(i, text);
+    }
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}

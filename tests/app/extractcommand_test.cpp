@@ -1,0 +1,173 @@
+#include "app/displayarea.h"
+#include "app/mainwindow.h"
+#include "tests/app/mailerrun.h"
+#include "tests/support/mbxwriter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedPrompts::Kind;
+using Entries = QList<QByteArray>;
+
+namespace {
+
+Entries entries(const TAddressList& list)
+{
+    Entries result;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        result.append(list.at(i));
+    return result;
+}
+
+std::string subscribe(const std::string& address)
+{
+    return mbxwriter::message("Subject: SUBSCRIBE " + address);
+}
+
+// Calls check after each message of a running extraction, as a window
+// message would be handled: once per message processing.
+void whileExtracting(TDozoRodForm& form, std::function<void()> check)
+{
+    QMetaObject::invokeMethod(
+        &form,
+        [&form, check] {
+            if (!form.MbxHandler.Active())
+                return;
+            check();
+            whileExtracting(form, check);
+        },
+        Qt::QueuedConnection);
+}
+
+struct Started : MailerRun {
+    Started()
+    {
+        start();
+        form().AddressList.append(QByteArrayView("kept@x"));
+        prompts.clear();
+    }
+    QString mailbox(const std::string& bytes) { return dir.write("in.mbx", QByteArray::fromStdString(bytes)); }
+    void extract(const QString& path)
+    {
+        form().MbxFileEdit97->setText(path);
+        form().ToolbarButton972->click();
+    }
+};
+
+} // namespace
+
+TEST(ExtractCommand, ChosenMailboxReplacesTheListAndIsRecorded)
+{
+    Started run;
+    const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x"), subscribe("b@x")}));
+    run.prompts.files = {path};
+    run.form().MbxFileEdit97->setText(QString());
+    run.form().GetFromMbxButton->click();
+
+    ASSERT_EQ(run.prompts.asked.size(), 1);
+    const FileDialogOptions& dialog = run.prompts.asked[0].options;
+    EXPECT_EQ(run.prompts.asked[0].kind, Kind::OpenFile);
+    EXPECT_EQ(dialog.title, "Skyvane Mailer - Open MBX file");
+    EXPECT_EQ(dialog.filter, "MBX Mail Box files (*.mbx)|*.MBX|All files (*.*)|*.*");
+    EXPECT_EQ(dialog.defaultExt, ".mbx");
+    EXPECT_TRUE(dialog.mustExist);
+    EXPECT_TRUE(dialog.fileName.isEmpty());
+
+    EXPECT_EQ(run.form().MbxFileEdit97->text(), path);
+    EXPECT_TRUE(run.dir.read("recentfilez.ini").contains("1=" + path.toUtf8() + "\r\n"));
+    EXPECT_EQ(entries(run.form().AddressList), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(run.form().DisplayMemo->lines(),
+              QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list", "a@x",
+                           "b@x", "Total : 2"}));
+    EXPECT_EQ(run.form().InfoLabel97->text(), "3/3/3");
+    EXPECT_TRUE(run.form().InfoLabel97->updatesEnabled());
+    EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
+    EXPECT_TRUE(run.form().GetFromMbxButton->isEnabled());
+    EXPECT_FALSE(run.form().MbxHandler.Active());
+}
+
+TEST(ExtractCommand, ACancelledDialogUsesTheEditOrWarns)
+{
+    Started run;
+    run.extract(QString());
+    EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList({"Please enter the MBX file name in the edit box !"}));
+    EXPECT_EQ(entries(run.form().AddressList), Entries({"kept@x"}));
+    EXPECT_TRUE(run.form().DisplayMemo->lines().isEmpty());
+    EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
+
+    run.prompts.clear();
+    run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
+    EXPECT_TRUE(run.prompts.texts(Kind::Warning).isEmpty());
+    EXPECT_EQ(entries(run.form().AddressList), Entries({"a@x"}));
+    EXPECT_FALSE(run.dir.read("recentfilez.ini").contains("in.mbx")); // nothing was chosen
+}
+
+TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
+{
+    Started run;
+    std::vector<std::string> messages;
+    for (int i = 0; i < 10; ++i)
+        messages.push_back(i == 1 || i == 2 ? subscribe("a" + std::to_string(i) + "@x") : mbxwriter::message("Subject: hi"));
+    const QString path = run.mailbox(mbxwriter::mailbox(messages));
+    QStringList progress;
+    bool available = false;
+    whileExtracting(run.form(), [&] {
+        progress.append(run.form().InfoLabel97->text());
+        available = available || run.form().ToolbarButton972->isEnabled() || run.form().GetFromMbxButton->isEnabled();
+    });
+    run.extract(path);
+    ASSERT_EQ(progress.size(), 10);
+    EXPECT_EQ(progress[2], "3/2/10");
+    EXPECT_EQ(progress.last(), "10/2/10");
+    EXPECT_FALSE(available);
+    EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
+}
+
+TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
+{
+    using namespace mbxwriter;
+    const std::string first = record(0, subscribe("b@x")) + record(1, subscribe("a@x"));
+    const struct {
+        const char* name;
+        std::string bytes; // empty: no file at all
+        QString error;     // %1 is the path
+        Entries list;
+        QStringList shown;
+    } cases[] = {
+        {"missing file", "", "Cannot open file %1", {"kept@x"}, {}},
+        {"not a mailbox", "jmf6" + fileHeader(1).substr(4), "Not an EMail file", {"kept@x"}, {}},
+        {"first record damaged", fileHeader(1) + recordHeader(0, 15) + "x", "Invalid signature in message header",
+         {"kept@x"}, {}},
+        {"later record damaged", fileHeader(3) + first + recordHeader(2, 20, 0) + "abcd",
+         "Invalid signature in message header", {"b@x", "a@x"}, {"Clear list", "Reading EMail"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started run;
+        const QString path = c.bytes.empty() ? run.dir.path("missing.mbx") : run.mailbox(c.bytes);
+        run.extract(path);
+        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList({QString(c.error).replace("%1", path)}));
+        EXPECT_EQ(entries(run.form().AddressList), c.list);
+        EXPECT_EQ(run.form().DisplayMemo->lines(), c.shown);
+        EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
+        EXPECT_TRUE(run.form().GetFromMbxButton->isEnabled());
+        EXPECT_TRUE(run.form().InfoLabel97->updatesEnabled());
+        EXPECT_FALSE(run.form().MbxHandler.Active());
+    }
+}
+
+TEST(ExtractCommand, ClosingTheWindowEndsTheRun)
+{
+    Started run;
+    const QString path = run.mailbox(mbxwriter::mailbox({subscribe("a@x"), subscribe("b@x"), subscribe("c@x")}));
+    whileExtracting(run.form(), [&] { run.form().close(); });
+    run.extract(path);
+    EXPECT_TRUE(run.prompts.texts(Kind::Error).isEmpty());
+    EXPECT_FALSE(run.form().MbxHandler.Active());
+    EXPECT_TRUE(run.form().AddressList.isEmpty()); // emptied by the close
+}
