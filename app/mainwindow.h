@@ -183,6 +183,16 @@ public:
     // The run over the open mailbox.
     void ExtractSubscribers();
 
+    // Whether a send run is in progress; the send run sets it. The Extract
+    // command is unavailable meanwhile: its run would empty and rebuild the
+    // list that the send run walks by index.
+    bool Sending() const { return m_sending; }
+    void SetSending(bool sending)
+    {
+        m_sending = sending;
+        updateExtractCommand();
+    }
+
 signals:
     // The window has closed: the program ends.
     void closed();
@@ -205,5 +215,11 @@ private:
     void prepareAddressFileDialog(const QString& title);
     void prepareMessageFileDialog();
 
+    // Both buttons of the Extract command are available unless an
+    // extraction or a send run is in progress.
+    void updateExtractCommand();
+
     ActivityLog m_log;
+    bool m_sending = false;
+    bool m_extracting = false;
 };

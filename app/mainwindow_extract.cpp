@@ -67,12 +67,12 @@ void TDozoRodForm::GetFromMbxButtonClick()
         return;
     }
 
-    ToolbarButton972->setEnabled(false);
-    GetFromMbxButton->setEnabled(false);
+    m_extracting = true;
+    updateExtractCommand();
     // Also when the run fails: the error goes on to the error report after.
     const auto cleanUp = qScopeGuard([this] {
-        ToolbarButton972->setEnabled(true);
-        GetFromMbxButton->setEnabled(true);
+        m_extracting = false;
+        updateExtractCommand();
         MbxHandler.SetActive(false);
     });
     MbxHandler.SetFileName(QFile::encodeName(MbxFileEdit97->text()).toStdString());
@@ -84,4 +84,11 @@ void TDozoRodForm::ExtractSubscribers()
 {
     MainWindowExtraction window(*this);
     runExtraction(MbxHandler, MessageLines, window);
+}
+
+void TDozoRodForm::updateExtractCommand()
+{
+    const bool available = !m_extracting && !m_sending;
+    ToolbarButton972->setEnabled(available);
+    GetFromMbxButton->setEnabled(available);
 }
