@@ -120,6 +120,7 @@ void TDozoRodForm::createToolbars()
     InfoLabel97->setObjectName(QStringLiteral("InfoLabel97"));
     InfoLabel97->setAccessibleName(QStringLiteral("Status"));
     InfoLabel97->setAlignment(Qt::AlignCenter);
+    InfoLabel97->setTextFormat(Qt::PlainText); // no rich-text guess on each new caption
     // Fixed both ways, so that a new caption (the extraction sets one per
     // message) repaints the label without laying out the toolbar again.
     InfoLabel97->setFixedSize(90, InfoLabel97->sizeHint().height());

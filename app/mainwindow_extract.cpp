@@ -31,7 +31,10 @@ public:
 
     void showProgress(int read, int found, int count) override
     {
-        m_form.InfoLabel97->setText(QStringLiteral("%1/%2/%3").arg(read).arg(found).arg(count));
+        // Built piece by piece: arg() parses its pattern on every message.
+        const QLatin1Char slash('/');
+        m_form.InfoLabel97->setText(QString::number(read) + slash + QString::number(found) + slash
+                                    + QString::number(count));
         const auto now = Clock::now();
         const bool paint = now >= m_nextFrame;
         if (paint) {

@@ -1,7 +1,11 @@
-// The Extract command through the main window, on a generated mailbox.
-//   bench_extraction generate FILE MESSAGES   writes the mailbox
-//   bench_extraction extract FILE             runs the command once, prints
-//                                             its wall time and peak memory
+// The Extract command through the main window (offscreen, the dialog
+// cancelled, the edit naming the mailbox) on a generated mailbox, timed next
+// to what a user could do instead in a shell and to `cat`, on the same
+// page-cached file in the same run. Prints the best and worst wall time of
+// three runs of each, and the command's peak memory.
+//
+// Usage: extraction_bench [messages, default 200000]
+#include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/mailboxgen.h"
 #include "platform/application.h"
@@ -11,74 +15,136 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace {
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKb(const char* field)
+constexpr int Runs = 3;
+
+// A field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
+qint64 statusField(const char* name)
 {
     std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
+    std::string key;
+    while (status >> key) {
+        if (key == name) {
+            qint64 kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
     return -1;
 }
 
-// Starts a new peak: the kernel resets VmHWM to the current RSS.
+// Starts a new peak at the current resident size.
 void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-int extract(int argc, char** argv, const char* file)
+double mb(qint64 bytes)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir home; // settings, log and recent files of this run
-    Application::setExecutablePath(home.filePath(QStringLiteral("skyvane-mailer")));
-    ScriptedPrompts prompts; // the dialog is cancelled: the edit names the file
-    Application::setPrompts(&prompts);
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
-    TDozoRodForm form;
-    form.show();
-    QApplication::processEvents();
-    form.MbxFileEdit97->setText(QFile::decodeName(file));
+struct Times {
+    double best = 1e300;
+    double worst = 0;
+    void add(double seconds)
+    {
+        best = std::min(best, seconds);
+        worst = std::max(worst, seconds);
+    }
+};
 
-    const long before = statusKb("VmRSS");
-    resetPeak();
+template <class F>
+double seconds(F&& work)
+{
     QElapsedTimer timer;
     timer.start();
-    form.ToolbarButton972->click();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const long peak = statusKb("VmHWM");
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
-    if (!prompts.asked.isEmpty() && prompts.asked.last().kind != ScriptedPrompts::Kind::OpenFile) {
-        std::fprintf(stderr, "the command asked: %s\n", qPrintable(prompts.asked.last().text));
-        return 1;
+// A shell command line, run Runs times; false when it failed.
+bool shell(const QString& command, Times& times)
+{
+    for (int i = 0; i < Runs; ++i) {
+        QProcess sh;
+        sh.setStandardOutputFile(QProcess::nullDevice());
+        times.add(seconds([&] {
+            sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+            sh.waitForFinished(-1);
+        }));
+        if (sh.exitStatus() != QProcess::NormalExit || sh.exitCode() != 0)
+            return false;
     }
-    std::printf("extract: %.3f s, peak memory +%.1f MB over the idle window (%.1f MB), %lld addresses\n", seconds,
-                double(peak - before) / 1024, double(before) / 1024, (long long)form.AddressList.count());
-    Application::setPrompts(nullptr);
-    return 0;
+    return true;
+}
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && !std::strcmp(argv[1], "generate")) {
-        writeBenchmarkMailbox(argv[2], std::atoi(argv[3]));
-        return 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int messages = argc > 1 ? std::atoi(argv[1]) : 200000;
+    QTemporaryDir dir;
+    Application::setExecutablePath(dir.filePath(QStringLiteral("skyvane-mailer")));
+    ScriptedPrompts prompts; // every dialog is cancelled
+    Application::setPrompts(&prompts);
+
+    const QString file = dir.filePath(QStringLiteral("bench.mbx"));
+    writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages);
+    Times cat, pipeline, extract;
+    const bool shellOk = shell(QStringLiteral("cat %1 > /dev/null").arg(quoted(file)), cat) // also fills the cache
+                         && shell(QStringLiteral("grep -a '^Subject: SUBSCRIBE' %1 | awk '{print $NF}' | sort -u")
+                                      .arg(quoted(file)),
+                                  pipeline);
+
+    MailerWindows windows;
+    TDozoRodForm& form = *windows.main;
+    form.show();
+    QApplication::processEvents();
+    form.MbxFileEdit97->setText(file);
+
+    // Each run's peak above the program as the run found it: the display
+    // area keeps the lines of the runs before.
+    qint64 peak = 0;
+    for (int i = 0; i < Runs; ++i) {
+        const qint64 before = statusField("VmRSS:");
+        resetPeak();
+        extract.add(seconds([&] {
+            form.ToolbarButton972->click();
+            QApplication::processEvents(); // the display area and the label are painted
+        }));
+        peak = std::max(peak, statusField("VmHWM:") - before);
     }
-    if (argc == 3 && !std::strcmp(argv[1], "extract"))
-        return extract(argc, argv, argv[2]);
-    std::fprintf(stderr, "usage: bench_extraction generate FILE MESSAGES | extract FILE\n");
-    return 2;
+    const qint64 list = form.AddressList.count();
+
+    std::printf("mailbox: %d messages, %.1f MB\n", messages, mb(QFile(file).size()));
+    std::printf("Extract (GetFromMbxButtonClick): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
+                extract.best, extract.worst, mb(peak), (long long)list);
+    std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);
+    std::printf("cat > /dev/null:                 %.3f-%.3f s\n", cat.best, cat.worst);
+    std::printf("Extract / pipeline (best):       %.1fx\n", extract.best / pipeline.best);
+    Application::setPrompts(nullptr);
+    const bool ok = shellOk && prompts.asked.size() == Runs && list == benchmarkMailboxAddresses(messages);
+    if (!ok)
+        std::printf("FAILED: a command did not run through, or the list is not the mailbox's addresses\n");
+    return ok ? 0 : 1;
 }

@@ -2,14 +2,29 @@
 
 #include "tests/support/mbxwriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
+
+namespace {
+
+int poolSize(int messages)
+{
+    return std::max(1, messages / 10);
+}
+
+} // namespace
+
+int benchmarkMailboxAddresses(int messages)
+{
+    return std::min(poolSize(messages), (messages + 1) / 2);
+}
 
 void writeBenchmarkMailbox(const std::string& path, int messages)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << mbxwriter::fileHeader(messages);
-    const int pool = std::max(1, messages / 10);
+    const int pool = poolSize(messages);
     std::string body;
     for (int line = 0; body.size() < 620; ++line)
         body += "Line " + std::to_string(line) + " of a message body that nobody searches, kept for its size.\r\n";
