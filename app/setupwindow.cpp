@@ -1,7 +1,11 @@
 #include "setupwindow.h"
 
+#include "app/sessiontest.h"
+
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/prompts.h"
+#include "transport/syncsmtpcli.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -111,6 +115,8 @@ TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent), m_passwords(Applicati
     PasswordLabel = label("PasswordLabel", QStringLiteral("Password"), GroupBox1);
     PasswordEdit = edit("PasswordEdit", QStringLiteral("Password"), GroupBox1);
     PasswordEdit->setEchoMode(QLineEdit::Password);
+    TestButton = button("TestButton", QStringLiteral("Test"), "black", GroupBox1);
+    connect(TestButton, &QToolButton::clicked, this, guarded([this] { TestButtonClick(); }));
 
     auto* account = new QGridLayout;
     account->setColumnStretch(1, 1);
@@ -120,6 +126,7 @@ TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent), m_passwords(Applicati
     account->addWidget(UserEdit, 1, 1);
     account->addWidget(PasswordLabel, 2, 0);
     account->addWidget(PasswordEdit, 2, 1);
+    account->addWidget(TestButton, 2, 2);
     grid->setRowMinimumHeight(6, 8);
     grid->addLayout(account, 7, 0, 1, 2);
 
@@ -175,6 +182,33 @@ QString TSetupFrom::Password()
 {
     KeepPassword();
     return m_passwords.password(HostEdit->text(), UserEdit->text());
+}
+
+bool TSetupFrom::ApplyTo(TCustomSmtpClient& client)
+{
+    const QString password = Password();
+    if (!UserEdit->text().isEmpty() && password.isEmpty())
+        return false;
+    // The choices stand in the order of TSmtpSecurity.
+    static const TSmtpSecurity security[] = {smtpSecurityNone, smtpStartTls, smtpTls};
+    client.Host = HostEdit->text();
+    client.Port = PortEdit->text();
+    client.Security = security[std::clamp(SecurityCombo->currentIndex(), 0, 2)];
+    client.AuthUser = UserEdit->text();
+    client.Password = password;
+    return true;
+}
+
+void TSetupFrom::TestButtonClick()
+{
+    TSyncSmtpCli client;
+    if (!ApplyTo(client))
+        return;
+    // The wait serves the window: no second test may start inside it.
+    TestButton->setEnabled(false);
+    const QString report = SessionTest(client);
+    TestButton->setEnabled(true);
+    Application::prompts().message(report);
 }
 
 void TSetupFrom::closeEvent(QCloseEvent* event)

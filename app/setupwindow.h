@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class TCustomSmtpClient;
 class QLabel;
 class QLineEdit;
 class QGroupBox;
@@ -49,6 +50,7 @@ public:
     QLineEdit* UserEdit;
     QLabel* PasswordLabel;
     QLineEdit* PasswordEdit; // masked
+    QToolButton* TestButton; // "Test"
     QToolButton* ToolbarButton971; // "Save"
     QToolButton* ToolbarButton972; // "Cancel"
 
@@ -66,6 +68,14 @@ public:
     // from the keyring, or asked for in a masked box. Empty without a user
     // name or when the box is cancelled.
     QString Password();
+
+    // Puts the server settings into a client: host, port, security, user
+    // name and password. False, and the client is left alone, when a
+    // password is wanted and its box was cancelled.
+    bool ApplyTo(TCustomSmtpClient& client);
+
+    // Tries a session with the current settings and shows how it went.
+    void TestButtonClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

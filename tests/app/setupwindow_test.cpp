@@ -1,11 +1,20 @@
+#include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "app/sessiontest.h"
 #include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
+#include "tests/support/tlsservers.h"
+#include "transport/syncsmtpcli.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QTcpServer>
+#include <QTemporaryFile>
 #include <QToolButton>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using Kind = ScriptedPrompts::Kind;
 
@@ -15,6 +24,56 @@ const QString kHost = QStringLiteral("smtp.test.invalid");
 const QString kUser = QStringLiteral("ann@test.invalid");
 const QString kKey = kUser + QLatin1Char('@') + kHost;
 const QString kSecret = QStringLiteral("Secret-7f3a9");
+
+// Everything the process writes to its standard output and error while the
+// object lives (until stop()).
+class CapturedOutput {
+public:
+    CapturedOutput()
+    {
+        m_file.open();
+        std::fflush(nullptr);
+        for (int fd : {1, 2}) {
+            m_saved[fd - 1] = dup(fd);
+            dup2(m_file.handle(), fd);
+        }
+    }
+    ~CapturedOutput() { stop(); }
+    QByteArray stop()
+    {
+        if (m_saved[0] >= 0) {
+            std::fflush(nullptr);
+            for (int fd : {1, 2}) {
+                dup2(m_saved[fd - 1], fd);
+                close(m_saved[fd - 1]);
+                m_saved[fd - 1] = -1;
+            }
+        }
+        QFile f(m_file.fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved[2] = {-1, -1};
+};
+
+// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+void fill(TSetupFrom& setup, quint16 port, const QString& security, const QString& user, const QString& password)
+{
+    setup.HostEdit->setText("localhost");
+    setup.PortEdit->setText(QString::number(port));
+    setup.SecurityCombo->setCurrentText(security);
+    setup.UserEdit->setText(user);
+    setup.PasswordEdit->setText(password);
+}
 
 } // namespace
 
@@ -109,4 +168,92 @@ TEST(SetupWindow, AnUnknownSecurityInTheSettingsIsNone)
         run.start();
         EXPECT_EQ(run.windows->setup->SecurityCombo->currentText(), "None");
     }
+}
+
+// The test's session, as the Test button runs it, with the tests' own
+// authority as the only trust anchor.
+TEST(SetupWindow, TheTestSaysWhetherTheSessionWorkedInTheServersOrTheTlsLayersWords)
+{
+    using testsupport::TlsSmtpd;
+    const struct {
+        const char* name;
+        TlsSmtpd::Security server;
+        bool otherHost;
+        const char* security;
+        QString password;
+        const char* report;
+    } cases[] = {
+        {"STARTTLS and a good password", TlsSmtpd::Security::StartTls, false, "STARTTLS", testsupport::testPassword(),
+         "Test passed: the mail server accepted the session."},
+        {"TLS and a wrong password", TlsSmtpd::Security::Tls, false, "TLS", "wrong",
+         "Test failed: 535 5.7.8 Authentication credentials invalid"},
+        {"another host's certificate", TlsSmtpd::Security::Tls, true, "TLS", testsupport::testPassword(),
+         "Test failed: 500 TLS handshake failed: The host name did not match any of the valid hosts for this "
+         "certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsSmtpd::Options options;
+        options.security = c.server;
+        options.otherHostCertificate = c.otherHost;
+        TlsSmtpd server(options);
+        MailerRun run;
+        run.start();
+        TSetupFrom& setup = *run.windows->setup;
+        fill(setup, server.port(), c.security, testsupport::testUser(), c.password);
+        TSyncSmtpCli client;
+        ASSERT_TRUE(setup.ApplyTo(client));
+        client.CaFile = testsupport::testCertificates().caFile;
+        EXPECT_EQ(SessionTest(client), c.report);
+        EXPECT_FALSE(client.Connected());
+    }
+}
+
+// The password reaches the server and no other place.
+TEST(SetupWindow, ThePasswordIsNowhereButInTheKeyring)
+{
+    using testsupport::TlsSmtpd;
+    TlsSmtpd server({});
+    CapturedOutput output;
+    MailerRun run;
+    run.start();
+    TSetupFrom& setup = *run.windows->setup;
+    const QString password = testsupport::testPassword();
+    fill(setup, server.port(), "STARTTLS", testsupport::testUser(), password);
+    TSyncSmtpCli client;
+    ASSERT_TRUE(setup.ApplyTo(client));
+    client.CaFile = testsupport::testCertificates().caFile;
+    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) { run.form().DisplayMemo->appendLine(line); };
+    EXPECT_EQ(SessionTest(client), "Test passed: the mail server accepted the session.");
+    const QStringList shown = run.form().DisplayMemo->lines();
+    run.stop();
+    const QByteArray printed = output.stop();
+
+    EXPECT_EQ(run.secrets.entries.value(testsupport::testUser() + "@localhost"), password);
+    EXPECT_TRUE(shown.contains("> AUTH PLAIN ****"));
+    for (const QString& line : shown)
+        EXPECT_FALSE(line.contains(password));
+    EXPECT_FALSE(run.dir.read("skyvane-mailer.ini").contains(password.toLatin1()));
+    EXPECT_FALSE(run.log().contains(password.toLatin1()));
+    EXPECT_FALSE(printed.contains(password.toLatin1()));
+}
+
+TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothing)
+{
+    MailerRun run;
+    run.start();
+    TSetupFrom& setup = *run.windows->setup;
+    const quint16 port = closedPort();
+    fill(setup, port, "None", "", "");
+    setup.TestButton->click();
+    EXPECT_EQ(run.prompts.texts(Kind::Message),
+              QStringList{"Test failed: 500 Connection refused (Winsock error #10061)"});
+    EXPECT_TRUE(setup.TestButton->isEnabled());
+
+    run.prompts.clear();
+    run.secrets.reachable = false;
+    fill(setup, port, "STARTTLS", kUser, "");
+    setup.TestButton->click();
+    EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + kUser + " at localhost"});
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
 }

@@ -1,0 +1,15 @@
+#include "sessiontest.h"
+
+#include "transport/syncsmtpcli.h"
+
+QString SessionTest(TSyncSmtpCli& client)
+{
+    const bool opened = client.OpenSessionSync();
+    const QString error = client.ErrorMessage();
+    if (opened)
+        client.QuitSync();
+    client.Abort(); // whatever is left of the connection
+    if (opened)
+        return QStringLiteral("Test passed: the mail server accepted the session.");
+    return QStringLiteral("Test failed: ") + (error.isEmpty() ? QStringLiteral("the session could not be opened.") : error);
+}
