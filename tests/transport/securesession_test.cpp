@@ -171,8 +171,12 @@ TEST(SecureSession, NoStartTlsOrADroppedHandshakeEndsTheSessionBeforeAnythingEls
         {"STARTTLS refused",
          {"220 mail.test ESMTP", {{"EHLO", "250-mail.test\r\n250 STARTTLS"}, {"STARTTLS", "454 4.7.0 not now"}}, false},
          "EHLO client.test\r\nSTARTTLS\r\n", "454 4.7.0 not now"},
+        // The line after the 220 would pass for a reply after the handshake
+        // if it were kept (RFC 3207 4.2).
         {"dropped in the handshake",
-         {"220 mail.test ESMTP", {{"EHLO", "250-mail.test\r\n250 STARTTLS"}, {"STARTTLS", "220 go ahead"}}, true},
+         {"220 mail.test ESMTP",
+          {{"EHLO", "250-mail.test\r\n250 STARTTLS"}, {"STARTTLS", "220 go ahead\r\n250 injected"}},
+          true},
          "EHLO client.test\r\nSTARTTLS\r\n", "500 TLS handshake failed: "},
     };
     for (const auto& c : cases) {
@@ -188,6 +192,7 @@ TEST(SecureSession, NoStartTlsOrADroppedHandshakeEndsTheSessionBeforeAnythingEls
         if (const qsizetype tls = plain.indexOf('\x16'); tls >= 0)
             plain.truncate(tls); // the client's first TLS record
         EXPECT_EQ(plain, c.received);
+        EXPECT_FALSE(client.events.display.join(' ').contains("injected"));
     }
 }
 
