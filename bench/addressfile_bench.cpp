@@ -6,6 +6,7 @@
 #include "app/controls.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
+#include "bench/procstatus.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
 #include "platform/scriptedprompts.h"
@@ -17,32 +18,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// Resident set size and its peak, in bytes, from /proc/self/status.
-qint64 statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == name) {
-            qint64 kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-// Starts a new peak at the current resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 QByteArray addressFile(int count)
 {

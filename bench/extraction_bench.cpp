@@ -8,6 +8,7 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/mailboxgen.h"
+#include "bench/procstatus.h"
 #include "platform/application.h"
 #include "platform/scriptedprompts.h"
 
@@ -21,34 +22,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int Runs = 3;
-
-// A field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
-qint64 statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == name) {
-            qint64 kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-// Starts a new peak at the current resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 double mb(qint64 bytes)
 {

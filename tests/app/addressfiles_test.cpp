@@ -14,14 +14,6 @@ using Lines = QList<QByteArray>;
 
 namespace {
 
-Lines entries(const TAddressList& list)
-{
-    Lines result;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        result.append(list.at(i));
-    return result;
-}
-
 // Loads a file with the Load button, the dialog cancelled.
 void load(MailerRun& run, const QString& path)
 {
@@ -58,7 +50,7 @@ TEST(AddressFiles, LoadSplitsAtEveryLineEndAndSaveWritesCrLf)
         MailerRun run;
         run.start();
         load(run, run.dir.write("in.ema", c.text));
-        EXPECT_EQ(entries(run.form().AddressList), c.entries);
+        EXPECT_EQ(entriesOf(run.form().AddressList), c.entries);
         QStringList display{"Loading from file"};
         for (const QByteArray& e : c.entries)
             display.append(QString::fromLatin1(e));

@@ -16,14 +16,6 @@ using Entries = QList<QByteArray>;
 
 namespace {
 
-Entries entries(const TAddressList& list)
-{
-    Entries result;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        result.append(list.at(i));
-    return result;
-}
-
 std::string subscribe(const std::string& address)
 {
     return mbxwriter::message("Subject: SUBSCRIBE " + address);
@@ -80,7 +72,7 @@ TEST(ExtractCommand, ChosenMailboxReplacesTheListAndIsRecorded)
 
     EXPECT_EQ(run.form().MbxFileEdit97->text(), path);
     EXPECT_TRUE(run.dir.read("recentfilez.ini").contains("1=" + path.toUtf8() + "\r\n"));
-    EXPECT_EQ(entries(run.form().AddressList), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(entriesOf(run.form().AddressList), Entries({"a@x", "b@x"}));
     EXPECT_EQ(run.form().DisplayMemo->lines(),
               QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list", "a@x",
                            "b@x", "Total : 2"}));
@@ -96,14 +88,14 @@ TEST(ExtractCommand, ACancelledDialogUsesTheEditOrWarns)
     Started run;
     run.extract(QString());
     EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList({"Please enter the MBX file name in the edit box !"}));
-    EXPECT_EQ(entries(run.form().AddressList), Entries({"kept@x"}));
+    EXPECT_EQ(entriesOf(run.form().AddressList), Entries({"kept@x"}));
     EXPECT_TRUE(run.form().DisplayMemo->lines().isEmpty());
     EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
 
     run.prompts.clear();
     run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
     EXPECT_TRUE(run.prompts.texts(Kind::Warning).isEmpty());
-    EXPECT_EQ(entries(run.form().AddressList), Entries({"a@x"}));
+    EXPECT_EQ(entriesOf(run.form().AddressList), Entries({"a@x"}));
     EXPECT_FALSE(run.dir.read("recentfilez.ini").contains("in.mbx")); // nothing was chosen
 }
 
@@ -139,7 +131,7 @@ TEST(ExtractCommand, IsUnavailableDuringASendRun)
     EXPECT_FALSE(available());
     run.extract(path);
     EXPECT_TRUE(run.prompts.asked.isEmpty());
-    EXPECT_EQ(entries(form.AddressList), Entries({"kept@x"}));
+    EXPECT_EQ(entriesOf(form.AddressList), Entries({"kept@x"}));
     form.SetSending(false);
     EXPECT_TRUE(form.ToolbarButton972->isEnabled());
     EXPECT_TRUE(form.GetFromMbxButton->isEnabled());
@@ -156,7 +148,7 @@ TEST(ExtractCommand, IsUnavailableDuringASendRun)
     EXPECT_EQ(step, 3);
     EXPECT_FALSE(availableMeanwhile);
     EXPECT_TRUE(available());
-    EXPECT_EQ(entries(form.AddressList), Entries({"a@x", "b@x", "c@x"}));
+    EXPECT_EQ(entriesOf(form.AddressList), Entries({"a@x", "b@x", "c@x"}));
 }
 
 TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
@@ -183,7 +175,7 @@ TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
         const QString path = c.bytes.empty() ? run.dir.path("missing.mbx") : run.mailbox(c.bytes);
         run.extract(path);
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList({QString(c.error).replace("%1", path)}));
-        EXPECT_EQ(entries(run.form().AddressList), c.list);
+        EXPECT_EQ(entriesOf(run.form().AddressList), c.list);
         EXPECT_EQ(run.form().DisplayMemo->lines(), c.shown);
         EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
         EXPECT_TRUE(run.form().GetFromMbxButton->isEnabled());

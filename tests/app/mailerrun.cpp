@@ -1,5 +1,6 @@
 #include "mailerrun.h"
 
+#include "app/addresslist.h"
 #include "app/mainwindow.h"
 #include "platform/application.h"
 
@@ -40,4 +41,12 @@ void MailerRun::stop()
 QString MailerRun::programFile(const QString& ext) const
 {
     return dir.path(QStringLiteral("skyvane-mailer.") + ext);
+}
+
+QList<QByteArray> entriesOf(const TAddressList& list)
+{
+    QList<QByteArray> result;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        result.append(list.at(i));
+    return result;
 }

@@ -3,10 +3,16 @@
 #include "app/mailerwindows.h"
 #include "tests/support/testsupport.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
+class TAddressList;
 class TDozoRodForm;
+
+// The entries of an address list, for comparisons in tests.
+QList<QByteArray> entriesOf(const TAddressList& list);
 
 // One run of the program in a fresh program folder, with scripted prompts:
 // start() creates the four windows and shows the main window, stop() closes

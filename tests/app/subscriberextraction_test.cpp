@@ -1,5 +1,6 @@
 #include "app/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
+#include "tests/app/mailerrun.h"
 #include "tests/support/mbxwriter.h"
 #include "tests/support/testsupport.h"
 
@@ -37,14 +38,6 @@ std::string addressIn(const std::string& text)
         return "(no subject)";
     const auto address = subscriberAddress(lines[std::size_t(subject)]);
     return address ? std::string(*address) : "(no address)";
-}
-
-QList<QByteArray> entries(const TAddressList& list)
-{
-    QList<QByteArray> result;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        result.append(list.at(i));
-    return result;
 }
 
 TAddressList listOf(const QList<QByteArray>& entries)
@@ -194,7 +187,7 @@ TEST(SubscriberExtraction, SortsByUnsignedBytesAndDropsDuplicatesAndEmpties)
         TAddressList list = listOf(c.in);
         sortAddresses(list);
         removeDuplicates(list);
-        EXPECT_EQ(entries(list), c.out);
+        EXPECT_EQ(entriesOf(list), c.out);
     }
 }
 
@@ -208,7 +201,7 @@ TEST(SubscriberExtraction, ReplacesTheListAndReportsEveryStep)
     EXPECT_EQ(run.window.shown,
               QStringList({"Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
                            "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
-    EXPECT_EQ(entries(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
     // The empty address of the trailing blank counts while the run goes on.
     EXPECT_EQ(run.window.progress, QStringList({"1/1/7", "2/1/7", "3/2/7", "4/3/7", "5/3/7", "6/4/7", "7/5/7"}));
 }
@@ -231,7 +224,7 @@ TEST(SubscriberExtraction, ADamagedRecordStopsTheRunWithTheAddressesSoFar)
         + recordHeader(3, 30, 0x7F007F01) + std::string(14, 'x'));
     EXPECT_EQ(run.error, "Invalid signature in message header");
     EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail"}));
-    EXPECT_EQ(entries(run.window.list), QList<QByteArray>({"b@x", "a@x", "b@x"}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"b@x", "a@x", "b@x"}));
     EXPECT_FALSE(run.mbx.Active());
 }
 
@@ -245,5 +238,5 @@ TEST(SubscriberExtraction, GoesOnWithAListReplacedWhileItWaits)
             run.window.list = listOf({"loaded@x", "c@x"});
     };
     run(mailbox({subscribe("c@x"), subscribe("a@x")}));
-    EXPECT_EQ(entries(run.window.list), QList<QByteArray>({"a@x", "c@x", "loaded@x"}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"a@x", "c@x", "loaded@x"}));
 }
