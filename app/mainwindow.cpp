@@ -84,6 +84,7 @@ TDozoRodForm::TDozoRodForm()
     createHiddenControls();
     createMenu();
     connectHandlers();
+    createSmtpClient();
     move(224, 147);
     resize(531, 406);
     runGuarded([this] { FormCreate(); });

@@ -16,6 +16,8 @@ class SplitterBar;
 class TListmanagerForm;
 class TMessageComposerForm;
 class TSetupFrom;
+class TCustomSmtpClient;
+class TSyncSmtpCli;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -183,7 +185,9 @@ public:
     // The run over the open mailbox.
     void ExtractSubscribers();
 
-    // Whether a send run is in progress; the send run sets it. The Extract
+    // Whether a send run is in progress, from its start to its end (also
+    // while a cancelled run finishes its transaction); the send run sets it.
+    // The Extract
     // command is unavailable meanwhile: its run would empty and rebuild the
     // list that the send run walks by index.
     bool Sending() const { return m_sending; }
@@ -192,6 +196,16 @@ public:
         m_sending = sending;
         updateExtractCommand();
     }
+
+    // Send run (mainwindow_sendrun.cpp). SendButtonClick runs the whole
+    // run, waiting for the server in the client's synchronous calls, so the
+    // window's other commands (this one included) run nested inside it.
+    TSyncSmtpCli* SmtpClient = nullptr;
+    void SendButtonClick();
+    void ToolbarButton977Click(); // abort the transaction in progress
+    void SmtpClientGetData(TCustomSmtpClient* Sender, int LineNum, char* MsgLine, int MaxLen, bool& More);
+    void SmtpClientCommand(TCustomSmtpClient* Sender, const QString& Msg);
+    void SmtpClientResponse(TCustomSmtpClient* Sender, const QString& Msg);
 
 signals:
     // The window has closed: the program ends.
@@ -222,4 +236,14 @@ private:
     ActivityLog m_log;
     bool m_sending = false;
     bool m_extracting = false;
+
+    // Send run (mainwindow_sendrun.cpp).
+    void createSmtpClient();
+    bool sendRunChecks();
+    bool openSession();
+    bool sendTo(const QString& address);
+    bool recoverAfterFailure(const QString& address);
+    void endSendRun(int sent, int failed);
+    bool m_cancelRequested = false; // a second click on "Send Emails" asked the run to stop
+    QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
 };

@@ -101,13 +101,19 @@ bool ScriptedSmtpServer::waitForFinished(int ms)
 
 void ScriptedSmtpServer::acceptForDialogue()
 {
-    QTcpSocket* socket = m_server.nextPendingConnection();
-    if (m_client) { // one client per dialogue
-        socket->abort();
-        socket->deleteLater();
+    // One client at a time: the next waits until the one before has gone.
+    if (m_client && !m_clientClosed)
         return;
+    QTcpSocket* socket = m_server.nextPendingConnection();
+    if (!socket)
+        return;
+    if (m_client) {
+        m_client->disconnect(this);
+        m_client->deleteLater();
     }
     m_client = socket;
+    m_clientClosed = false;
+    m_pending.clear();
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &ScriptedSmtpServer::readClient);
     connect(socket, &QTcpSocket::disconnected, this, &ScriptedSmtpServer::clientGone);
@@ -126,6 +132,8 @@ void ScriptedSmtpServer::clientGone()
 {
     m_clientClosed = true;
     play();
+    if (m_server.hasPendingConnections())
+        acceptForDialogue();
 }
 
 void ScriptedSmtpServer::fail(const QString& why)
@@ -154,6 +162,8 @@ void ScriptedSmtpServer::playLines()
         const QString line = m_dialogue[m_next];
         const QString kind = line.left(2);
         const QString text = line.mid(3);
+        if (m_clientClosed && (kind == QLatin1String("S:") || kind == QLatin1String("R:") || line == QLatin1String("X")))
+            return; // for the next client
         if (kind == QLatin1String("S:")) {
             m_client->write(text.toLatin1() + "\r\n");
             m_client->flush();

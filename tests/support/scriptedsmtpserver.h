@@ -20,7 +20,10 @@ namespace testsupport {
 // STARTTLS in an EHLO reply, or dropping the connection in the middle of the
 // TLS handshake.
 //
-// From a dialogue (QStringList), played to its first client line by line:
+// From a dialogue (QStringList), played line by line to one client at a
+// time: a client that connects while another is connected waits until that
+// one has gone, and then the dialogue goes on with it where it stood (so a
+// dialogue can cover several sessions one after the other):
 //
 //   S: text   send text and CR LF
 //   R: text   send text as raw bytes, nothing added; \r \n \0 \\ and \xHH

@@ -81,3 +81,4 @@ private:
 // Readable test failures: gtest prints texts instead of their bytes.
 void PrintTo(const QString& text, std::ostream* os);
 void PrintTo(const QByteArray& bytes, std::ostream* os);
+void PrintTo(const QStringList& texts, std::ostream* os);
