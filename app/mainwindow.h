@@ -187,15 +187,8 @@ public:
 
     // Whether a send run is in progress, from its start to its end (also
     // while a cancelled run finishes its transaction); the send run sets it.
-    // The Extract
-    // command is unavailable meanwhile: its run would empty and rebuild the
-    // list that the send run walks by index.
     bool Sending() const { return m_sending; }
-    void SetSending(bool sending)
-    {
-        m_sending = sending;
-        updateExtractCommand();
-    }
+    void SetSending(bool sending) { m_sending = sending; }
 
     // Send run (mainwindow_sendrun.cpp). SendButtonClick runs the whole
     // run, waiting for the server in the client's synchronous calls, so the
@@ -230,7 +223,8 @@ private:
     void prepareMessageFileDialog();
 
     // Both buttons of the Extract command are available unless an
-    // extraction or a send run is in progress.
+    // extraction is in progress. A send run leaves them available: an
+    // extraction meanwhile replaces the list the run walks by index.
     void updateExtractCommand();
 
     ActivityLog m_log;

@@ -91,7 +91,7 @@ void TDozoRodForm::ExtractSubscribers()
 
 void TDozoRodForm::updateExtractCommand()
 {
-    const bool available = !m_extracting && !m_sending;
+    const bool available = !m_extracting;
     ToolbarButton972->setEnabled(available);
     GetFromMbxButton->setEnabled(available);
 }

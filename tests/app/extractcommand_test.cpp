@@ -120,35 +120,18 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
     EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
 }
 
-TEST(ExtractCommand, IsUnavailableDuringASendRun)
+TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)
 {
     Started run;
     TDozoRodForm& form = run.form();
-    const QString path = run.mailbox(mbxwriter::mailbox({subscribe("a@x"), subscribe("b@x"), subscribe("c@x")}));
-    const auto available = [&] { return form.ToolbarButton972->isEnabled() || form.GetFromMbxButton->isEnabled(); };
+    const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x")}));
 
     form.SetSending(true);
-    EXPECT_FALSE(available());
-    run.extract(path);
-    EXPECT_TRUE(run.prompts.asked.isEmpty());
-    EXPECT_EQ(entriesOf(form.AddressList), Entries({"kept@x"}));
-    form.SetSending(false);
     EXPECT_TRUE(form.ToolbarButton972->isEnabled());
     EXPECT_TRUE(form.GetFromMbxButton->isEnabled());
-
-    // A send run that starts and ends while an extraction runs leaves the
-    // command unavailable until the extraction ends.
-    int step = 0;
-    bool availableMeanwhile = false;
-    whileExtracting(form, [&] {
-        form.SetSending(step++ == 0);
-        availableMeanwhile = availableMeanwhile || available();
-    });
     run.extract(path);
-    EXPECT_EQ(step, 3);
-    EXPECT_FALSE(availableMeanwhile);
-    EXPECT_TRUE(available());
-    EXPECT_EQ(entriesOf(form.AddressList), Entries({"a@x", "b@x", "c@x"}));
+    EXPECT_EQ(entriesOf(form.AddressList), Entries({"a@x", "b@x"}));
+    form.SetSending(false);
 }
 
 TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
