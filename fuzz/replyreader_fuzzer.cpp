@@ -1,0 +1,57 @@
+// Any bytes as the server's reply stream, in reads of sizes the input
+// chooses: the reader must cut exactly the lines the stream holds, refuse
+// what cannot be cut, and never touch memory outside its buffer.
+#include "transport/replyreader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte picks the read sizes, so one read may hold many lines
+    // and one line may need many reads.
+    const std::size_t step = 1 + std::size_t(data[0]) * 31 % 5000;
+    const char* stream = reinterpret_cast<const char*>(data + 1);
+    const std::size_t length = size - 1;
+
+    ReplyReader reader;
+    QByteArray expected; // the stream as far as it has been handed out, lines plus CR LF
+    QByteArray taken;    // the same, rebuilt from the lines handed out
+    std::size_t at = 0;
+    while (at < length) {
+        const int count = reader.receive([&](char* space, int room) {
+            const std::size_t n = std::min({step, length - at, std::size_t(room)});
+            std::memcpy(space, stream + at, n);
+            return int(n);
+        });
+        if (count <= 0)
+            std::abort(); // a reader with held bytes always has room after a cut
+        expected.append(stream + at, count);
+        at += std::size_t(count);
+        for (;;) {
+            QByteArray line;
+            const ReplyReader::Cut cut = reader.nextLine(line);
+            if (cut == ReplyReader::Cut::Line) {
+                if (line.contains("\r\n") || line.contains('\0'))
+                    std::abort();
+                parseReplyCode(line);
+                taken += line + "\r\n";
+                continue;
+            }
+            if (cut == ReplyReader::Cut::TooLong || cut == ReplyReader::Cut::HasNul) {
+                // The client drops the session here; the rest starts afresh.
+                taken = expected;
+                reader.clear();
+            }
+            break;
+        }
+        if (reader.length() < 0 || reader.length() >= ReplyReader::BufferSize
+            || taken != expected.left(expected.size() - reader.length()))
+            std::abort();
+    }
+    return 0;
+}
