@@ -31,8 +31,11 @@ public:
     std::function<void(int error)> OnSessionConnected;
     // Received bytes are waiting for Receive().
     std::function<void()> OnDataAvailable;
-    // Everything sent so far has been handed to the system. Never fires
-    // inside Send(); fires only if it was hooked when Send() was called.
+    // What was sent has been taken, and the next data may follow. Never
+    // fires inside Send(); fires only if it was hooked when Send() was
+    // called. Data sent while this is hooked may be held back and handed to
+    // the system in batches; it leaves at the latest with the next Send()
+    // while this is not hooked, or when a handler of it sends nothing more.
     std::function<void(int error)> OnDataSent;
     // Fires once when a connection ends, whichever side ends it; inside
     // Close() and Abort() when they end an open connection.

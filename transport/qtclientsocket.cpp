@@ -6,6 +6,7 @@
 #include <QHostInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QMetaObject>
 #include <QTimer>
 #include <netdb.h>
 
@@ -159,6 +160,7 @@ void QtClientSocket::Connect()
     ++m_connection;
     m_sendBuffer.clear();
     m_dataSentWanted = false;
+    m_dataSentDue = false;
     m_lossPending = false;
     m_handshaking = false;
     m_state = wsConnecting;
@@ -263,15 +265,62 @@ void QtClientSocket::PutDataInSendBuffer(const char* data, qsizetype size)
     m_sendBuffer.append(data, size);
 }
 
+// Data lines are gathered into batches. While OnDataSent is hooked, what is
+// sent stays in our buffer, and OnDataSent answers from the event loop: the
+// first from a queued call, each later one from the same call, in a loop,
+// as long as the handler goes on sending and the batch has room. So a batch
+// costs one pass of the event loop and one write, the call stack stays flat,
+// and no more than a batch and a line is held. A full batch goes to the
+// system, and OnDataSent then waits until the system has taken all of it. A
+// command (OnDataSent not hooked) goes out at once, with the batch before it.
 void QtClientSocket::Send(const char* data, qsizetype size)
 {
-    m_sendBuffer.append(data, size);
-    if (m_state == wsConnected) {
-        m_socket.write(m_sendBuffer);
-        if (OnDataSent)
-            m_dataSentWanted = true;
+    if (m_state != wsConnected) {
+        m_sendBuffer.resize(0);
+        return;
     }
-    m_sendBuffer.resize(0); // keeps its capacity for the next line
+    m_sendBuffer.append(data, size);
+    if (!OnDataSent) {
+        writeBatch();
+        m_socket.flush(); // the command leaves now; bytesWritten inside is ignored
+        return;
+    }
+    if (m_sendBuffer.size() >= BatchSize) {
+        writeBatch();
+        m_dataSentWanted = true; // bytesWritten answers when the system has it all
+        return;
+    }
+    m_dataSentDue = true;
+    if (m_answering)
+        return; // the loop in answerDataSent answers it
+    QMetaObject::invokeMethod(
+        this,
+        [this, connection = m_connection] {
+            if (connection == m_connection)
+                answerDataSent();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtClientSocket::writeBatch()
+{
+    if (!m_sendBuffer.isEmpty())
+        m_socket.write(m_sendBuffer);
+    m_sendBuffer.resize(0); // keeps its capacity for the next batch
+}
+
+void QtClientSocket::answerDataSent()
+{
+    m_answering = true;
+    while (m_dataSentDue && m_state == wsConnected && OnDataSent) {
+        m_dataSentDue = false;
+        OnDataSent(0); // may Send again, which makes the next answer due
+    }
+    m_answering = false;
+    m_dataSentDue = false;
+    // A handler that sent nothing more leaves nothing behind in the batch.
+    if (m_state == wsConnected && !m_dataSentWanted)
+        writeBatch();
 }
 
 void QtClientSocket::bytesWritten()
@@ -279,8 +328,8 @@ void QtClientSocket::bytesWritten()
     if (!m_dataSentWanted || m_socket.bytesToWrite() > 0)
         return;
     m_dataSentWanted = false;
-    if (OnDataSent)
-        OnDataSent(0);
+    m_dataSentDue = true;
+    answerDataSent();
 }
 
 void QtClientSocket::Close()
@@ -299,6 +348,7 @@ void QtClientSocket::endConnection(bool graceful)
     m_handshaking = false;
     m_sendBuffer.clear();
     m_dataSentWanted = false;
+    m_dataSentDue = false;
     // Our state changes first, so the signals Qt emits inside the calls below are ignored.
     const TSocketState was = m_state;
     if (was == wsConnecting || was == wsConnected)

@@ -21,8 +21,8 @@ class QHostInfo;
 //   class keeps its own state, fires each notification once, ignores Qt's
 //   signals for a connection it has already ended, and passes a connection
 //   lost under it on from a queued call, where a handler may reconnect.
-// - Written data leaves from the event loop and bytesWritten never fires
-//   inside write(), which is the OnDataSent contract as it stands.
+// - Data lines are gathered into batches before they go to the system (see
+//   Send), so that a message does not cost a write and a TCP segment a line.
 class QtClientSocket final : public QObject, public ClientSocket {
 public:
     explicit QtClientSocket(QObject* parent = nullptr);
@@ -52,6 +52,8 @@ private:
     void disconnected();
     void readyRead();
     void bytesWritten();
+    void writeBatch();
+    void answerDataSent();
     void connectionLost(int error);
     void reportLostConnection();
     void endConnection(bool graceful);
@@ -63,8 +65,11 @@ private:
     quint64 m_connection = 0; // counts connections, so a late queued call knows it is stale
     int m_lookupId = -1;
     QString m_dnsResult;
-    QByteArray m_sendBuffer;
-    bool m_dataSentWanted = false; // OnDataSent was hooked when data was last sent
+    static constexpr qsizetype BatchSize = 16 * 1024;
+    QByteArray m_sendBuffer;       // the batch not yet handed to the system
+    bool m_dataSentWanted = false; // a full batch went out; OnDataSent waits until the system has it all
+    bool m_dataSentDue = false;    // a Send while OnDataSent was hooked awaits its answer
+    bool m_answering = false;      // answerDataSent is running
     bool m_lossPending = false;    // the connection was lost and OnSessionClosed is still to come
     int m_lossError = 0;
     bool m_handshaking = false;    // StartTls is waiting for its answer

@@ -190,7 +190,8 @@ TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
                               + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok",
-                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user", "D"}
+                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user",
+                                            "C: QUIT", "D"} // handed over, then dropped
                               + session() + transaction("cy@example.net") + QStringList{"S: 250 queued"} + quit());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});

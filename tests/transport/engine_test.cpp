@@ -436,4 +436,15 @@ TEST_F(EngineTest, AnErrorInsideAnEventFailsTheRequestAndDropsTheSession)
     }
 }
 
+TEST_F(EngineTest, AServerThatClosesTheConnectionIsNoticedWhileIdle)
+{
+    ScriptedSmtpServer server(session({"X"}));
+    openSession(server);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.sessionClosed.isEmpty(); }, 5000));
+    EXPECT_EQ(events.sessionClosed, QList<quint16>({0}));
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(client.State(), csReady);
+    EXPECT_EQ(events.done.size(), 1); // the finished request is not completed again
+}
+
 } // namespace
