@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayList>
 #include <QStringList>
 #include <QtGlobal>
 

@@ -41,8 +41,8 @@ QString socketErrorText(int error)
 const TCustomSmtpClient::StepRequest TCustomSmtpClient::StepOrder[] = {
     {stConnect, &TCustomSmtpClient::Connect},   {stHelo, &TCustomSmtpClient::Helo},
     {stEhlo, &TCustomSmtpClient::Ehlo},         {stStartTls, &TCustomSmtpClient::StartTls},
-    {stAuth, &TCustomSmtpClient::Auth},         {stVrfy, &TCustomSmtpClient::Vrfy},         {stMailFrom, &TCustomSmtpClient::MailFrom},
-    {stRcptTo, &TCustomSmtpClient::RcptTo},     {stData, &TCustomSmtpClient::Data},
+    {stAuth, &TCustomSmtpClient::Auth},         {stVrfy, &TCustomSmtpClient::Vrfy},
+    {stMailFrom, &TCustomSmtpClient::MailFrom}, {stRcptTo, &TCustomSmtpClient::RcptTo},     {stData, &TCustomSmtpClient::Data},
     {stQuit, &TCustomSmtpClient::Quit},
 };
 
@@ -352,25 +352,25 @@ void TCustomSmtpClient::ExecCommand(TSmtpRequest kind, const QString& text,
     m_stepDone = stepDone;
     m_replyLines.clear();
     SetState(csWaitReply);
-    if (wire.isEmpty()) {
+    if (wire.isEmpty())
         SendCommand(text);
-        return;
-    }
-    TriggerCommand(text);
-    TriggerDisplay(QStringLiteral("> ") + text);
-    if (m_socket->State() == wsConnected) {
-        const QByteArray line = wire + "\r\n";
-        m_socket->Send(line.constData(), line.size());
-    }
+    else
+        SendLine(text, wire);
 }
 
 void TCustomSmtpClient::SendCommand(const QString& Cmd)
 {
-    TriggerCommand(Cmd);
-    TriggerDisplay(QStringLiteral("> ") + Cmd);
+    SendLine(Cmd, Cmd.toLatin1());
+}
+
+// The events see shown; line goes to the server.
+void TCustomSmtpClient::SendLine(const QString& shown, const QByteArray& line)
+{
+    TriggerCommand(shown);
+    TriggerDisplay(QStringLiteral("> ") + shown);
     if (m_socket->State() == wsConnected) {
-        const QByteArray line = Cmd.toLatin1() + "\r\n";
-        m_socket->Send(line.constData(), line.size());
+        const QByteArray bytes = line + "\r\n";
+        m_socket->Send(bytes.constData(), bytes.size());
     }
 }
 

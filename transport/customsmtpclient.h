@@ -165,12 +165,12 @@ private:
     void Greeting();
     void ReplyLineFailure(const QString& text);
     void FailInFlight(const QString& text);
+    void SendLine(const QString& shown, const QByteArray& line);
     template <class F> void RunEventHandler(F&& handler);
 
     // The secure session (securesession.cpp).
     unsigned OpenSessionSteps() const;
     QString HeloName() const;
-    void SendEhlo(TSmtpRequest kind);
     void EhloReplied();
     void EhloOrHelo();
     void StartTlsReplied();
@@ -180,7 +180,6 @@ private:
     void FreshEhlo();
     void AuthLoginUser();
     void AuthLoginPassword();
-    void AuthReplied();
     void BeginFailure(TSmtpRequest kind, const QString& text);
     void FailAtOnce(TSmtpRequest kind, const QString& text);
     void FailUnprotected(TSmtpRequest kind, const QString& text);

@@ -217,7 +217,8 @@ void QtClientSocket::failed(QAbstractSocket::SocketError error)
 
 void QtClientSocket::disconnected()
 {
-    handshakeFailed(socketerror::ConnectionReset, QStringLiteral("The connection closed during the TLS handshake"));
+    if (m_handshaking)
+        handshakeFailed(socketerror::ConnectionReset, QStringLiteral("The connection closed during the TLS handshake"));
     connectionLost(0);
 }
 
@@ -378,7 +379,8 @@ void QtClientSocket::StartTls(const QString& peerName, const QString& caFile)
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!caFile.isEmpty())
-        config.setCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString));
+        config.setCaCertificates(
+            QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString));
     m_socket.setSslConfiguration(config);
     m_socket.setPeerVerifyName(peerName);
     m_socket.startClientEncryption();
