@@ -102,8 +102,10 @@ bool TDozoRodForm::openSession()
     if (SmtpClient->State() != csReady || SmtpClient->Connected())
         SmtpClient->Abort();
     SmtpClient->SignOn = SignOnEdit->text();
-    SmtpClient->Host = SetupForm->HostEdit->text();
-    SmtpClient->Port = SetupForm->PortEdit->text();
+    // The server, its security and the login; false when the password box
+    // was cancelled.
+    if (!SetupForm->ApplyTo(*SmtpClient))
+        return false;
     return SmtpClient->OpenSessionSync();
 }
 

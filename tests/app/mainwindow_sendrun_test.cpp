@@ -9,6 +9,7 @@
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -408,3 +409,35 @@ TEST_F(SendRunTest, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
 }
 
 } // namespace
+
+// Every session of the run is the secure one, also the one opened after a
+// failed recipient; the password is asked for once and shown nowhere.
+TEST_F(SendRunTest, EverySessionOfTheRunUsesStartTlsAndTheLogin)
+{
+    TlsSmtpd server({});
+    useServer(server.portText());
+    form().SetupForm->HostEdit->setText(QStringLiteral("localhost"));
+    form().SetupForm->SecurityCombo->setCurrentText(QStringLiteral("STARTTLS"));
+    form().SetupForm->UserEdit->setText(testsupport::testUser());
+    form().SmtpClient->CaFile = testsupport::testCertificates().caFile;
+    run.secrets.reachable = false;
+    const QString password = testsupport::testPassword();
+    run.prompts.passwords = {password};
+    setList({"ann@example.com", "eve@example.com\r\nX", "cy@example.net"}); // the second fails in the client
+    clickSend();
+
+    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
+                                     "Can't send to eve@example.com\\r\\nX", "Sending to cy@example.net",
+                                     "2 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});
+    EXPECT_EQ(echo().count(QStringLiteral("AUTH PLAIN ****")), 2);
+    EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{});
+    ASSERT_EQ(server.envelopes().size(), 2);
+    const QString transcript = server.transcript();
+    EXPECT_EQ(transcript.count(QStringLiteral(">> b'STARTTLS")), 2) << transcript.toStdString();
+    for (const QString& line : form().DisplayMemo->lines())
+        EXPECT_FALSE(line.contains(password));
+    EXPECT_FALSE(run.log().contains(password.toLatin1()));
+    run.stop();
+    EXPECT_FALSE(run.dir.read("skyvane-mailer.ini").contains(password.toLatin1()));
+}

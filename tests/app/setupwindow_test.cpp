@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QTcpServer>
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <cstdio>
@@ -57,14 +56,6 @@ private:
     QTemporaryFile m_file;
     int m_saved[2] = {-1, -1};
 };
-
-// A port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 void fill(TSetupFrom& setup, quint16 port, const QString& security, const QString& user, const QString& password)
 {
@@ -243,7 +234,7 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
     MailerRun run;
     run.start();
     TSetupFrom& setup = *run.windows->setup;
-    const quint16 port = closedPort();
+    const quint16 port = testsupport::freePort(); // nothing listens there
     fill(setup, port, "None", "", "");
     setup.TestButton->click();
     EXPECT_EQ(run.prompts.texts(Kind::Message),
