@@ -8,38 +8,38 @@ DisplayArea::DisplayArea(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(kShowDelayMs);
+    connect(&m_showTimer, &QTimer::timeout, this, &DisplayArea::showPending);
 }
 
 void DisplayArea::appendLine(const QString& line)
 {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (!m_empty)
-        cursor.insertBlock();
-    cursor.insertText(line);
-    m_empty = false;
-    scrollToEnd();
+    m_pending.append(line);
+    if (!m_showTimer.isActive())
+        m_showTimer.start();
 }
 
 void DisplayArea::clearLines()
 {
+    m_pending.clear();
+    m_showTimer.stop();
     clear();
     m_empty = true;
 }
 
 qsizetype DisplayArea::lineCount() const
 {
-    return m_empty ? 0 : document()->blockCount();
+    return (m_empty ? 0 : document()->blockCount()) + m_pending.size();
 }
 
 QStringList DisplayArea::lines() const
 {
     QStringList result;
-    if (m_empty)
-        return result;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        result.append(b.text());
-    return result;
+    if (!m_empty)
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            result.append(b.text());
+    return result + m_pending;
 }
 
 void DisplayArea::appendRolling(const QString& line)
@@ -72,15 +72,29 @@ void DisplayArea::appendRolling(qsizetype count, const std::function<QString(qsi
 
 void DisplayArea::appendLines(const QStringList& lines)
 {
-    if (lines.isEmpty())
+    m_pending += lines;
+    showPending();
+}
+
+void DisplayArea::showPending()
+{
+    m_showTimer.stop();
+    if (m_pending.isEmpty())
         return;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (!m_empty)
         cursor.insertBlock();
-    cursor.insertText(lines.join(QLatin1Char('\n')));
+    cursor.insertText(m_pending.join(QLatin1Char('\n')));
+    m_pending.clear();
     m_empty = false;
     scrollToEnd();
+}
+
+void DisplayArea::paintEvent(QPaintEvent* event)
+{
+    showPending(); // a picture taken at once shows every line
+    QPlainTextEdit::paintEvent(event);
 }
 
 void DisplayArea::scrollToEnd()

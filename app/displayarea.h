@@ -2,16 +2,24 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 // The main window's display area: a read-only running report to which
 // commands append whole lines. Lines go through appendLine() and
 // clearLines(), which keep the line count exact (an empty line counts).
+//
+// Appended lines reach the widget together, within kShowDelayMs and before
+// it is next painted: a send run appends several lines per message while it
+// keeps the event loop turning, and one edit and one repaint for a burst of
+// lines costs a fraction of one for each line. lines() and lineCount()
+// always include them.
 class DisplayArea : public QPlainTextEdit {
     Q_OBJECT
 public:
     // Loads and the SMTP echo clear the area when it holds more lines.
     static constexpr qsizetype kRollingLimit = 200;
+    static constexpr int kShowDelayMs = 50;
 
     explicit DisplayArea(QWidget* parent = nullptr);
 
@@ -30,8 +38,15 @@ public:
     // widget.
     void appendRolling(qsizetype count, const std::function<QString(qsizetype)>& line);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // Puts the lines not yet shown into the widget.
+    void showPending();
     void scrollToEnd();
 
-    bool m_empty = true; // nothing appended since the start or the last clearing
+    bool m_empty = true; // the widget shows no line since the start or the last clearing
+    QStringList m_pending; // appended, not yet in the widget
+    QTimer m_showTimer;
 };

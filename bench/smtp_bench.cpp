@@ -7,65 +7,16 @@
 //
 // Usage: smtp_bench [messages, default 10000]
 #include "procstatus.h"
+#include "smtpsink.h"
 #include "transport/syncsmtpcli.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-double cpuSeconds(int who = RUSAGE_SELF)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-// smtp-sink on a free port, accepting everything, storing nothing. It runs
-// detached, so that its pipes and process handle do not sit in the
-// client's event loop beside the socket.
-struct Sink {
-    qint64 pid = 0;
-    quint16 port = freePort();
-
-    bool start()
-    {
-        QStringList args;
-        if (geteuid() == 0)
-            args << QStringLiteral("-u") << QStringLiteral("nobody"); // it refuses to run as root otherwise
-        args << QStringLiteral("127.0.0.1:%1").arg(port) << QStringLiteral("1024");
-        if (!QProcess::startDetached(QStringLiteral("/usr/sbin/smtp-sink"), args, QString(), &pid))
-            return false;
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            if (probe.waitForConnected(100))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    ~Sink()
-    {
-        if (pid > 0)
-            kill(pid_t(pid), SIGTERM);
-    }
-};
 
 // 16 lines of 62 characters and CR LF: 1024 bytes of body.
 constexpr int BodyLines = 16;

@@ -1,0 +1,155 @@
+// A whole send run through the main window ("Send Emails", offscreen) over
+// N recipients to Postfix's smtp-sink on 127.0.0.1 with a 1 KB message:
+// messages per second, CPU time per message and peak memory, also over N/10
+// recipients to show the memory does not grow with the list. In the same
+// run, smtp_bench (beside this program) sends the same N messages with the
+// synchronous client alone and with smtp-source, and the window's rate is
+// set against the client's.
+//
+// Usage: sendrun_bench [recipients, default 10000]
+#include "app/addresslist.h"
+#include "app/mailerwindows.h"
+#include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "bench/procstatus.h"
+#include "bench/smtpsink.h"
+#include "platform/application.h"
+#include "platform/scriptedprompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cstdio>
+
+namespace {
+
+const QString kHost = QStringLiteral("127.0.0.1");
+const QString kFrom = QStringLiteral("sender@example.com");
+const QString kSubject = QStringLiteral("Benchmark message");
+
+// 16 lines of 62 characters: 1 KB with their CR LF.
+QStringList bodyLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 16; ++i)
+        lines.append(QStringLiteral("Line %1 of the benchmark message, sixty-two characters long.")
+                         .arg(i + 1, 2, 10, QLatin1Char('0')));
+    return lines;
+}
+
+QStringList addresses(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QStringLiteral("user%1@example.com").arg(i, 6, 10, QLatin1Char('0')));
+    return list;
+}
+
+struct Figure {
+    int messages = 0;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    qint64 peakAboveIdle = 0;
+};
+
+// work() returns the number of messages sent.
+template <class F>
+Figure measure(F&& work)
+{
+    const qint64 idle = statusField("VmRSS:");
+    resetPeak();
+    const double cpu = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    Figure f;
+    f.messages = work();
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.cpuSeconds = cpuSeconds() - cpu;
+    f.peakAboveIdle = statusField("VmHWM:") - idle;
+    return f;
+}
+
+void print(const char* what, const Figure& f)
+{
+    std::printf("%-36s %6d messages  %7.0f messages/s  %6.1f us CPU/message", what, f.messages,
+                f.messages / f.seconds, f.cpuSeconds / f.messages * 1e6);
+    std::printf("  peak %5.1f MB above idle\n", f.peakAboveIdle / (1024.0 * 1024.0));
+}
+
+int sendThroughWindow(TDozoRodForm& form, ScriptedPrompts& prompts, const QStringList& list)
+{
+    form.AddressList.clear();
+    for (const QString& a : list)
+        form.AddressList.append(a.toLatin1());
+    prompts.answers = {true}; // "Are you connected to the Internet now?"
+    form.ToolbarButton976->click();
+    const QString label = form.InfoLabel97->text(); // sent/failed/list size
+    return label.section(QLatin1Char('/'), 0, 0).toInt();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    QTemporaryDir dir;
+    Application::setExecutablePath(dir.filePath(QStringLiteral("skyvane-mailer")));
+    ScriptedPrompts prompts;
+    Application::setPrompts(&prompts);
+
+    Sink sink; // takes every message and keeps none
+    if (!sink.start()) {
+        std::printf("FAILED: smtp-sink did not start\n");
+        return 1;
+    }
+    const quint16 port = sink.port;
+
+    MailerWindows windows;
+    TDozoRodForm& form = *windows.main;
+    form.show();
+    QApplication::processEvents();
+    form.SetupForm->HostEdit->setText(kHost);
+    form.SetupForm->PortEdit->setText(QString::number(port));
+    form.FromEdit->setText(kFrom);
+    form.SignOnEdit->setText(QStringLiteral("bench"));
+    form.SubjectEdit->setText(kSubject);
+    form.EMailMemo->setPlainText(bodyLines().join(QLatin1Char('\n')));
+    if (form.BodyLines() != bodyLines()) {
+        std::printf("FAILED: the memo wraps the benchmark's lines\n");
+        return 1;
+    }
+
+    const QStringList all = addresses(count);
+    const QStringList tenth = all.mid(0, count / 10);
+    const Figure small = measure([&] { return sendThroughWindow(form, prompts, tenth); });
+    const Figure window = measure([&] { return sendThroughWindow(form, prompts, all); });
+
+    std::printf("%d recipients, 1 KB message, smtp-sink on 127.0.0.1, one session\n", count);
+    print("send run through the main window", window);
+    print("  the same over a tenth of the list", small);
+
+    // The client alone and smtp-source, from the transport's benchmark.
+    QProcess transport;
+    transport.start(QCoreApplication::applicationDirPath() + QStringLiteral("/smtp_bench"), {QString::number(count)});
+    transport.waitForFinished(-1);
+    const QString report = QString::fromLocal8Bit(transport.readAllStandardOutput());
+    std::printf("smtp_bench %d:\n%s", count, qPrintable(report));
+    const QString clientLine = report.section(QStringLiteral("TSyncSmtpCli::SendMailSync:"), 1).section('\n', 0, 0);
+    const double clientRate = clientLine.simplified().section(' ', 0, 0).toDouble();
+    if (clientRate > 0)
+        std::printf("the window's run reaches %.0f %% of the client alone's rate\n",
+                    100.0 * (window.messages / window.seconds) / clientRate);
+    Application::setPrompts(nullptr);
+    const bool ok = window.messages == count && small.messages == tenth.size() && transport.exitCode() == 0;
+    if (!ok)
+        std::printf("FAILED: not every message was sent\n");
+    return ok ? 0 : 1;
+}
