@@ -1,8 +1,10 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "platform/application.h"
+#include "platform/guard.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
@@ -13,5 +15,8 @@ int main(int argc, char* argv[])
     QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);
     windows.main->show();
+    // Files named on the command line open as if chosen from the recent files.
+    for (const QString& fileName : QApplication::arguments().mid(1))
+        runGuarded([&] { windows.main->OpenFile(QFileInfo(fileName).absoluteFilePath()); });
     return QApplication::exec();
 }

@@ -162,6 +162,10 @@ public:
     void RecentFile7Click() { RecentFileClick(7); }
     void RecentFile8Click() { RecentFileClick(8); }
     void RecentFile9Click() { RecentFileClick(9); }
+    // Opens an address file (".ema") or a message file (".ems") and records
+    // it; anything else opens nothing. The files named on the command line
+    // and the recent-files entries open this way.
+    void OpenFile(const QString& fileName);
 
     // Small commands of the menu (mainwindow_utility.cpp).
     void IPchk1Click(); // "IP: " and the computer's own IPv4 address

@@ -36,21 +36,26 @@ void TDozoRodForm::RecentFileClick(int slot)
             UpdateOldies(chosen);
         return;
     }
+    OpenFile(name);
+}
+
+void TDozoRodForm::OpenFile(const QString& fileName)
+{
     try {
-        switch (recentmenu::entryKind(name)) {
+        switch (recentmenu::entryKind(fileName)) {
         case recentmenu::EntryKind::AddressFile:
-            LoadAddressFile(name);
+            LoadAddressFile(fileName);
             break;
         case recentmenu::EntryKind::MessageFile:
-            LoadEMailMessage(name);
+            LoadEMailMessage(fileName);
             break;
         case recentmenu::EntryKind::Other:
             break; // a mailbox is opened by the extraction only
         }
     } catch (...) {
         // A load that fails still moves its entry to the top.
-        UpdateOldies(name);
+        UpdateOldies(fileName);
         throw;
     }
-    UpdateOldies(name);
+    UpdateOldies(fileName);
 }
