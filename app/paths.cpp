@@ -1,17 +1,14 @@
 #include "paths.h"
 
+#include "platform/pathseparator.h"
+
 #include <QFile>
 
 namespace paths {
 
 QString folderPart(const QString& path)
 {
-#ifdef Q_OS_WIN
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
-#else
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-#endif
+    const qsizetype cut = lastPathSeparator(path);
     return cut < 0 ? QString() : path.left(cut + 1);
 }
 

@@ -1,6 +1,6 @@
 #include "mimeparts.h"
 
-#include <algorithm>
+#include "platform/pathseparator.h"
 
 namespace mimeparts {
 
@@ -55,13 +55,7 @@ QList<QByteArray> Closing(const QString& boundary)
 
 QString PartFileName(const QString& path)
 {
-#ifdef Q_OS_WIN
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':')),
-                                    path.lastIndexOf(QLatin1Char('/'))});
-#else
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-#endif
-    return path.mid(cut + 1);
+    return path.mid(lastPathSeparator(path) + 1);
 }
 
 } // namespace mimeparts

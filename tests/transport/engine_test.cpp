@@ -447,4 +447,20 @@ TEST_F(EngineTest, AServerThatClosesTheConnectionIsNoticedWhileIdle)
     EXPECT_EQ(events.done.size(), 1); // the finished request is not completed again
 }
 
+TEST_F(EngineTest, AbortDuringTheNameLookupAnswersItWith10004)
+{
+    client.Host = QStringLiteral("no-such-host.invalid");
+    client.OpenSession();
+    ASSERT_EQ(client.State(), csDnsLookup);
+    client.Abort(); // the lookup is answered inside the call
+    EXPECT_EQ(client.State(), csReady);
+    EXPECT_EQ(client.LastResponse(), "500 Interrupted system call (Winsock error #10004)");
+    ASSERT_TRUE(events.waitForDone());
+    EXPECT_EQ(events.done, QList<Done>({{rqOpenSession, 10004}}));
+    // The real answer, when it comes, is not taken for a second one.
+    QTest::qWait(300);
+    EXPECT_EQ(events.done.size(), 1);
+    EXPECT_TRUE(events.commands.isEmpty());
+}
+
 } // namespace
