@@ -7,6 +7,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Inputs longer than the reader's buffer, so that lines too long to cut
+    // and reads that fill it are tried (libFuzzer stops at 4096 by default).
+    static std::string maxLen = "-max_len=20000";
+    static std::vector<char*> args(*argv, *argv + *argc);
+    args.push_back(maxLen.data());
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -30,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         if (count <= 0)
             std::abort(); // a reader with held bytes always has room after a cut
+        if (reader.length() > ReplyReader::BufferSize - 1)
+            std::abort(); // the NUL after the held bytes must still fit
         expected.append(stream + at, count);
         at += std::size_t(count);
         for (;;) {
