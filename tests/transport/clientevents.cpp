@@ -1,6 +1,7 @@
 #include "clientevents.h"
 
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstring>
 
 ClientEvents::ClientEvents(TCustomSmtpClient& client)

@@ -143,10 +143,12 @@ TEST(SyncSmtpCli, TheTimeLimitAbortsAServerThatStopsAnsweringWithoutSpinning)
     }
 }
 
+// Sets the terminating flag after ms, and clears it again at the end.
 struct TerminatingAfter {
+    QObject timerOwner; // a timer that has not fired yet dies with it
     explicit TerminatingAfter(int ms)
     {
-        QTimer::singleShot(ms, [] { Application::setTerminating(true); });
+        QTimer::singleShot(ms, &timerOwner, [] { Application::setTerminating(true); });
     }
     ~TerminatingAfter() { Application::setTerminating(false); }
 };
@@ -171,7 +173,7 @@ TEST(SyncSmtpCli, OtherHandlersRunDuringTheWait)
         TSyncSmtpCli client;
         aim(client, server.port());
         QString refusal;
-        QTimer::singleShot(100, [&] {
+        QTimer::singleShot(100, &client, [&] {
             try {
                 client.MailFrom();
             } catch (const SmtpException& e) {
@@ -187,7 +189,7 @@ TEST(SyncSmtpCli, OtherHandlersRunDuringTheWait)
         TSyncSmtpCli client;
         aim(client, server.port());
         client.Timeout = 0;
-        QTimer::singleShot(200, [&] { client.Abort(); });
+        QTimer::singleShot(200, &client, [&] { client.Abort(); });
         EXPECT_FALSE(client.OpenSessionSync());
         EXPECT_EQ(client.State(), csReady);
         EXPECT_FALSE(client.Connected());
