@@ -2,28 +2,21 @@
 // address list.
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "app/pacedlabel.h"
 #include "platform/application.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
-#include <chrono>
 
 namespace {
 
 // The run's view of the main window.
 class MainWindowExtraction : public ExtractionWindow {
 public:
-    explicit MainWindowExtraction(TDozoRodForm& form) : m_form(form)
-    {
-        // The caption changes with every message, far more often than a
-        // screen can show: the label repaints at most once a frame.
-        m_form.InfoLabel97->setUpdatesEnabled(false);
-    }
-    ~MainWindowExtraction() override { m_form.InfoLabel97->setUpdatesEnabled(true); }
+    explicit MainWindowExtraction(TDozoRodForm& form) : m_form(form), m_progress(form.InfoLabel97) {}
 
     void display(const QStringList& lines) override { m_form.DisplayMemo->appendLines(lines); }
     void ClearAddressList() override { m_form.ClearAddressList(); }
@@ -33,25 +26,14 @@ public:
     {
         // Built piece by piece: arg() parses its pattern on every message.
         const QLatin1Char slash('/');
-        m_form.InfoLabel97->setText(QString::number(read) + slash + QString::number(found) + slash
-                                    + QString::number(count));
-        const auto now = Clock::now();
-        const bool paint = now >= m_nextFrame;
-        if (paint) {
-            m_form.InfoLabel97->setUpdatesEnabled(true); // schedules the repaint
-            m_nextFrame = now + Frame;
-        }
+        m_progress.setText(QString::number(read) + slash + QString::number(found) + slash + QString::number(count));
         Application::processMessages();
-        if (paint)
-            m_form.InfoLabel97->setUpdatesEnabled(false);
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr auto Frame = std::chrono::milliseconds(16);
-
     TDozoRodForm& m_form;
-    Clock::time_point m_nextFrame{};
+    // The caption changes with every message.
+    PacedLabel m_progress;
 };
 
 } // namespace

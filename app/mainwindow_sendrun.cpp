@@ -5,12 +5,12 @@
 #include "mainwindow.h"
 
 #include "app/displayarea.h"
+#include "app/pacedlabel.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "transport/syncsmtpcli.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -140,6 +140,7 @@ void TDozoRodForm::SendButtonClick()
 
     int sent = 0;
     int failed = 0;
+    PacedLabel progress(InfoLabel97); // one recipient takes far less than a frame
     if (openSession()) {
         // The list may be replaced while the client waits: its length is
         // read anew before every recipient. Once the window has closed the
@@ -164,7 +165,7 @@ void TDozoRodForm::SendButtonClick()
             }
             OpenLog();
             if (!Application::terminating())
-                InfoLabel97->setText(progressText(sent, failed, AddressList.count()));
+                progress.setText(progressText(sent, failed, AddressList.count()));
         }
     }
     endSendRun(sent, failed);
