@@ -5,6 +5,9 @@
 #include "platform/error.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 ActivityLog::ActivityLog(std::function<void(const QString&)> onFailure) : m_onFailure(std::move(onFailure))
 {
@@ -21,30 +24,28 @@ void ActivityLog::open()
     close();
     // Append mode puts every write at the end of the file, also when another
     // program has written to it meanwhile; a missing file is created.
-    auto file = std::make_unique<QFile>(m_fileName);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        if (m_onFailure)
-            m_onFailure(QStringLiteral("Can't create log file ") + m_fileName);
-        return;
-    }
-    m_file = std::move(file);
+    m_fd = ::open(QFile::encodeName(m_fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0 && m_onFailure)
+        m_onFailure(QStringLiteral("Can't create log file ") + m_fileName);
 }
 
 void ActivityLog::close()
 {
-    m_file.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 void ActivityLog::write(const QString& text)
 {
-    if (!m_file)
+    if (m_fd < 0)
         open();
-    if (!m_file)
+    if (m_fd < 0)
         return;
     QByteArray line = datetime::logTimeStamp(QDateTime::currentDateTime()).toLatin1();
     line += text.toLatin1();
     line += "\r\n";
-    if (m_file->write(line) != line.size())
+    if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())
         throw AppError(QStringLiteral("Stream write error"));
 }
 

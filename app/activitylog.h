@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <functional>
-#include <memory>
 
 // The activity log: time-stamped lines appended to one file across runs of
 // the program. The file is opened on demand and kept open between lines
 // until close(); while open it may be read and written by others. Every
-// line goes to the file in one unbuffered write, so reopening the log after
-// each recipient of a send run costs one open and close.
+// line goes to the file in one unbuffered write, and the file is a plain
+// descriptor in append mode, so reopening the log after each recipient of a
+// send run costs one open and one close.
 class ActivityLog {
 public:
     // onFailure receives "Can't create log file " and the path whenever the
     // file can neither be opened nor created.
     explicit ActivityLog(std::function<void(const QString&)> onFailure);
+    ~ActivityLog() { close(); }
+    ActivityLog(const ActivityLog&) = delete;
+    ActivityLog& operator=(const ActivityLog&) = delete;
 
     const QString& fileName() const { return m_fileName; }
     // Closes the file; the next line goes to the new one.
     void setFileName(const QString& fileName);
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_fd >= 0; }
 
     // (Re)opens the file, creating it when missing; reports a failure and
     // stays closed when that is impossible.
@@ -33,5 +35,5 @@ public:
 private:
     QString m_fileName;
     std::function<void(const QString&)> m_onFailure;
-    std::unique_ptr<QFile> m_file;
+    int m_fd = -1;
 };
