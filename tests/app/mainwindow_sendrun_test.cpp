@@ -134,6 +134,7 @@ protected:
     {
         EXPECT_FALSE(form().Sending());
         EXPECT_FALSE(form().ToolbarButton977->isEnabled());
+        EXPECT_TRUE(form().InfoLabel97->updatesEnabled()); // the last progress text gets painted
     }
 
     MailerRun run;
