@@ -24,7 +24,9 @@ void DisplayArea::clearLines()
 {
     m_pending.clear();
     m_showTimer.stop();
-    clear();
+    // The SMTP echo clears far more often than lines reach the widget.
+    if (!m_empty)
+        clear();
     m_empty = true;
 }
 

@@ -20,4 +20,13 @@ TEST(DisplayArea, ShowsAppendedLinesWhenPaintedAndSoonAfter)
     EXPECT_TRUE(QTest::qWaitFor([&] { return area.toPlainText() == QStringLiteral("one\n\nthree"); }, 2000));
     area.clearLines();
     EXPECT_EQ(area.lines(), QStringList{});
+    area.grab();
+    EXPECT_EQ(area.toPlainText(), QString());
+
+    // Cleared again before its lines reached the widget.
+    area.appendLine(QStringLiteral("four"));
+    area.clearLines();
+    area.appendLine(QStringLiteral("five"));
+    area.grab();
+    EXPECT_EQ(area.toPlainText(), QStringLiteral("five"));
 }
