@@ -42,7 +42,14 @@ void ActivityLog::write(const QString& text)
         open();
     if (m_fd < 0)
         return;
-    QByteArray line = datetime::logTimeStamp(QDateTime::currentDateTime()).toLatin1();
+    // The stamp changes once a second, and a send run writes many lines a
+    // second: it is made anew only when the second has changed.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_stampSecond) {
+        m_stamp = datetime::logTimeStamp(QDateTime::fromSecsSinceEpoch(second)).toLatin1();
+        m_stampSecond = second;
+    }
+    QByteArray line = m_stamp;
     line += text.toLatin1();
     line += "\r\n";
     if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())

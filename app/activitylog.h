@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -36,4 +37,6 @@ private:
     QString m_fileName;
     std::function<void(const QString&)> m_onFailure;
     int m_fd = -1;
+    QByteArray m_stamp; // the time stamp of m_stampSecond
+    qint64 m_stampSecond = 0;
 };
