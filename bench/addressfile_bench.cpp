@@ -6,16 +6,14 @@
 #include "app/controls.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
+#include "bench/benchprogram.h"
 #include "bench/procstatus.h"
-#include "platform/application.h"
 #include "platform/prompts.h"
-#include "platform/scriptedprompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 #include <string>
@@ -62,17 +60,12 @@ double mb(qint64 bytes)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchProgram program(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    Application::setExecutablePath(dir.filePath(QStringLiteral("skyvane-mailer")));
-    ScriptedPrompts prompts; // every dialog is cancelled
-    Application::setPrompts(&prompts);
+    ScriptedPrompts& prompts = program.prompts;
 
-    const QString in = dir.filePath(QStringLiteral("in.ema"));
-    const QString out = dir.filePath(QStringLiteral("out.ema"));
+    const QString in = program.filePath(QStringLiteral("in.ema"));
+    const QString out = program.filePath(QStringLiteral("out.ema"));
     {
         const QByteArray text = addressFile(count);
         QFile f(in);
@@ -96,7 +89,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     QProcess sort;
-    sort.setStandardOutputFile(dir.filePath(QStringLiteral("sorted.ema")));
+    sort.setStandardOutputFile(program.filePath(QStringLiteral("sorted.ema")));
     sort.start(QStringLiteral("sort"), {QStringLiteral("-u"), in});
     sort.waitForFinished(-1);
     const double sortSeconds = timer.nsecsElapsed() / 1e9;
@@ -110,7 +103,6 @@ int main(int argc, char** argv)
                 mb(save.peakAboveIdle));
     std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,
                 qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());
-    Application::setPrompts(nullptr);
     if (!ok)
         std::printf("FAILED: the commands did not load and save the whole file\n");
     return ok ? 0 : 1;

@@ -8,16 +8,14 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/mailboxgen.h"
+#include "bench/benchprogram.h"
 #include "bench/procstatus.h"
-#include "platform/application.h"
-#include "platform/scriptedprompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -77,16 +75,11 @@ QString quoted(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchProgram program(argc, argv);
     const int messages = argc > 1 ? std::atoi(argv[1]) : 200000;
-    QTemporaryDir dir;
-    Application::setExecutablePath(dir.filePath(QStringLiteral("skyvane-mailer")));
-    ScriptedPrompts prompts; // every dialog is cancelled
-    Application::setPrompts(&prompts);
+    ScriptedPrompts& prompts = program.prompts;
 
-    const QString file = dir.filePath(QStringLiteral("bench.mbx"));
+    const QString file = program.filePath(QStringLiteral("bench.mbx"));
     writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages);
     Times cat, pipeline, extract;
     const bool shellOk = shell(QStringLiteral("cat %1 > /dev/null").arg(quoted(file)), cat) // also fills the cache
@@ -120,7 +113,6 @@ int main(int argc, char** argv)
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);
     std::printf("cat > /dev/null:                 %.3f-%.3f s\n", cat.best, cat.worst);
     std::printf("Extract / pipeline (best):       %.1fx\n", extract.best / pipeline.best);
-    Application::setPrompts(nullptr);
     const bool ok = shellOk && prompts.asked.size() == Runs && list == benchmarkMailboxAddresses(messages);
     if (!ok)
         std::printf("FAILED: a command did not run through, or the list is not the mailbox's addresses\n");

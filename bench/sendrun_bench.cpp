@@ -11,10 +11,9 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
+#include "bench/benchprogram.h"
 #include "bench/procstatus.h"
 #include "bench/smtpsink.h"
-#include "platform/application.h"
-#include "platform/scriptedprompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 
@@ -96,14 +94,9 @@ int sendThroughWindow(TDozoRodForm& form, ScriptedPrompts& prompts, const QStrin
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchProgram program(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-    QTemporaryDir dir;
-    Application::setExecutablePath(dir.filePath(QStringLiteral("skyvane-mailer")));
-    ScriptedPrompts prompts;
-    Application::setPrompts(&prompts);
+    ScriptedPrompts& prompts = program.prompts;
 
     Sink sink; // takes every message and keeps none
     if (!sink.start()) {
@@ -147,7 +140,6 @@ int main(int argc, char** argv)
     if (clientRate > 0)
         std::printf("the window's run reaches %.0f %% of the client alone's rate\n",
                     100.0 * (window.messages / window.seconds) / clientRate);
-    Application::setPrompts(nullptr);
     const bool ok = window.messages == count && small.messages == tenth.size() && transport.exitCode() == 0;
     if (!ok)
         std::printf("FAILED: not every message was sent\n");
