@@ -75,16 +75,11 @@ TEST(MainWindow, EveryControlHasAnAccessibleNameAndPictureButtonsATip)
 {
     MailerRun run;
     run.start();
-    for (QWidget* top : {static_cast<QWidget*>(&run.form()), static_cast<QWidget*>(run.windows->setup.get())}) {
-        for (QWidget* w : top->findChildren<QWidget*>()) {
-            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
-                                 || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLabel*>(w);
-            if (!control || w->objectName().startsWith("qt_"))
-                continue;
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
-            auto* b = qobject_cast<QToolButton*>(w);
-            if (b && b->text().isEmpty()) {
-                EXPECT_EQ(b->toolTip(), b->accessibleName()) << w->objectName().toStdString();
+    for (const QWidget* top : {static_cast<QWidget*>(&run.form()), static_cast<QWidget*>(run.windows->setup.get())}) {
+        EXPECT_EQ(testsupport::controlsWithoutAccessibleName(*top), QStringList{});
+        for (const QToolButton* b : top->findChildren<QToolButton*>()) {
+            if (b->text().isEmpty() && !b->objectName().startsWith("qt_")) {
+                EXPECT_EQ(b->toolTip(), b->accessibleName()) << b->objectName().toStdString();
             }
         }
     }

@@ -89,8 +89,9 @@ QStringList controlsWithoutAccessibleName(const QWidget& window)
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                              qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
-        // Qt's own overflow button of a toolbar names itself only when shown.
-        if (!control || w->objectName() == QLatin1String("qt_toolbar_ext_button"))
+        // Qt's own overflow buttons of toolbars and menu bars name
+        // themselves only when shown.
+        if (!control || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         if (!a || a->text(QAccessible::Name).isEmpty())
