@@ -9,7 +9,6 @@
 #include "transport/messageheader.h"
 #include "transport/smtptext.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cstring>
 
@@ -24,7 +23,7 @@ void TCustomSmtpClient::Data()
         QStringLiteral("Subject: ") + HdrSubject,
         QStringLiteral("Mime-Version: 1.0"),
         QStringLiteral("Content-Type: text/plain; charset=\"") + CharSet + QLatin1Char('"'),
-        QStringLiteral("Date: ") + messageheader::MessageDate(QDateTime::currentDateTime()),
+        QStringLiteral("Date: ") + messageheader::CurrentMessageDate(),
         QStringLiteral("Message-ID: ") + messageheader::NewMessageId(MessageIdDomain()),
     };
     TriggerProcessHeader(m_headerLines);

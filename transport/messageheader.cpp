@@ -5,6 +5,32 @@
 
 namespace messageheader {
 
+namespace {
+
+// The texts of the current second. Working out the local time makes the C
+// library look at the zone file each time, so they are made once a second
+// (for each thread) instead of once a message.
+struct SecondTexts {
+    qint64 second = -1;
+    QString date;     // MessageDate of the second
+    QString utcStamp; // yyyyMMddHHmmss in UTC, for the Message-ID
+};
+
+const SecondTexts& currentSecond()
+{
+    thread_local SecondTexts texts;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != texts.second) {
+        const QDateTime moment = QDateTime::fromSecsSinceEpoch(now);
+        texts.date = MessageDate(moment);
+        texts.utcStamp = moment.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+        texts.second = now;
+    }
+    return texts;
+}
+
+} // namespace
+
 QString MessageDate(const QDateTime& moment)
 {
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -27,6 +53,11 @@ QString MessageDate(const QDateTime& moment)
         .arg(absolute % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString CurrentMessageDate()
+{
+    return currentSecond().date;
+}
+
 QString MessageIdDomain(const QString& hdrFrom)
 {
     const qsizetype at = hdrFrom.lastIndexOf(QLatin1Char('@'));
@@ -42,7 +73,7 @@ QString NewMessageId(const QString& domain)
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("<%1.%2.%3@%4>")
-        .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")))
+        .arg(currentSecond().utcStamp)
         .arg(++counter)
         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
         .arg(domain);

@@ -11,6 +11,9 @@ namespace messageheader {
 // Sun, 5 Mar 2000 14:03:07 +0100.
 QString MessageDate(const QDateTime& moment);
 
+// MessageDate of the current time, to the second.
+QString CurrentMessageDate();
+
 // The domain a Message-ID takes: the part of a From value after its last
 // "@", up to a closing ">" or blank; empty when there is none.
 QString MessageIdDomain(const QString& hdrFrom);

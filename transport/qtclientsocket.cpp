@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <netdb.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -161,6 +162,7 @@ void QtClientSocket::Connect()
     m_sendBuffer.clear();
     m_dataSentWanted = false;
     m_dataSentDue = false;
+    m_dataSentPosted = false;
     m_lossPending = false;
     m_handshaking = false;
     m_state = wsConnecting;
@@ -272,8 +274,9 @@ void QtClientSocket::PutDataInSendBuffer(const char* data, qsizetype size)
 // as long as the handler goes on sending and the batch has room. So a batch
 // costs one pass of the event loop and one write, the call stack stays flat,
 // and no more than a batch and a line is held. A full batch goes to the
-// system, and OnDataSent then waits until the system has taken all of it. A
-// command (OnDataSent not hooked) goes out at once, with the batch before it.
+// system, and OnDataSent answers from a fresh pass once the system has taken
+// all of it, so the event loop turns between batches. A command (OnDataSent
+// not hooked) goes out at once, with the batch before it.
 void QtClientSocket::Send(const char* data, qsizetype size)
 {
     if (m_state != wsConnected) {
@@ -283,42 +286,74 @@ void QtClientSocket::Send(const char* data, qsizetype size)
     m_sendBuffer.append(data, size);
     if (!OnDataSent) {
         writeBatch();
-        m_socket.flush(); // the command leaves now; bytesWritten inside is ignored
+        if (m_socket.bytesToWrite() > 0)
+            m_socket.flush(); // the command leaves now; bytesWritten inside is ignored
         return;
     }
-    if (m_sendBuffer.size() >= BatchSize) {
+    const bool full = m_sendBuffer.size() >= BatchSize;
+    if (full) {
         writeBatch();
-        m_dataSentWanted = true; // bytesWritten answers when the system has it all
-        return;
+        if (m_socket.bytesToWrite() > 0) {
+            m_dataSentWanted = true; // bytesWritten answers when the system has it all
+            return;
+        }
     }
     m_dataSentDue = true;
-    if (m_answering)
+    if (m_answering && !full)
         return; // the loop in answerDataSent answers it
+    postDataSent();
+}
+
+void QtClientSocket::postDataSent()
+{
+    if (m_dataSentPosted)
+        return;
+    m_dataSentPosted = true;
     QMetaObject::invokeMethod(
         this,
         [this, connection = m_connection] {
-            if (connection == m_connection)
-                answerDataSent();
+            if (connection != m_connection)
+                return;
+            m_dataSentPosted = false;
+            answerDataSent();
         },
         Qt::QueuedConnection);
 }
 
+// On a plain connection with nothing waiting in Qt's own buffer, the batch
+// is written to the descriptor here: a buffered write of Qt's would switch
+// its write notifier on and off again for every command, and under the GLib
+// event loop each switch wakes the loop once more (an eventfd write, a read
+// and one more pass). What the system does not take at once, or refuses,
+// goes to Qt, which sends it later or reports the error through its signals.
 void QtClientSocket::writeBatch()
 {
-    if (!m_sendBuffer.isEmpty())
-        m_socket.write(m_sendBuffer);
+    const char* data = m_sendBuffer.constData();
+    qsizetype left = m_sendBuffer.size();
+    if (left > 0 && m_socket.mode() == QSslSocket::UnencryptedMode && !m_handshaking
+        && m_socket.bytesToWrite() == 0) {
+        const ssize_t written = ::send(int(m_socket.socketDescriptor()), data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0) {
+            data += written;
+            left -= written;
+        }
+    }
+    if (left > 0)
+        m_socket.write(data, left);
     m_sendBuffer.resize(0); // keeps its capacity for the next batch
 }
 
 void QtClientSocket::answerDataSent()
 {
     m_answering = true;
-    while (m_dataSentDue && m_state == wsConnected && OnDataSent) {
+    // A full batch sent in the loop leaves the next answer to a fresh pass.
+    while (m_dataSentDue && !m_dataSentPosted && m_state == wsConnected && OnDataSent) {
         m_dataSentDue = false;
         OnDataSent(0); // may Send again, which makes the next answer due
     }
     m_answering = false;
-    m_dataSentDue = false;
+    if (!m_dataSentPosted)
+        m_dataSentDue = false;
     // A handler that sent nothing more leaves nothing behind in the batch.
     if (m_state == wsConnected && !m_dataSentWanted)
         writeBatch();
@@ -350,6 +385,7 @@ void QtClientSocket::endConnection(bool graceful)
     m_sendBuffer.clear();
     m_dataSentWanted = false;
     m_dataSentDue = false;
+    m_dataSentPosted = false;
     // Our state changes first, so the signals Qt emits inside the calls below are ignored.
     const TSocketState was = m_state;
     if (was == wsConnecting || was == wsConnected)

@@ -53,6 +53,7 @@ private:
     void readyRead();
     void bytesWritten();
     void writeBatch();
+    void postDataSent();
     void answerDataSent();
     void connectionLost(int error);
     void reportLostConnection();
@@ -69,6 +70,7 @@ private:
     QByteArray m_sendBuffer;       // the batch not yet handed to the system
     bool m_dataSentWanted = false; // a full batch went out; OnDataSent waits until the system has it all
     bool m_dataSentDue = false;    // a Send while OnDataSent was hooked awaits its answer
+    bool m_dataSentPosted = false; // a queued call to answerDataSent is on its way
     bool m_answering = false;      // answerDataSent is running
     bool m_lossPending = false;    // the connection was lost and OnSessionClosed is still to come
     int m_lossError = 0;

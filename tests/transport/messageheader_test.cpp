@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,21 @@ TEST(MessageDate, LocalTimeCarriesTheLocalOffset)
     const QString zone = sign + QStringLiteral("%1%2").arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
                                     .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
     EXPECT_TRUE(MessageDate(now).endsWith(QLatin1Char(' ') + zone)) << MessageDate(now).toStdString();
+}
+
+// The current date is kept for a second at most: checked on both sides of
+// a change of second.
+TEST(MessageDate, CurrentFollowsTheClock)
+{
+    for (int round = 0; round < 2; ++round) {
+        const QString before = MessageDate(QDateTime::currentDateTime());
+        const QString current = CurrentMessageDate();
+        const QString after = MessageDate(QDateTime::currentDateTime());
+        EXPECT_TRUE(current == before || current == after) << current.toStdString();
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        for (int i = 0; i < 120 && QDateTime::currentSecsSinceEpoch() == second; ++i)
+            QThread::msleep(10);
+    }
 }
 
 TEST(MessageId, DomainFromTheFromValue)
