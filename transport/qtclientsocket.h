@@ -23,6 +23,9 @@ class QHostInfo;
 //   lost under it on from a queued call, where a handler may reconnect.
 // - Data lines are gathered into batches before they go to the system (see
 //   Send), so that a message does not cost a write and a TCP segment a line.
+// - On a plain connection they are written to the descriptor directly when
+//   Qt holds nothing unsent (see writeBatch): Qt's own buffered write costs
+//   two more wake-ups of the event loop a command.
 class QtClientSocket final : public QObject, public ClientSocket {
 public:
     explicit QtClientSocket(QObject* parent = nullptr);
