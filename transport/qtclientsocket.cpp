@@ -80,6 +80,9 @@ QtClientSocket::QtClientSocket(QObject* parent) : QObject(parent)
     connect(&m_socket, &QTcpSocket::readyRead, this, &QtClientSocket::readyRead);
     connect(&m_socket, &QTcpSocket::bytesWritten, this, &QtClientSocket::bytesWritten);
     connect(&m_socket, &QSslSocket::encrypted, this, &QtClientSocket::encrypted);
+    m_dataSentCall.setSingleShot(true);
+    m_dataSentCall.setInterval(0);
+    connect(&m_dataSentCall, &QTimer::timeout, this, &QtClientSocket::answerDataSent);
 }
 
 QtClientSocket::~QtClientSocket()
@@ -162,7 +165,7 @@ void QtClientSocket::Connect()
     m_sendBuffer.clear();
     m_dataSentWanted = false;
     m_dataSentDue = false;
-    m_dataSentPosted = false;
+    m_dataSentCall.stop();
     m_lossPending = false;
     m_handshaking = false;
     m_state = wsConnecting;
@@ -304,20 +307,13 @@ void QtClientSocket::Send(const char* data, qsizetype size)
     postDataSent();
 }
 
+// A zero-time timer rather than a posted call: under the GLib event loop a
+// posted call wakes the loop through its eventfd (a write, a read and one
+// more pass of the loop), a due timer only ends the next wait at once.
 void QtClientSocket::postDataSent()
 {
-    if (m_dataSentPosted)
-        return;
-    m_dataSentPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, connection = m_connection] {
-            if (connection != m_connection)
-                return;
-            m_dataSentPosted = false;
-            answerDataSent();
-        },
-        Qt::QueuedConnection);
+    if (!m_dataSentCall.isActive())
+        m_dataSentCall.start();
 }
 
 // On a plain connection with nothing waiting in Qt's own buffer, the batch
@@ -347,12 +343,12 @@ void QtClientSocket::answerDataSent()
 {
     m_answering = true;
     // A full batch sent in the loop leaves the next answer to a fresh pass.
-    while (m_dataSentDue && !m_dataSentPosted && m_state == wsConnected && OnDataSent) {
+    while (m_dataSentDue && !m_dataSentCall.isActive() && m_state == wsConnected && OnDataSent) {
         m_dataSentDue = false;
         OnDataSent(0); // may Send again, which makes the next answer due
     }
     m_answering = false;
-    if (!m_dataSentPosted)
+    if (!m_dataSentCall.isActive())
         m_dataSentDue = false;
     // A handler that sent nothing more leaves nothing behind in the batch.
     if (m_state == wsConnected && !m_dataSentWanted)
@@ -385,7 +381,7 @@ void QtClientSocket::endConnection(bool graceful)
     m_sendBuffer.clear();
     m_dataSentWanted = false;
     m_dataSentDue = false;
-    m_dataSentPosted = false;
+    m_dataSentCall.stop();
     // Our state changes first, so the signals Qt emits inside the calls below are ignored.
     const TSocketState was = m_state;
     if (was == wsConnecting || was == wsConnected)

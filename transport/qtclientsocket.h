@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSslError>
 #include <QSslSocket>
+#include <QTimer>
 
 class QHostInfo;
 
@@ -73,7 +74,7 @@ private:
     QByteArray m_sendBuffer;       // the batch not yet handed to the system
     bool m_dataSentWanted = false; // a full batch went out; OnDataSent waits until the system has it all
     bool m_dataSentDue = false;    // a Send while OnDataSent was hooked awaits its answer
-    bool m_dataSentPosted = false; // a queued call to answerDataSent is on its way
+    QTimer m_dataSentCall;         // runs answerDataSent from the event loop
     bool m_answering = false;      // answerDataSent is running
     bool m_lossPending = false;    // the connection was lost and OnSessionClosed is still to come
     int m_lossError = 0;
