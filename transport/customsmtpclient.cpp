@@ -369,8 +369,8 @@ void TCustomSmtpClient::SendLine(const QString& shown, const QByteArray& line)
     TriggerCommand(shown);
     TriggerDisplay(QStringLiteral("> ") + shown);
     if (m_socket->State() == wsConnected) {
-        const QByteArray bytes = line + "\r\n";
-        m_socket->Send(bytes.constData(), bytes.size());
+        m_socket->PutDataInSendBuffer(line.constData(), line.size());
+        m_socket->Send("\r\n", 2);
     }
 }
 

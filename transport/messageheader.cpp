@@ -72,11 +72,10 @@ QString MessageIdDomain(const QString& hdrFrom)
 QString NewMessageId(const QString& domain)
 {
     static std::atomic<quint64> counter{0};
+    const QString random = QString::number(QRandomGenerator::global()->generate64(), 16);
+    // One pass of arg for all four.
     return QStringLiteral("<%1.%2.%3@%4>")
-        .arg(currentSecond().utcStamp)
-        .arg(++counter)
-        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
-        .arg(domain);
+        .arg(currentSecond().utcStamp, QString::number(++counter), random.rightJustified(16, QLatin1Char('0')), domain);
 }
 
 } // namespace messageheader

@@ -35,7 +35,8 @@ ReplyReader::Cut ReplyReader::nextLine(QByteArray& line)
             const qsizetype size = lf - 1 - begin;
             if (std::memchr(begin, '\0', size_t(size)))
                 return Cut::HasNul;
-            line = QByteArray(begin, size);
+            line.resize(size); // reuses the storage of the line before
+            std::memcpy(line.data(), begin, size_t(size));
             m_start = int(lf + 1 - m_buffer);
             m_scanned = m_start;
             return Cut::Line;
