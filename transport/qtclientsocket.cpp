@@ -6,7 +6,6 @@
 #include <QHostInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QMetaObject>
 #include <QTimer>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -304,13 +303,13 @@ void QtClientSocket::Send(const char* data, qsizetype size)
     m_dataSentDue = true;
     if (m_answering && !full)
         return; // the loop in answerDataSent answers it
-    postDataSent();
+    answerDataSentLater();
 }
 
 // A zero-time timer rather than a posted call: under the GLib event loop a
 // posted call wakes the loop through its eventfd (a write, a read and one
 // more pass of the loop), a due timer only ends the next wait at once.
-void QtClientSocket::postDataSent()
+void QtClientSocket::answerDataSentLater()
 {
     if (!m_dataSentCall.isActive())
         m_dataSentCall.start();

@@ -57,7 +57,7 @@ private:
     void readyRead();
     void bytesWritten();
     void writeBatch();
-    void postDataSent();
+    void answerDataSentLater();
     void answerDataSent();
     void connectionLost(int error);
     void reportLostConnection();
