@@ -17,6 +17,7 @@ void ActivityLog::setFileName(const QString& fileName)
 {
     close();
     m_fileName = fileName;
+    m_encodedName = QFile::encodeName(fileName);
 }
 
 void ActivityLog::open()
@@ -24,7 +25,7 @@ void ActivityLog::open()
     close();
     // Append mode puts every write at the end of the file, also when another
     // program has written to it meanwhile; a missing file is created.
-    m_fd = ::open(QFile::encodeName(m_fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    m_fd = ::open(m_encodedName.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0 && m_onFailure)
         m_onFailure(QStringLiteral("Can't create log file ") + m_fileName);
 }

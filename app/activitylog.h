@@ -35,6 +35,7 @@ public:
 
 private:
     QString m_fileName;
+    QByteArray m_encodedName; // m_fileName as open() takes it, made once for the many reopenings
     std::function<void(const QString&)> m_onFailure;
     int m_fd = -1;
     QByteArray m_stamp; // the time stamp of m_stampSecond

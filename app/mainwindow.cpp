@@ -4,6 +4,7 @@
 
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/memorows.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
@@ -204,6 +205,7 @@ void TDozoRodForm::createClientArea()
     EMailMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     EMailMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     EMailMemo->setMinimumHeight(kMemoMinimumHeight);
+    m_bodyRows = new MemoRows(EMailMemo);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

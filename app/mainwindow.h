@@ -12,6 +12,7 @@
 
 class DisplayArea;
 class DoubleClickEdit;
+class MemoRows;
 class SplitterBar;
 class TListmanagerForm;
 class TMessageComposerForm;
@@ -243,5 +244,7 @@ private:
     bool recoverAfterFailure(const QString& address);
     void endSendRun(int sent, int failed);
     bool m_cancelRequested = false; // a second click on "Send Emails" asked the run to stop
+    MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
+    QStringList m_sentRows;         // the rows m_bodyLines were made from
     QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
 };

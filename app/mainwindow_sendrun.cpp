@@ -48,6 +48,9 @@ QList<QByteArray> linesToSend(const QStringList& rows)
 // address cannot break the log into lines of its own making.
 QString shown(QString address)
 {
+    if (std::none_of(address.cbegin(), address.cend(),
+                     [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0); }))
+        return address;
     return address.replace(QLatin1Char('\r'), QLatin1String("\\r"))
         .replace(QLatin1Char('\n'), QLatin1String("\\n"))
         .replace(QChar(0), QLatin1String("\\0"));
@@ -55,7 +58,8 @@ QString shown(QString address)
 
 QString progressText(int sent, int failed, qsizetype listSize)
 {
-    return QStringLiteral("%1/%2/%3").arg(sent).arg(failed).arg(listSize);
+    return QString::number(sent) + QLatin1Char('/') + QString::number(failed) + QLatin1Char('/') +
+           QString::number(listSize);
 }
 
 const QString kCanceled = QStringLiteral("Canceled");
@@ -247,12 +251,16 @@ void TDozoRodForm::ToolbarButton977Click()
 void TDozoRodForm::SmtpClientGetData(TCustomSmtpClient*, int LineNum, char* MsgLine, int MaxLen, bool& More)
 {
     // The memo is read when the body starts, so each recipient gets the
-    // body of that moment.
-    if (LineNum == 1)
-        m_bodyLines = linesToSend(BodyLines());
+    // body of that moment; the lines are made anew only when it has changed.
+    if (LineNum == 1) {
+        const QStringList rows = BodyLines();
+        if (rows != m_sentRows) {
+            m_bodyLines = linesToSend(rows);
+            m_sentRows = rows;
+        }
+    }
     if (LineNum < 1 || LineNum > m_bodyLines.size()) {
         More = false;
-        m_bodyLines.clear();
         return;
     }
     const QByteArray& line = m_bodyLines[LineNum - 1];

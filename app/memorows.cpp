@@ -32,3 +32,31 @@ QStringList memoRows(QPlainTextEdit* memo)
         rows.removeLast(); // the empty row after a final line end
     return rows;
 }
+
+MemoRows::MemoRows(QPlainTextEdit* memo) : QObject(memo), m_memo(memo)
+{
+}
+
+QStringList MemoRows::rows()
+{
+    QTextDocument* doc = m_memo->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    if (doc != m_document || layout != m_layout) {
+        if (m_document)
+            disconnect(m_document, nullptr, this, nullptr);
+        if (m_layout)
+            disconnect(m_layout, nullptr, this, nullptr);
+        m_document = doc;
+        m_layout = layout;
+        connect(doc, &QTextDocument::contentsChanged, this, &MemoRows::stale);
+        // A new width, font or text option lays the document out again,
+        // which the layout announces as an update of the whole area.
+        connect(layout, &QAbstractTextDocumentLayout::update, this, &MemoRows::stale);
+        m_current = false;
+    }
+    if (!m_current) {
+        m_rows = memoRows(m_memo);
+        m_current = true;
+    }
+    return m_rows;
+}

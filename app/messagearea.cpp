@@ -22,7 +22,7 @@ constexpr qsizetype kMemoCapacity = 1 << 20;
 
 QStringList TDozoRodForm::BodyLines() const
 {
-    return memoRows(EMailMemo);
+    return m_bodyRows->rows();
 }
 
 void TDozoRodForm::LoadEMailMessage(const QString& fileName)

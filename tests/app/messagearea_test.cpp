@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Kind = ScriptedPrompts::Kind;
@@ -201,4 +203,44 @@ TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
     run.form().resize(run.form().width() / 2, run.form().height());
     QApplication::processEvents();
     EXPECT_GT(memoRows(memo).size(), rows.size());
+}
+
+TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
+{
+    MailerRun run;
+    run.start();
+    QPlainTextEdit* memo = run.form().EMailMemo;
+    QString wide;
+    for (int i = 0; i < 60; ++i)
+        wide += QStringLiteral("word%1 ").arg(i);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"an edit", [&] { memo->textCursor().insertText("typed "); }},
+        {"a narrower window", [&] { run.form().resize(run.form().width() / 2, run.form().height()); }},
+        {"a larger font",
+         [&] {
+             QFont font = memo->font();
+             font.setPixelSize(QFontInfo(font).pixelSize() * 2);
+             memo->setFont(font);
+         }},
+        {"no wrapping", [&] { memo->setLineWrapMode(QPlainTextEdit::NoWrap); }},
+        {"another document",
+         [&] {
+             auto* doc = new QTextDocument(QStringLiteral("other\ntext"), memo);
+             doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+             memo->setDocument(doc);
+         }},
+    };
+    memo->setPlainText(wide + "\nshort");
+    for (const auto& c : changes) {
+        const QStringList before = run.form().BodyLines();
+        EXPECT_EQ(run.form().BodyLines(), before) << c.change;
+        c.make();
+        QApplication::processEvents();
+        const QStringList after = run.form().BodyLines();
+        EXPECT_EQ(after, memoRows(memo)) << c.change;
+        EXPECT_NE(after, before) << c.change;
+    }
 }
