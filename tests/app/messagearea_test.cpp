@@ -24,6 +24,15 @@ void loadMessage(MailerRun& run, const QString& path)
     run.form().ToolbarButton971->click(); // the dialog is cancelled
 }
 
+// A line of words far wider than the memo.
+QString wideLine()
+{
+    QString wide;
+    for (int i = 0; i < 60; ++i)
+        wide += QStringLiteral("word%1 ").arg(i);
+    return wide;
+}
+
 QString lastLogText(const MailerRun& run)
 {
     const QList<QByteArray> lines = run.log().split('\n');
@@ -173,9 +182,7 @@ TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
     MailerRun run;
     run.start();
     QPlainTextEdit* memo = run.form().EMailMemo;
-    QString wide;
-    for (int i = 0; i < 60; ++i)
-        wide += QStringLiteral("word%1 ").arg(i);
+    const QString wide = wideLine();
     const struct {
         QString text;
         QStringList rows;
@@ -210,9 +217,7 @@ TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
     MailerRun run;
     run.start();
     QPlainTextEdit* memo = run.form().EMailMemo;
-    QString wide;
-    for (int i = 0; i < 60; ++i)
-        wide += QStringLiteral("word%1 ").arg(i);
+    const QString wide = wideLine();
     const struct {
         const char* change;
         std::function<void()> make;
