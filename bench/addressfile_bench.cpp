@@ -51,11 +51,6 @@ Figure measure(qint64 idle, F&& work)
     return {timer.nsecsElapsed() / 1e9, statusField("VmHWM:") - idle};
 }
 
-double mb(qint64 bytes)
-{
-    return bytes / (1024.0 * 1024.0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -26,11 +26,6 @@ namespace {
 
 constexpr int Runs = 3;
 
-double mb(qint64 bytes)
-{
-    return double(bytes) / (1024.0 * 1024.0);
-}
-
 struct Times {
     double best = 1e300;
     double worst = 0;

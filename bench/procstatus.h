@@ -9,3 +9,9 @@ qint64 statusField(const char* name);
 
 // Starts a new peak (VmHWM) at the current resident size.
 void resetPeak();
+
+// Bytes in MB, for the printed figures.
+inline double mb(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}

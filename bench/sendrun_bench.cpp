@@ -76,7 +76,7 @@ void print(const char* what, const Figure& f)
 {
     std::printf("%-36s %6d messages  %7.0f messages/s  %6.1f us CPU/message", what, f.messages,
                 f.messages / f.seconds, f.cpuSeconds / f.messages * 1e6);
-    std::printf("  peak %5.1f MB above idle\n", f.peakAboveIdle / (1024.0 * 1024.0));
+    std::printf("  peak %5.1f MB above idle\n", mb(f.peakAboveIdle));
 }
 
 int sendThroughWindow(TDozoRodForm& form, ScriptedPrompts& prompts, const QStringList& list)
