@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/widgets/qtprompts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(Application::title());
     QApplication::setQuitOnLastWindowClosed(false);
+    // Boxes and dialogs on the screen, the error report among them.
+    QtPrompts realPrompts;
+    Application::setDefaultPrompts(&realPrompts);
     MailerWindows windows;
     QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -8,7 +8,7 @@
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/fileio.h"
-#include "platform/memotext.h"
+#include "platform/widgets/memotext.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -5,8 +5,8 @@
 #include "platform/error.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
-#include "platform/memotext.h"
 #include "platform/prompts.h"
+#include "platform/widgets/memotext.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -1,8 +1,9 @@
-// Any file as a mailbox: the reader and the subscriber extraction must end
-// with a result or a reader error, never crash, and never allocate more
-// than the file could need.
-#include "app/subscriberextraction.h"
+// Any file as a mailbox: the reader and the subscriber parsing, message by
+// message as the Extract command runs them, must end with a result or a
+// reader error, never crash, and never allocate more than the file could
+// need. The C++ standard library only: no Qt, no windows.
 #include "mailbox/mbxhandler.h"
+#include "mailbox/subscriberparsing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,13 +18,23 @@ namespace {
 
 std::string g_path;
 
-struct SilentWindow : ExtractionWindow {
-    TAddressList list;
-    void display(const QStringList&) override {}
-    void ClearAddressList() override { list.clear(); }
-    TAddressList& addressList() override { return list; }
-    void showProgress(int, int, int) override {}
-};
+// Every message of the open mailbox through the parsing, as the Extract
+// command's run does; an address found lies inside its message's text.
+void extractAll(TCustomMbxHandler& mbx, MessageLineList& lines)
+{
+    while (!mbx.EndOfMailbox()) {
+        const std::vector<char>& text = mbx.MessageText();
+        const SubscriberLookup found = lookUpSubscriber(text, lines);
+        if (found.address) {
+            const char* const begin = found.address->data();
+            if (begin < text.data() || begin + found.address->size() > text.data() + text.size()
+                || found.address->size() > MaxSubscriberAddressLength)
+                std::abort();
+        }
+        mbx.NextMessage();
+        (void)mbx.MessageCount(); // the run shows it with its progress
+    }
+}
 
 } // namespace
 
@@ -56,11 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TMbxHandler mbx;
     MessageLineList lines;
-    SilentWindow window;
     mbx.SetFileName(g_path);
     try {
         mbx.SetActive(true);
-        runExtraction(mbx, lines, window);
+        extractAll(mbx, lines);
     } catch (const MbxException&) {
     }
     // The buffer never outgrows the largest record the file can hold.

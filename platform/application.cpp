@@ -2,7 +2,7 @@
 
 #include "error.h"
 #include "keyring.h"
-#include "qtprompts.h"
+#include "loggedprompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +13,7 @@ namespace {
 
 bool g_terminating = false;
 Prompts* g_prompts = nullptr;
+Prompts* g_defaultPrompts = nullptr;
 SecretStore* g_secrets = nullptr;
 QString g_executablePath;
 
@@ -40,13 +41,20 @@ void Application::processMessages()
 
 Prompts& Application::prompts()
 {
-    static QtPrompts real;
-    return g_prompts ? *g_prompts : real;
+    static LoggedPrompts logged;
+    if (g_prompts)
+        return *g_prompts;
+    return g_defaultPrompts ? *g_defaultPrompts : logged;
 }
 
 void Application::setPrompts(Prompts* prompts)
 {
     g_prompts = prompts;
+}
+
+void Application::setDefaultPrompts(Prompts* prompts)
+{
+    g_defaultPrompts = prompts;
 }
 
 SecretStore& Application::secrets()

@@ -20,9 +20,13 @@ public:
     // Handles every waiting event (input, sockets, timers, queued calls).
     static void processMessages();
 
-    // The prompts in use: the real ones unless a test installed its own.
+    // The prompts in use: the ones a test installed, else the default.
     static Prompts& prompts();
-    static void setPrompts(Prompts* prompts); // nullptr restores the real ones
+    static void setPrompts(Prompts* prompts); // nullptr restores the default
+    // The default prompts: the real ones, which the program installs at
+    // start (they need widgets); until then, and after nullptr, the log's
+    // (LoggedPrompts).
+    static void setDefaultPrompts(Prompts* prompts);
 
     // Where passwords outlive the run: the system keyring unless a test
     // installed a store of its own.

@@ -3,7 +3,7 @@
 #include "app/memorows.h"
 #include "app/recentmenu.h"
 #include "platform/inifile.h"
-#include "platform/memotext.h"
+#include "platform/widgets/memotext.h"
 #include "tests/app/mailerrun.h"
 
 #include <QApplication>

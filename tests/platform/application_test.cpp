@@ -1,21 +1,55 @@
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/guard.h"
-#include "platform/qtprompts.h"
 #include "tests/support/testsupport.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::ScopedPrompts;
 using testsupport::TempFolder;
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+// Prompts installed as the program's default while the object lives.
+struct InstalledDefault : ScriptedPrompts {
+    InstalledDefault() { Application::setDefaultPrompts(this); }
+    ~InstalledDefault() override { Application::setDefaultPrompts(nullptr); }
+};
+
+// The warnings written while the object lives, one string each.
+class CapturedWarnings {
+public:
+    CapturedWarnings() : m_previous(qInstallMessageHandler(&CapturedWarnings::keep)) { s_lines = &lines; }
+    ~CapturedWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg && s_lines)
+            s_lines->append(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QtMessageHandler m_previous;
+};
+
+FileDialogOptions titled(const QString& title)
+{
+    FileDialogOptions options;
+    options.title = title;
+    return options;
+}
+
+} // namespace
 
 TEST(Application, DerivedNamesReplaceOrAppendTheExtensionAndKeepLetterCase)
 {
@@ -67,59 +101,42 @@ TEST(Application, GuardHandsErrorsToTheReport)
     EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Error), QStringList{"Cannot open file /x"});
 }
 
-TEST(QtPrompts, FiltersMatchAnyLetterCase)
+TEST(Application, PromptsOfATestGiveWayToTheInstalledDefaultWhenRemoved)
 {
-    EXPECT_EQ(qtNameFilters("Skyvane Email Address files (*.ema)|*.EMA"),
-              QStringList{"Skyvane Email Address files (*.ema) (*.EMA *.ema)"});
-    EXPECT_EQ(qtNameFilters("MBX (*.mbx)|*.MBX|All files (*.*)|*.*").size(), 2);
+    InstalledDefault installed;
+    {
+        ScopedPrompts test;
+        runGuarded([] { throw AppError("While the test's are in"); });
+        EXPECT_EQ(test.texts(Kind::Error), QStringList{"While the test's are in"});
+    }
+    runGuarded([] { throw AppError("After"); });
+    EXPECT_EQ(installed.texts(Kind::Error), QStringList{"After"});
+    EXPECT_EQ(&Application::prompts(), &installed);
 }
 
-TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
+TEST(Application, WithoutInstalledPromptsEveryBoxGoesToTheLogAndIsAnsweredNoOrCancelled)
 {
-    QtPrompts real;
-    using B = QMessageBox::StandardButtons;
+    Prompts& prompts = Application::prompts();
     const struct {
         const char* name;
         std::function<void()> ask;
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon;
-        B buttons;
+        QString logged;
     } cases[] = {
-        {"message", [&] { real.message("Two\rrows"); }, "SkyvaneMailer", "Two\nrows", QMessageBox::NoIcon,
-         QMessageBox::Ok},
-        {"warning", [&] { real.warning("List is empty"); }, "Warning", "List is empty", QMessageBox::NoIcon,
-         QMessageBox::Ok},
-        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "Information", "Sure?",
-         QMessageBox::Information, B(QMessageBox::Yes | QMessageBox::No)},
-        {"error report", [] { runGuarded([] { throw AppError("Cannot open file /x"); }); }, "SkyvaneMailer",
-         "Cannot open file /x.", QMessageBox::Critical, QMessageBox::Ok},
+        {"message", [&] { prompts.message("Done"); }, "SkyvaneMailer: Done"},
+        {"warning", [&] { prompts.warning("List is empty"); }, "Warning: List is empty"},
+        {"information", [&] { prompts.information("Sent"); }, "Information: Sent"},
+        {"question", [&] { EXPECT_FALSE(prompts.question("Sure?")); }, "Information: Sure?"},
+        {"error report", [] { runGuarded([] { throw AppError("Cannot open file /x"); }); },
+         "SkyvaneMailer: Cannot open file /x."},
+        {"open", [&] { EXPECT_EQ(prompts.openFile(titled("Open")), QString()); }, "Open: cancelled"},
+        {"save", [&] { EXPECT_EQ(prompts.saveFile(titled("Save As")), QString()); }, "Save As: cancelled"},
+        {"password", [&] { EXPECT_EQ(prompts.password("Password for ann"), QString()); },
+         "SkyvaneMailer: Password for ann"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QMessageBox* seen = nullptr;
-        QString caption, text;
-        QMessageBox::Icon icon{};
-        B buttons;
-        // The box is modal: it is looked at and answered from the event loop it runs.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!seen)
-                return;
-            answer.stop();
-            caption = seen->windowTitle();
-            text = seen->text();
-            icon = seen->icon();
-            buttons = seen->standardButtons();
-            seen->button(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok)->click();
-        });
-        answer.start(10);
+        CapturedWarnings warnings;
         c.ask();
-        ASSERT_NE(seen, nullptr);
-        EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(text, c.text);
-        EXPECT_EQ(icon, c.icon);
-        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(warnings.lines, QStringList{c.logged});
     }
 }

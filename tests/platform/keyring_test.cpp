@@ -1,11 +1,6 @@
 #include "platform/keyring.h"
-#include "platform/qtprompts.h"
 #include "tests/support/testsupport.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::ScopedPrompts;
@@ -83,22 +78,4 @@ TEST(SystemKeyring, WithoutAKeyringTheUserIsAsked)
     EXPECT_EQ(passwords.password("localhost", "probe"), "typed");
     EXPECT_EQ(passwords.password("localhost", "probe"), "typed");
     EXPECT_EQ(prompts.texts(Kind::Password).size(), 1);
-}
-
-TEST(QtPrompts, PasswordBoxIsMasked)
-{
-    QLineEdit::EchoMode mode = QLineEdit::Normal;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QInputDialog*>(w); dialog && dialog->isVisible()) {
-                auto* edit = dialog->findChild<QLineEdit*>();
-                mode = edit->echoMode();
-                edit->setText("secret");
-                dialog->accept();
-            }
-        }
-    });
-    QtPrompts prompts;
-    EXPECT_EQ(prompts.password("Password for ann at host"), "secret");
-    EXPECT_EQ(mode, QLineEdit::Password);
 }

@@ -1,4 +1,4 @@
-#include "platform/memotext.h"
+#include "platform/widgets/memotext.h"
 
 #include "platform/fileio.h"
 

@@ -2,10 +2,11 @@
 
 #include "prompts.h"
 
-#include <QStringList>
-
-// Prompts shown with QMessageBox and QFileDialog over the active window.
-class QtPrompts : public Prompts {
+// The prompts of a program that has no screen to show boxes on: every box
+// goes to the log as a warning, questions are answered No, file dialogs and
+// the password box are cancelled. The program installs its real prompts at
+// start; these stand in until then, so that core code never needs widgets.
+class LoggedPrompts : public Prompts {
 public:
     void message(const QString& text) override;
     void warning(const QString& text) override;
@@ -16,7 +17,3 @@ public:
     QString saveFile(const FileDialogOptions& options) override;
     QString password(const QString& text) override;
 };
-
-// "Desc (*.EMA)|*.EMA|All files (*.*)|*.*" as Qt name filters; patterns
-// match without regard to letter case, as on the program's home platform.
-QStringList qtNameFilters(const QString& filter);

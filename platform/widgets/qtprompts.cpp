@@ -1,6 +1,6 @@
-#include "qtprompts.h"
+#include "platform/widgets/qtprompts.h"
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QFileDialog>

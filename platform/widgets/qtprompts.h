@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/prompts.h"
+
+#include <QStringList>
+
+// Prompts shown with QMessageBox and QFileDialog over the active window.
+class QtPrompts : public Prompts {
+public:
+    void message(const QString& text) override;
+    void warning(const QString& text) override;
+    void information(const QString& text) override;
+    bool question(const QString& text) override;
+    void error(const QString& text) override;
+    QString openFile(const FileDialogOptions& options) override;
+    QString saveFile(const FileDialogOptions& options) override;
+    QString password(const QString& text) override;
+};
+
+// "Desc (*.EMA)|*.EMA|All files (*.*)|*.*" as Qt name filters; patterns
+// match without regard to letter case, as on the program's home platform.
+QStringList qtNameFilters(const QString& filter);
