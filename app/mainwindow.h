@@ -2,6 +2,7 @@
 
 #include "app/activitylog.h"
 #include "app/addresslist.h"
+#include "app/sendrun.h"
 #include "app/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
 #include "platform/prompts.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class DisplayArea;
 class DoubleClickEdit;
@@ -17,7 +19,6 @@ class SplitterBar;
 class TListmanagerForm;
 class TMessageComposerForm;
 class TSetupFrom;
-class TCustomSmtpClient;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
@@ -191,19 +192,13 @@ public:
     void ExtractSubscribers();
 
     // Whether a send run is in progress, from its start to its end (also
-    // while a cancelled run finishes its transaction); the send run sets it.
-    bool Sending() const { return m_sending; }
-    void SetSending(bool sending) { m_sending = sending; }
+    // while a cancelled run finishes its transaction).
+    bool Sending() const;
 
-    // Send run (mainwindow_sendrun.cpp). SendButtonClick runs the whole
-    // run, waiting for the server in the client's synchronous calls, so the
+    // Send run (mainwindow_sendrun.cpp): "Send Emails" runs the whole list,
+    // waiting for the server in the client's synchronous calls, so the
     // window's other commands (this one included) run nested inside it.
     TSyncSmtpCli* SmtpClient = nullptr;
-    void SendButtonClick();
-    void ToolbarButton977Click(); // abort the transaction in progress
-    void SmtpClientGetData(TCustomSmtpClient* Sender, int LineNum, char* MsgLine, int MaxLen, bool& More);
-    void SmtpClientCommand(TCustomSmtpClient* Sender, const QString& Msg);
-    void SmtpClientResponse(TCustomSmtpClient* Sender, const QString& Msg);
 
 signals:
     // The window has closed: the program ends.
@@ -233,18 +228,12 @@ private:
     void updateExtractCommand();
 
     ActivityLog m_log;
-    bool m_sending = false;
     bool m_extracting = false;
 
-    // Send run (mainwindow_sendrun.cpp).
+    // Send run (mainwindow_sendrun.cpp): the client, the run over it and the
+    // run's view of this window.
     void createSmtpClient();
-    bool sendRunChecks();
-    bool openSession();
-    bool sendTo(const QString& address);
-    bool recoverAfterFailure(const QString& address);
-    void endSendRun(int sent, int failed);
-    bool m_cancelRequested = false; // a second click on "Send Emails" asked the run to stop
+    std::unique_ptr<SendRunWindow> m_sendRunWindow;
+    std::unique_ptr<SendRun> m_sendRun;
     MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
-    QStringList m_sentRows;         // the rows m_bodyLines were made from
-    QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
 };

@@ -1,12 +1,15 @@
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/mbxwriter.h"
+#include "tests/support/scriptedsmtpserver.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,12 +129,24 @@ TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)
     TDozoRodForm& form = run.form();
     const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x")}));
 
-    form.SetSending(true);
-    EXPECT_TRUE(form.ToolbarButton972->isEnabled());
-    EXPECT_TRUE(form.GetFromMbxButton->isEnabled());
-    run.extract(path);
+    // A run that waits for the greeting, then loses its connection.
+    testsupport::ScriptedSmtpServer server({"W: 200", "X"});
+    form.SetupForm->HostEdit->setText(server.host());
+    form.SetupForm->PortEdit->setText(server.portText());
+    bool extractedDuringRun = false;
+    QTimer::singleShot(0, &form, [&] {
+        ASSERT_TRUE(form.Sending());
+        EXPECT_TRUE(form.ToolbarButton972->isEnabled());
+        EXPECT_TRUE(form.GetFromMbxButton->isEnabled());
+        run.extract(path);
+        extractedDuringRun = form.Sending();
+    });
+    run.prompts.answers = {true}; // "Are you connected to the Internet now?"
+    form.ToolbarButton976->click();
+
+    EXPECT_TRUE(extractedDuringRun);
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(entriesOf(form.AddressList), Entries({"a@x", "b@x"}));
-    form.SetSending(false);
 }
 
 TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)

@@ -1,10 +1,12 @@
-// The send run end to end through the main window: a real SMTP server on
-// 127.0.0.1 for what it does, a scripted one for refusals, held-back
-// replies and drops.
+// The send run through the main window: its buttons, controls, display
+// area, progress label and setup window drive and show the run (the run
+// itself is tested in sendrun_test.cpp). A real SMTP server on 127.0.0.1,
+// a scripted one for held-back replies and drops.
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
+#include "tests/app/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
@@ -21,34 +23,14 @@
 
 namespace {
 
+using namespace sendrunsupport;
 using testsupport::ScriptedSmtpServer;
 using testsupport::TlsSmtpd;
 using Kind = ScriptedPrompts::Kind;
 
 const QString kEcho = QStringLiteral("    ");
 
-// The dialogue of a session opening with the fixture's sign-on name.
-QStringList session()
-{
-    return {"S: 220 scripted ready", "C: HELO tester", "S: 250 hello"};
-}
-
-// The client's side of one transaction with the fixture's message, up to
-// and including its end line.
-QStringList transaction(const QString& to)
-{
-    return {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: 250 ok",
-            "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
-            "C: Subject: Greetings", "C: Mime-Version: 1.0", "C: Content-Type: *", "C: Date: *",
-            "C: Message-ID: *", "C: ", "C: Hello,", "C: this is the body.", "C: ."};
-}
-
-QStringList quit()
-{
-    return {"C: QUIT", "S: 221 bye", "X"};
-}
-
-class SendRunTest : public ::testing::Test {
+class MainWindowSendRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,7 +40,7 @@ protected:
         form().SubjectEdit->setText(QStringLiteral("Greetings"));
         form().EMailMemo->setPlainText(QStringLiteral("Hello,\nthis is the body."));
         form().DisplayMemo->clearLines();
-        m_logLinesAtStart = logTexts().size();
+        m_logLinesAtStart = logTexts(run.log()).size();
     }
 
     TDozoRodForm& form() { return run.form(); }
@@ -103,31 +85,11 @@ protected:
         return lines;
     }
 
-    // The log's texts behind their time stamps.
-    QStringList logTexts()
-    {
-        QStringList texts = QString::fromLatin1(run.log()).split(QStringLiteral("\r\n"));
-        texts.removeLast(); // after the last line end
-        for (QString& t : texts)
-            t.remove(0, 20); // "yyyy/mm/dd hh:nn:ss "
-        return texts;
-    }
-    // What the log got since the start of the test.
-    QStringList runLog() { return logTexts().mid(m_logLinesAtStart); }
+    QStringList runLog() { return logTexts(run.log()).mid(m_logLinesAtStart); }
 
-    // Runs action from the event loop after the client has sent its n-th
-    // command line equal to command, while the run waits for the reply. An
-    // action that drops the connection waits delayMs first, so that the
-    // command has reached the server.
     void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
     {
-        auto previous = form().SmtpClient->OnCommand;
-        form().SmtpClient->OnCommand = [this, previous, command, n, action, delayMs,
-                                        seen = 0](TCustomSmtpClient* sender, const QString& msg) mutable {
-            previous(sender, msg);
-            if (msg == command && ++seen == n)
-                QTimer::singleShot(delayMs, &form(), action);
-        };
+        sendrunsupport::whenSent(*form().SmtpClient, command, n, std::move(action), delayMs);
     }
 
     void expectIdle()
@@ -141,19 +103,23 @@ protected:
     qsizetype m_logLinesAtStart = 0;
 };
 
-QByteArray messageBody(const QByteArray& message)
-{
-    return message.mid(message.indexOf("\r\n\r\n") + 4);
-}
-
-TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
+TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
 {
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     const QList<QByteArray> addresses = {"ann@example.com", "bob@example.org", "cy@example.net"};
     setList(addresses);
+    EXPECT_FALSE(form().ToolbarButton977->isEnabled());
+    bool runningMeanwhile = false;
+    bool abortAvailableMeanwhile = false;
+    whenSent(QStringLiteral("."), 1, [&] {
+        runningMeanwhile = form().Sending();
+        abortAvailableMeanwhile = form().ToolbarButton977->isEnabled();
+    });
     clickSend();
 
+    EXPECT_TRUE(runningMeanwhile);
+    EXPECT_TRUE(abortAvailableMeanwhile);
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
@@ -161,8 +127,6 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
-    EXPECT_EQ(echo().filter(QStringLiteral("MAIL FROM")).size(), 3);
-    EXPECT_TRUE(echo().contains(QStringLiteral("QUIT")));
 
     const QList<QByteArray> messages = server.messages();
     const QList<TlsSmtpd::Envelope> envelopes = server.envelopes();
@@ -173,118 +137,26 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
         EXPECT_EQ(envelopes[i].rcptTo, QList<QByteArray>{addresses[i]});
         const QString message = QString::fromLatin1(messages[i]);
         EXPECT_TRUE(messages[i].contains("\r\nTo: " + addresses[i] + "\r\n")) << message.toStdString();
-        for (int other = 0; other < 3; ++other)
-            EXPECT_FALSE(other != i && messages[i].contains(addresses[other])) << message.toStdString();
+        EXPECT_TRUE(messages[i].contains("\r\nSubject: Greetings\r\n")) << message.toStdString();
         EXPECT_EQ(messageBody(messages[i]), "Hello,\r\nthis is the body.\r\n");
     }
-
-    // The server sees one session, ended by the QUIT that the run hands over.
-    const QDeadlineTimer deadline(5000);
-    while (!server.transcript().contains(QStringLiteral(">> b'QUIT")) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    const QString transcript = server.transcript();
-    EXPECT_EQ(transcript.count(QStringLiteral("handling connection")), 1) << transcript.toStdString();
-    EXPECT_EQ(transcript.count(QStringLiteral(">> b'HELO")), 1) << transcript.toStdString();
-    EXPECT_EQ(transcript.count(QStringLiteral(">> b'QUIT")), 1) << transcript.toStdString();
 }
 
-TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
+TEST_F(MainWindowSendRun, AHostNotSetUpShowsTheSetupWindow)
 {
-    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
-                              + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok",
-                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user",
-                                            "C: QUIT", "D"} // handed over, then dropped
-                              + session() + transaction("cy@example.net") + QStringList{"S: 250 queued"} + quit());
-    useServer(server.portText());
-    setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    form().SetupForm->hide();
+    form().SetupForm->HostEdit->setText(QString::fromLatin1(kPlaceholderHost));
+    setList({"ann@example.com"});
     clickSend();
 
-    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Can't send to bob@example.org", "Sending to cy@example.net",
-                                     "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Can't send to bob@example.org", "Sending to cy@example.net",
-                                     "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("2/1/3"));
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"You forgot to set up the mail server"});
+    EXPECT_TRUE(form().SetupForm->isVisible());
+    EXPECT_EQ(form().DisplayMemo->lines(), QStringList{});
+    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("Ready"));
     expectIdle();
 }
 
-TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
-{
-    TlsSmtpd server(TlsSmtpd::plainOptions());
-    useServer(server.portText());
-    setList({"ann@example.com", "eve@example.com\r\nRCPT TO:<mallory@example.net>", "cy@example.net"});
-    clickSend();
-
-    const QString shown = QStringLiteral("eve@example.com\\r\\nRCPT TO:<mallory@example.net>");
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to " + shown, "Can't send to " + shown,
-                                     "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("2/1/3"));
-    ASSERT_EQ(server.envelopes().size(), 2);
-    EXPECT_EQ(server.envelopes()[1].rcptTo, QList<QByteArray>{"cy@example.net"});
-    EXPECT_FALSE(server.transcript().contains(QStringLiteral("mallory")));
-}
-
-TEST_F(SendRunTest, ARefusedConnectionEndsTheRunWithNoRecipientTried)
-{
-    useServer(QString::number(testsupport::freePort()));
-    setList({"ann@example.com", "bob@example.org"});
-    clickSend();
-
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "0 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(runLog(), (QStringList{"0 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().AddressList.count(), 2);
-    expectIdle();
-
-    // Ended, the run leaves the program ready for the next one.
-    run.prompts.clear();
-    clickSend();
-    EXPECT_EQ(run.prompts.texts(Kind::Question), QStringList{"Are you connected to the Internet now?"});
-    EXPECT_EQ(report().count(QStringLiteral("Sending EMails")), 2);
-}
-
-TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
-{
-    struct Case {
-        const char* what;
-        bool connected;
-        QString host;
-        QList<QByteArray> list;
-        Kind kind;
-        QString text;
-        QStringList display;
-        bool setupShown;
-    };
-    const QString placeholder = QString::fromLatin1(kPlaceholderHost);
-    const QList<Case> cases = {
-        {"not connected", false, "127.0.0.1", {"ann@example.com"}, Kind::Information,
-         "Please connect now then click the Send Email button again.", {}, false},
-        {"placeholder host", true, placeholder, {"ann@example.com"}, Kind::Message,
-         "You forgot to set up the mail server", {}, true},
-        {"empty host", true, "", {"ann@example.com"}, Kind::Message, "You forgot to set up the mail server", {}, true},
-        {"empty list", true, "127.0.0.1", {}, Kind::Warning, "List is empty", {"Sending EMails"}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        form().SetupForm->hide();
-        form().DisplayMemo->clearLines();
-        run.prompts.clear();
-        form().SetupForm->HostEdit->setText(c.host);
-        setList(c.list);
-        run.prompts.answers = {c.connected};
-        form().ToolbarButton976->click();
-
-        EXPECT_EQ(run.prompts.texts(c.kind), QStringList{c.text});
-        EXPECT_EQ(form().DisplayMemo->lines(), c.display);
-        EXPECT_EQ(form().SetupForm->isVisible(), c.setupShown);
-        EXPECT_EQ(runLog(), QStringList{});
-        EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("Ready"));
-        expectIdle();
-    }
-}
-
-TEST_F(SendRunTest, ASecondClickCancelsAfterTheTransactionInProgress)
+TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com")
                               + QStringList{"W: 300", "S: 250 queued"} + quit());
@@ -307,7 +179,7 @@ TEST_F(SendRunTest, ASecondClickCancelsAfterTheTransactionInProgress)
     expectIdle();
 }
 
-TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
+TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"W: 200", "S: 250 queued"}
                               + transaction("bob@example.org") + QStringList{"D"} + session()
@@ -332,7 +204,7 @@ TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     expectIdle();
 }
 
-TEST_F(SendRunTest, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
+TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
 {
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
@@ -351,7 +223,7 @@ TEST_F(SendRunTest, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("3/0/3"));
 }
 
-TEST_F(SendRunTest, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
+TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"D"});
     useServer(server.portText());
@@ -366,33 +238,7 @@ TEST_F(SendRunTest, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     expectIdle();
 }
 
-TEST_F(SendRunTest, BodyRowsArriveWholeAndUnchanged)
-{
-    TlsSmtpd server(TlsSmtpd::plainOptions());
-    useServer(server.portText());
-    setList({"ann@example.com"});
-    const QString longRow(2500, QLatin1Char('x'));
-    const QString longDotRow = QLatin1Char('.') + QString(1500, QLatin1Char('y'));
-    const QString exactRow(998, QLatin1Char('z'));
-    // Unwrapped, so that each line is one row however wide.
-    form().EMailMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    form().EMailMemo->setPlainText(".starts with a dot\n" + longRow + "\n" + longDotRow + "\n" + exactRow + "\n\nend");
-    clickSend();
-    form().EMailMemo->setPlainText(QString());
-    clickSend();
-
-    const QList<QByteArray> messages = server.messages();
-    ASSERT_EQ(messages.size(), 2);
-    // A row over 998 characters goes as lines of at most 998; a piece that
-    // starts with "." is one shorter, for the dot put in front of it.
-    const QByteArray x = longRow.toLatin1(), y = longDotRow.toLatin1();
-    EXPECT_EQ(messageBody(messages[0]), ".starts with a dot\r\n" + x.left(998) + "\r\n" + x.mid(998, 998) + "\r\n"
-                                            + x.mid(1996) + "\r\n" + y.left(997) + "\r\n" + y.mid(997) + "\r\n"
-                                            + exactRow.toLatin1() + "\r\n\r\nend\r\n");
-    EXPECT_EQ(messageBody(messages[1]), "");
-}
-
-TEST_F(SendRunTest, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
+TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
 {
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
@@ -413,7 +259,7 @@ TEST_F(SendRunTest, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
 
 // Every session of the run is the secure one, also the one opened after a
 // failed recipient; the password is asked for once and shown nowhere.
-TEST_F(SendRunTest, EverySessionOfTheRunUsesStartTlsAndTheLogin)
+TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
 {
     TlsSmtpd server({});
     useServer(server.portText());

@@ -1,0 +1,278 @@
+#include "app/sendrun.h"
+
+#include "app/activitylog.h"
+#include "app/setupwindow.h"
+#include "platform/application.h"
+#include "platform/prompts.h"
+#include "transport/syncsmtpcli.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The longest line of text a server must take (RFC 5321), without its CR LF.
+constexpr qsizetype kMaxBodyLine = 998;
+
+// The body rows as they go out: a row longer than kMaxBodyLine becomes
+// several lines, so that no server cuts or refuses it and nothing is lost.
+// A piece that starts with "." is one shorter, as the client puts a second
+// "." in front of it.
+QList<QByteArray> linesToSend(const QStringList& rows)
+{
+    QList<QByteArray> lines;
+    lines.reserve(rows.size());
+    for (const QString& row : rows) {
+        const QByteArray text = row.toLatin1();
+        qsizetype at = 0;
+        do {
+            qsizetype size = std::min(kMaxBodyLine, text.size() - at);
+            if (size == kMaxBodyLine && text[at] == '.')
+                --size;
+            lines.append(text.mid(at, size));
+            at += size;
+        } while (at < text.size());
+    }
+    return lines;
+}
+
+// An address as the display and the log show it. The client refuses an
+// address that holds CR, LF or NUL; written as \r, \n and \0 such an
+// address cannot break the log into lines of its own making.
+QString shown(QString address)
+{
+    if (std::none_of(address.cbegin(), address.cend(),
+                     [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0); }))
+        return address;
+    return address.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QChar(0), QLatin1String("\\0"));
+}
+
+QString progressText(int sent, int failed, qsizetype listSize)
+{
+    return QString::number(sent) + QLatin1Char('/') + QString::number(failed) + QLatin1Char('/') +
+           QString::number(listSize);
+}
+
+const QString kCanceled = QStringLiteral("Canceled");
+
+} // namespace
+
+SendRun::SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log)
+    : m_window(window), m_client(client), m_log(log)
+{
+    m_client.OnCommand = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
+    m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
+    m_client.OnGetData = [this](TCustomSmtpClient*, int lineNum, char* msgLine, int maxLen, bool& more) {
+        getData(lineNum, msgLine, maxLen, more);
+    };
+}
+
+SendRun::~SendRun()
+{
+    // The client may outlive the run.
+    m_client.OnCommand = nullptr;
+    m_client.OnResponse = nullptr;
+    m_client.OnGetData = nullptr;
+}
+
+// The connection question and the host checks, asked before every start and
+// every cancel.
+bool SendRun::checksPass()
+{
+    Prompts& prompts = Application::prompts();
+    if (!prompts.question(QStringLiteral("Are you connected to the Internet now?"))) {
+        prompts.information(QStringLiteral("Please connect now then click the Send Email button again."));
+        return false;
+    }
+    const QString host = m_window.host();
+    if (host == QLatin1String(kPlaceholderHost) || host.isEmpty()) {
+        prompts.message(QStringLiteral("You forgot to set up the mail server"));
+        m_window.showSetup();
+        return false;
+    }
+    return true;
+}
+
+void SendRun::sendEmails()
+{
+    if (!checksPass())
+        return;
+    if (m_running) {
+        // Also after a first cancel: the run notices before its next recipient.
+        m_cancelRequested = true;
+        return;
+    }
+    m_cancelRequested = false;
+    m_running = true;
+    // However the run ends, also by an error of the log file, it leaves
+    // the window idle.
+    const auto backToIdle = qScopeGuard([this] {
+        m_window.enableAbort(false);
+        m_running = false;
+    });
+
+    m_window.display(QStringLiteral("Sending EMails"));
+    m_window.enableAbort(true);
+    if (m_window.addressCount() == 0) {
+        Application::prompts().warning(QStringLiteral("List is empty"));
+        return;
+    }
+    m_window.beginProgress();
+    const auto progressShown = qScopeGuard([this] { m_window.endProgress(); });
+    sendToList();
+}
+
+void SendRun::sendToList()
+{
+    int sent = 0;
+    int failed = 0;
+    if (openSession()) {
+        // The list may be replaced while the client waits: its length is
+        // read anew before every recipient. Once the window has closed the
+        // list is gone and nobody is left to send to.
+        for (qsizetype index = 0; !Application::terminating() && index < m_window.addressCount(); ++index) {
+            if (m_cancelRequested) {
+                m_log.write(kCanceled);
+                m_log.open();
+                m_window.display(kCanceled);
+                break;
+            }
+            const QString address = m_window.address(index);
+            const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
+            m_window.display(sendingTo);
+            m_log.write(sendingTo);
+            if (sendTo(address)) {
+                ++sent;
+            } else {
+                ++failed;
+                if (!recoverAfterFailure(address))
+                    break;
+            }
+            m_log.open();
+            if (!Application::terminating())
+                m_window.showProgress(progressText(sent, failed, m_window.addressCount()));
+        }
+    }
+    endRun(sent, failed);
+}
+
+// Every session of a run is opened here.
+bool SendRun::openSession()
+{
+    // What an earlier run left (its QUIT may still wait for the reply) must
+    // not make the client refuse the new session.
+    if (m_client.State() != csReady || m_client.Connected())
+        m_client.Abort();
+    m_client.SignOn = m_window.signOn();
+    if (!m_window.applyServerSettings(m_client))
+        return false;
+    return m_client.OpenSessionSync();
+}
+
+// One transaction, with the client's properties read from the window now.
+bool SendRun::sendTo(const QString& address)
+{
+    try {
+        m_client.RcptName = QStringList{address};
+        m_client.HdrFrom = m_window.fromAddress();
+        m_client.HdrTo = address;
+        m_client.HdrSubject = m_window.subject();
+        m_client.FromName = m_window.fromAddress();
+        m_client.SetEmailFiles({});
+        return m_client.SendMailSync();
+    } catch (const std::exception& e) {
+        writeCaught(e);
+        return false;
+    }
+}
+
+// After a failed recipient the session is dropped and opened afresh; false
+// when that fails, which ends the run.
+bool SendRun::recoverAfterFailure(const QString& address)
+{
+    const QString cantSend = QStringLiteral("Can't send to ") + shown(address);
+    m_log.write(cantSend);
+    m_window.display(cantSend);
+    if (dropSession())
+        m_window.enableAbort(false);
+    // Once the window has closed no new session is started.
+    return !Application::terminating() && openSession();
+}
+
+// Hands QUIT to the server, then drops the connection. While a transaction
+// runs the client refuses QUIT: that error is logged, and false returned.
+bool SendRun::dropSession()
+{
+    bool quitHandedOver = false;
+    try {
+        m_client.Quit();
+        quitHandedOver = true;
+    } catch (const std::exception& e) {
+        writeCaught(e);
+    }
+    try {
+        m_client.Abort();
+    } catch (...) {
+        // The connection is gone either way.
+    }
+    return quitHandedOver;
+}
+
+void SendRun::endRun(int sent, int failed)
+{
+    try {
+        m_client.Quit();
+    } catch (const std::exception& e) {
+        writeCaught(e);
+    }
+    const QString sentLine = QString::number(sent) + QStringLiteral(" emails sent succesfully");
+    const QString failedLine = QString::number(failed) + QStringLiteral(" failed");
+    m_window.display(sentLine);
+    m_window.display(failedLine);
+    m_log.write(sentLine);
+    m_log.write(failedLine);
+    m_log.close();
+}
+
+void SendRun::abortTransaction()
+{
+    if (!Application::prompts().question(QStringLiteral("Abort mailing now?")))
+        return;
+    // The transaction then fails, and the run goes on with a new session.
+    dropSession();
+}
+
+void SendRun::writeCaught(const std::exception& error)
+{
+    m_log.write(QString::fromUtf8(error.what()));
+}
+
+void SendRun::getData(int lineNum, char* msgLine, int maxLen, bool& more)
+{
+    // The rows are read when the body starts, so each recipient gets the
+    // body of that moment; the lines are made anew only when it has changed.
+    if (lineNum == 1) {
+        const QStringList rows = m_window.bodyRows();
+        if (rows != m_sentRows) {
+            m_bodyLines = linesToSend(rows);
+            m_sentRows = rows;
+        }
+    }
+    if (lineNum < 1 || lineNum > m_bodyLines.size()) {
+        more = false;
+        return;
+    }
+    const QByteArray& line = m_bodyLines[lineNum - 1];
+    const size_t size = size_t(std::min<qsizetype>(line.size(), maxLen));
+    std::memcpy(msgLine, line.constData(), size);
+    msgLine[size] = '\0';
+}
+
+// Commands and replies look alike in the display area.
+void SendRun::echo(const QString& line)
+{
+    m_window.displayRolling(QStringLiteral("    ") + line);
+}

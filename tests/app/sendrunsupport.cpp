@@ -1,0 +1,51 @@
+#include "sendrunsupport.h"
+
+#include "transport/customsmtpclient.h"
+
+#include <QTimer>
+
+namespace sendrunsupport {
+
+QStringList session()
+{
+    return {"S: 220 scripted ready", "C: HELO tester", "S: 250 hello"};
+}
+
+QStringList transaction(const QString& to)
+{
+    return {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: 250 ok",
+            "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
+            "C: Subject: Greetings", "C: Mime-Version: 1.0", "C: Content-Type: *", "C: Date: *",
+            "C: Message-ID: *", "C: ", "C: Hello,", "C: this is the body.", "C: ."};
+}
+
+QStringList quit()
+{
+    return {"C: QUIT", "S: 221 bye", "X"};
+}
+
+QStringList logTexts(const QByteArray& log)
+{
+    QStringList texts = QString::fromLatin1(log).split(QStringLiteral("\r\n"));
+    texts.removeLast(); // after the last line end
+    for (QString& t : texts)
+        t.remove(0, 20); // "yyyy/mm/dd hh:nn:ss "
+    return texts;
+}
+
+QByteArray messageBody(const QByteArray& message)
+{
+    return message.mid(message.indexOf("\r\n\r\n") + 4);
+}
+
+void whenSent(TCustomSmtpClient& client, const QString& command, int n, std::function<void()> action, int delayMs)
+{
+    client.OnCommand = [&client, previous = client.OnCommand, command, n, action, delayMs,
+                        seen = 0](TCustomSmtpClient* sender, const QString& msg) mutable {
+        previous(sender, msg);
+        if (msg == command && ++seen == n)
+            QTimer::singleShot(delayMs, &client, action);
+    };
+}
+
+} // namespace sendrunsupport
