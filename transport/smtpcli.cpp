@@ -41,10 +41,12 @@ void TSmtpCli::SetEmailFiles(const QStringList& files)
     }
 }
 
+// The MIME state of the last message changes only once nothing can refuse the call.
 void TSmtpCli::Data()
 {
+    QStringList header = CheckedHeader();
     PrepareMime();
-    TCustomSmtpClient::Data();
+    StartData(std::move(header));
 }
 
 void TSmtpCli::PrepareMime()

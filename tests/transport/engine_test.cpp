@@ -359,6 +359,46 @@ TEST_F(EngineTest, RefusalsInASession)
     });
 }
 
+// A refused call leaves the request in flight as it was: Data while the
+// first of two recipients awaits its reply neither builds a header nor
+// starts the recipients over.
+TEST_F(EngineTest, ACallRefusedInFlightLeavesTheRequestAsItWas)
+{
+    ScriptedSmtpServer server(session({"C: RCPT TO:<x@test>", "S: 250 first ok", "C: RCPT TO:<y@test>",
+                                       "S: 250 second ok", "C: QUIT", "S: 221 bye"}));
+    openSession(server);
+    bool headerBuilt = false;
+    client.OnProcessHeader = [&](TCustomSmtpClient*, QStringList&) { headerBuilt = true; };
+    client.RcptName = QStringList{QStringLiteral("x@test"), QStringLiteral("y@test")};
+    client.RcptTo();
+    const QList<TSmtpClientState> states = events.states;
+    expectRefusals(client, {
+        {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not ready"},
+        {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not ready"},
+    });
+    EXPECT_FALSE(headerBuilt);
+    EXPECT_EQ(events.states, states);
+    ASSERT_TRUE(events.waitForDone(2));
+    EXPECT_EQ(events.done.last(), Done(rqRcptTo, 0));
+    EXPECT_EQ(client.LastResponse(), "250 second ok");
+    quit();
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+}
+
+// SendMail without a session is refused before it clears the outcome of
+// the last request.
+TEST_F(EngineTest, ARefusedSendMailKeepsTheLastOutcome)
+{
+    ::aim(client, testsupport::freePort());
+    EXPECT_EQ(run([&] { client.OpenSession(); }), Done(rqOpenSession, 10061));
+    const QString text = QStringLiteral("500 Connection refused (Winsock error #10061)");
+    expectRefusals(client, {{"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not connected"}});
+    EXPECT_EQ(client.ErrorMessage(), text);
+    EXPECT_EQ(client.LastResponse(), text);
+    EXPECT_EQ(client.RequestKind(), rqOpenSession);
+    EXPECT_EQ(client.RequestResult(), 10061);
+}
+
 TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSent)
 {
     const std::vector<Refusal> refusals = {
