@@ -19,7 +19,10 @@ void putLine(char* msgLine, int maxLen, const QByteArray& line)
 
 } // namespace
 
-TSmtpCli::TSmtpCli(QObject* parent) : TCustomSmtpClient(parent) {}
+TSmtpCli::TSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket)
+    : TCustomSmtpClient(parent, std::move(socket))
+{
+}
 
 TSmtpCli::~TSmtpCli()
 {

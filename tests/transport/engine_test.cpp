@@ -1,6 +1,8 @@
-// The request engine against a scripted server on loopback: the replies and
-// failures a real server won't produce on demand.
+// The request engine against a scripted server on loopback, and against a
+// socket in memory where the reads or the lookup must be exactly so: the
+// replies and failures a real server won't produce on demand.
 #include "clientevents.h"
+#include "tests/support/memorysocket.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/testsupport.h"
 #include "transport/customsmtpclient.h"
@@ -77,28 +79,6 @@ TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
                                            "> HELO client.test", "< 250 mail.test"}));
     EXPECT_EQ(events.states, QList<TSmtpClientState>({csDnsLookup, csConnecting, csWaitGreeting, csConnected,
                                                       csBetweenSteps, csWaitReply, csBetweenSteps, csReady}));
-}
-
-TEST_F(EngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
-{
-    const QList<QStringList> greetings = {
-        {"R: 22", "W: 60", "R: 0 mail.test\\r\\n"},
-        {"R: 220 mail.test\\r", "W: 60", "R: \\n"},
-        {"R: 220 mail", "W: 60", "R: .te", "W: 60", "R: st\\r\\n"},
-    };
-    for (const QStringList& greeting : greetings) {
-        TCustomSmtpClient fresh;
-        ClientEvents seen(fresh);
-        ScriptedSmtpServer server(greeting + QStringList{"C: HELO client.test", "R: 250 he", "W: 60", "R: llo\\r\\n"});
-        fresh.Host = server.host();
-        fresh.Port = QString::number(server.port());
-        fresh.SignOn = QStringLiteral("client.test");
-        fresh.OpenSession();
-        ASSERT_TRUE(seen.waitForDone()) << greeting.join(" | ").toStdString();
-        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << greeting.join(" | ").toStdString();
-        EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << greeting.join(" | ").toStdString();
-        EXPECT_TRUE(server.finished()) << server.failure().toStdString();
-    }
 }
 
 TEST_F(EngineTest, TwoRepliesInOneReadAreHandledOneAfterTheOther)
@@ -487,19 +467,61 @@ TEST_F(EngineTest, AServerThatClosesTheConnectionIsNoticedWhileIdle)
     EXPECT_EQ(events.done.size(), 1); // the finished request is not completed again
 }
 
-TEST_F(EngineTest, AbortDuringTheNameLookupAnswersItWith10004)
+// ---- In memory: the test is the server and decides every read ----------
+
+class MemoryEngineTest : public ::testing::Test {
+protected:
+    testsupport::MemorySocket* socket = new testsupport::MemorySocket; // the client owns it
+    TCustomSmtpClient client{nullptr, std::unique_ptr<ClientSocket>(socket)};
+    ClientEvents events{client};
+
+    MemoryEngineTest() { ::aim(client, 25); }
+
+    // Each call is one read of the client; then everything it sets off runs.
+    void serverSends(const QByteArray& bytes)
+    {
+        socket->serverSends(bytes);
+        socket->settle();
+    }
+};
+
+TEST_F(MemoryEngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
 {
-    client.Host = QStringLiteral("no-such-host.invalid");
+    const QList<QByteArrayList> greetings = {
+        {"22", "0 mail.test\r\n"},
+        {"220 mail.test\r", "\n"},
+        {"220 mail", ".te", "st\r\n"},
+    };
+    for (const QByteArrayList& greeting : greetings) {
+        auto* memory = new testsupport::MemorySocket;
+        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
+        ClientEvents seen(fresh);
+        ::aim(fresh, 25);
+        fresh.OpenSession();
+        memory->settle();
+        for (const QByteArray& read : greeting + QByteArrayList{"250 he", "llo\r\n"}) {
+            memory->serverSends(read);
+            memory->settle();
+        }
+        const QByteArray what = greeting.join(" | ");
+        ASSERT_EQ(seen.done.size(), 1) << what.constData();
+        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << what.constData();
+        EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << what.constData();
+        EXPECT_EQ(memory->sent(), "HELO client.test\r\n") << what.constData();
+    }
+}
+
+TEST_F(MemoryEngineTest, AbortDuringTheNameLookupAnswersItWith10004)
+{
+    client.Host = QStringLiteral("mail.test"); // a name: the lookup is answered from the event loop
     client.OpenSession();
     ASSERT_EQ(client.State(), csDnsLookup);
     client.Abort(); // the lookup is answered inside the call
     EXPECT_EQ(client.State(), csReady);
     EXPECT_EQ(client.LastResponse(), "500 Interrupted system call (Winsock error #10004)");
-    ASSERT_TRUE(events.waitForDone());
+    EXPECT_TRUE(events.done.isEmpty());
+    socket->settle(); // the real answer, queued before the abort, is not taken for a second one
     EXPECT_EQ(events.done, QList<Done>({{rqOpenSession, 10004}}));
-    // The real answer, when it comes, is not taken for a second one.
-    QTest::qWait(300);
-    EXPECT_EQ(events.done.size(), 1);
     EXPECT_TRUE(events.commands.isEmpty());
 }
 
