@@ -101,7 +101,9 @@ public:
     virtual void StartTls(); // STARTTLS, the handshake, a fresh EHLO
     virtual void Auth();     // AUTH PLAIN, or LOGIN when the server offers only that
 
-    // The body line limit handed to OnGetData, and the header line buffer's size.
+    // The body line limit handed to OnGetData, and the header line buffer's
+    // size. A body line longer than the 998 characters SMTP allows on the
+    // wire goes out as several.
     static constexpr int MaxLineLength = 1023;
     static constexpr int LineBufferSize = 1024;
 
@@ -239,6 +241,7 @@ private:
     void LineSent();
     void SendHeaderLine(const QString& text);
     void SendBodyLine();
+    void SendBodyPiece(const char* piece, qsizetype size, bool last);
     QString MessageIdDomain() const;
 
     std::unique_ptr<ClientSocket> m_socket;

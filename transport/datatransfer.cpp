@@ -4,6 +4,10 @@
 // the next is made only when OnDataSent says it has gone, which is always a
 // fresh pass of the event loop, so the call stack never grows with the
 // message and no copy of the whole message is held.
+//
+// No body line on the wire is longer than RFC 5321 allows (4.5.3.1.6):
+// a longer line from OnGetData goes out as several, none of them more than
+// 998 characters after its dot-stuffing (4.5.2).
 #include "transport/customsmtpclient.h"
 
 #include "transport/messageheader.h"
@@ -11,6 +15,20 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+constexpr qsizetype MaxBodyLine = 998; // characters of a line on the wire, without CR LF
+
+// The size of the next piece of a body line, rest being what is left of it:
+// a piece that starts with "." gets one more, so it is one shorter.
+qsizetype pieceSize(const char* rest, qsizetype restLength)
+{
+    const qsizetype size = std::min(MaxBodyLine, restLength);
+    return size == MaxBodyLine && rest[0] == '.' ? size - 1 : size;
+}
+
+} // namespace
 
 void TCustomSmtpClient::Data()
 {
@@ -120,17 +138,32 @@ void TCustomSmtpClient::SendHeaderLine(const QString& text)
     m_socket->Send("\r\n", 2);
 }
 
-// A body line that starts with "." gets one more in front (the transparency
-// of RFC 5321), so that it cannot end the message.
+// The line OnGetData wrote, in pieces that fit the line limit; all of them
+// go out together.
 void TCustomSmtpClient::SendBodyLine()
 {
     const char* line = m_lineBuffer.data();
     const qsizetype length = qsizetype(strnlen(line, MaxLineLength));
-    const bool stuffed = length > 0 && line[0] == '.';
-    TriggerDisplay(QStringLiteral("> ") + (stuffed ? QLatin1String(".") : QLatin1String()) + QLatin1String(line, length));
     m_socket->OnDataSent = m_lineSentHook;
+    qsizetype at = 0;
+    do {
+        const qsizetype size = pieceSize(line + at, length - at);
+        SendBodyPiece(line + at, size, at + size >= length);
+        at += size;
+    } while (at < length);
+}
+
+// A piece that starts with "." gets one more in front (the transparency of
+// RFC 5321), so that it cannot end the message.
+void TCustomSmtpClient::SendBodyPiece(const char* piece, qsizetype size, bool last)
+{
+    const bool stuffed = size > 0 && piece[0] == '.';
+    TriggerDisplay(QStringLiteral("> ") + (stuffed ? QLatin1String(".") : QLatin1String()) + QLatin1String(piece, size));
     if (stuffed)
         m_socket->PutDataInSendBuffer(".", 1);
-    m_socket->PutDataInSendBuffer(line, length);
-    m_socket->Send("\r\n", 2);
+    m_socket->PutDataInSendBuffer(piece, size);
+    if (last)
+        m_socket->Send("\r\n", 2);
+    else
+        m_socket->PutDataInSendBuffer("\r\n", 2);
 }

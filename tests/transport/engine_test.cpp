@@ -525,4 +525,57 @@ TEST_F(MemoryEngineTest, AbortDuringTheNameLookupAnswersItWith10004)
     EXPECT_TRUE(events.commands.isEmpty());
 }
 
+// No body line on the wire is longer than 998 characters, dot-stuffing
+// included: a longer one from OnGetData goes out as several, and nothing of
+// its text is lost.
+TEST_F(MemoryEngineTest, BodyLinesGoOutInPiecesOfAtMost998Characters)
+{
+    const QByteArray a1023(1023, 'a'), x998(998, 'x'), z999(999, 'z');
+    const struct Case {
+        const char* what;
+        QByteArray line;       // from OnGetData
+        QByteArrayList onWire; // as sent, without CR LF
+    } cases[] = {
+        {"the longest line", a1023, {QByteArray(998, 'a'), QByteArray(25, 'a')}},
+        {"the longest line, starting with a dot", "." + QByteArray(1022, 'd'),
+         {".." + QByteArray(996, 'd'), QByteArray(26, 'd')}},
+        {"exactly 998", x998, {x998}},
+        {"exactly 998, starting with a dot", "." + QByteArray(997, 'y'), {".." + QByteArray(996, 'y'), "y"}},
+        {"997 starting with a dot: 998 with its second dot", "." + QByteArray(996, 'w'), {".." + QByteArray(996, 'w')}},
+        {"999", z999, {QByteArray(998, 'z'), "z"}},
+        {"a dot where the second piece starts", QByteArray(998, 'b') + ".c", {QByteArray(998, 'b'), "..c"}},
+        {"a dot alone", ".", {".."}},
+        {"an empty line", "", {""}},
+    };
+    QByteArrayList body, expected;
+    for (const Case& c : cases) {
+        body << c.line;
+        expected << c.onWire;
+    }
+    client.OnGetData = bodyOf(body);
+    client.OpenSession();
+    socket->settle();
+    serverSends("220 mail.test\r\n");
+    serverSends("250 mail.test\r\n");
+    ASSERT_EQ(events.done, QList<Done>({{rqOpenSession, 0}}));
+    client.Data();
+    socket->settle();
+    serverSends("354 go ahead\r\n"); // the whole message follows, a line a pass
+    ASSERT_EQ(socket->sentLines().last(), ".");
+    serverSends("250 queued\r\n");
+    EXPECT_EQ(events.done.last(), Done(rqData, 0));
+
+    const QByteArrayList lines = socket->sentLines();
+    const QByteArrayList sentBody = lines.mid(lines.indexOf("") + 1, lines.size() - lines.indexOf("") - 2);
+    EXPECT_EQ(sentBody, expected);
+    for (const QByteArray& line : sentBody)
+        EXPECT_LE(line.size(), 998);
+    // The trace shows the lines as they went out.
+    QStringList shown;
+    for (const QByteArray& line : expected)
+        shown << QStringLiteral("> ") + QString::fromLatin1(line);
+    const qsizetype first = events.display.indexOf("< 354 go ahead") + 1;
+    EXPECT_EQ(events.display.mid(first, shown.size()), shown);
+}
+
 } // namespace
