@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "transport/eventerrors.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(Application::title());
     QApplication::setQuitOnLastWindowClosed(false);
+    smtp::setEventErrorReporter([](const std::exception& e) { Application::reportError(e); });
     MailerWindows windows;
     QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -12,7 +12,7 @@
 // EvaluateReply decides in one switch what follows the final reply line.
 #include "customsmtpclient.h"
 
-#include "platform/guard.h"
+#include "transport/eventerrors.h"
 #include "transport/qtclientsocket.h"
 #include "transport/smtptext.h"
 #include "transport/socketerrors.h"
@@ -337,7 +337,7 @@ void TCustomSmtpClient::RunEventHandler(F&& handler)
     } catch (...) {
         failure = QStringLiteral("Unknown error");
     }
-    runGuarded([&] { FailInFlight(failure); });
+    smtp::runReportingErrors([&] { FailInFlight(failure); });
 }
 
 void TCustomSmtpClient::SessionClosed(int error)
@@ -733,7 +733,7 @@ void TCustomSmtpClient::PostRequestDone(quint16 error)
         this,
         [this, error] {
             if (OnRequestDone)
-                runGuarded([&] { OnRequestDone(this, m_requestKind, error); });
+                smtp::runReportingErrors([&] { OnRequestDone(this, m_requestKind, error); });
         },
         Qt::QueuedConnection);
 }

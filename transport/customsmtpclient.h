@@ -119,7 +119,7 @@ protected:
     virtual void TriggerSessionConnected(quint16 Error);
     virtual void TriggerSessionClosed(quint16 Error);
     virtual void SendCommand(const QString& Cmd);
-    // Attachment files (used by TSmtpCli); a failure throws.
+    // Attachment files (used by TSmtpCli); a failure throws AttachmentException.
     virtual void OpenAttachment(QFile& file, const QString& fileName);
     virtual void EncodeAttachmentLine(QFile& file, QByteArray& line, bool& more);
     virtual void CloseAttachment(QFile& file);

@@ -6,6 +6,7 @@
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/testsupport.h"
 #include "transport/customsmtpclient.h"
+#include "transport/eventerrors.h"
 
 #include <QtTest/QTest>
 #include <functional>
@@ -576,6 +577,20 @@ TEST_F(MemoryEngineTest, BodyLinesGoOutInPiecesOfAtMost998Characters)
         shown << QStringLiteral("> ") + QString::fromLatin1(line);
     const qsizetype first = events.display.indexOf("< 354 go ahead") + 1;
     EXPECT_EQ(events.display.mid(first, shown.size()), shown);
+}
+
+// An error of an OnRequestDone handler cannot fail its request any more: it
+// goes to the report the program installed.
+TEST_F(MemoryEngineTest, AnErrorAfterTheCompletionGoesToTheInstalledReport)
+{
+    QStringList reported;
+    smtp::setEventErrorReporter([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+    client.OnRequestDone = [](TCustomSmtpClient*, TSmtpRequest, quint16) { throw std::runtime_error("late failure"); };
+    client.Quit(); // nothing to quit: completes at once
+    socket->settle();
+    smtp::setEventErrorReporter({});
+    EXPECT_EQ(reported, QStringList({"late failure"}));
+    EXPECT_EQ(client.State(), csReady);
 }
 
 } // namespace
