@@ -199,6 +199,7 @@ private:
     void RunNextStep();
     void StartStep(Step step);
     void EndComposite();
+    void RcptToNext();
     void PostRequestDone(quint16 error);
 
     // What follows each reply (the cases of EvaluateReply).
@@ -233,8 +234,6 @@ private:
     void BeginFailure(TSmtpRequest kind, const QString& text);
     void FailAtOnce(TSmtpRequest kind, const QString& text);
     void FailUnprotected(TSmtpRequest kind, const QString& text);
-
-    void RcptToNext();
 
     // The message transfer (datatransfer.cpp).
     void DataNext();
