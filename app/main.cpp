@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/widgets/qtprompts.h"
+#include "transport/eventerrors.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     // Boxes and dialogs on the screen, the error report among them.
     QtPrompts realPrompts;
     Application::setDefaultPrompts(&realPrompts);
+    // An error in a handler of the SMTP client's events reaches the same report.
+    smtp::setEventErrorReporter([](const std::exception& e) { Application::reportError(e); });
     MailerWindows windows;
     QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);

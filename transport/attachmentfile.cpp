@@ -2,7 +2,7 @@
 // 45 bytes, each sent as one base64 line of 60 characters (RFC 2045).
 #include "transport/customsmtpclient.h"
 
-#include "platform/error.h"
+#include "transport/attachmentexception.h"
 
 #include <QFile>
 
@@ -16,7 +16,7 @@ void TCustomSmtpClient::OpenAttachment(QFile& file, const QString& fileName)
 {
     file.setFileName(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(withFileName("Cannot open file %s", fileName));
+        throw AttachmentException(QStringLiteral("Cannot open file ") + fileName);
 }
 
 void TCustomSmtpClient::EncodeAttachmentLine(QFile& file, QByteArray& line, bool& more)
@@ -26,7 +26,7 @@ void TCustomSmtpClient::EncodeAttachmentLine(QFile& file, QByteArray& line, bool
     while (count < BytesPerLine) {
         const qint64 read = file.read(bytes + count, BytesPerLine - count);
         if (read < 0)
-            throw AppError(QStringLiteral("Stream read error"));
+            throw AttachmentException(QStringLiteral("Stream read error"));
         if (read == 0)
             break;
         count += read;

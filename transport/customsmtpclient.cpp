@@ -1,9 +1,18 @@
 // The request engine of the SMTP client: requests, the reply reader, the
 // evaluation of replies, composite requests, completion and abort. The
-// message transfer of Data is in datatransfer.cpp.
+// secure session is in securesession.cpp, the message transfer of Data in
+// datatransfer.cpp.
+//
+// Followed: RFC 5321 (the SMTP client: commands, reply codes and
+// multi-line replies, the HELO fallback after EHLO), RFC 3207 (STARTTLS),
+// RFC 8314 (TLS from the first byte), RFC 4954 with RFC 4616 (AUTH LOGIN
+// and PLAIN), RFC 5322 (the message header).
+//
+// One state machine: each command sets the reply it awaits (Awaiting), and
+// EvaluateReply decides in one switch what follows the final reply line.
 #include "customsmtpclient.h"
 
-#include "platform/guard.h"
+#include "transport/eventerrors.h"
 #include "transport/qtclientsocket.h"
 #include "transport/smtptext.h"
 #include "transport/socketerrors.h"
@@ -37,20 +46,30 @@ QString socketErrorText(int error)
 
 } // namespace
 
-// Composite steps start in this fixed order.
-const TCustomSmtpClient::StepRequest TCustomSmtpClient::StepOrder[] = {
-    {stConnect, &TCustomSmtpClient::Connect},   {stHelo, &TCustomSmtpClient::Helo},
-    {stEhlo, &TCustomSmtpClient::Ehlo},         {stStartTls, &TCustomSmtpClient::StartTls},
-    {stAuth, &TCustomSmtpClient::Auth},         {stVrfy, &TCustomSmtpClient::Vrfy},
-    {stMailFrom, &TCustomSmtpClient::MailFrom}, {stRcptTo, &TCustomSmtpClient::RcptTo},     {stData, &TCustomSmtpClient::Data},
-    {stQuit, &TCustomSmtpClient::Quit},
-};
-
-TCustomSmtpClient::TCustomSmtpClient(QObject* parent)
-    : QObject(parent),
-      m_socket(std::make_unique<QtClientSocket>()),
-      m_lineBuffer(LineBufferSize + 1) // + 1: room for the dot a line starting with "." gets
+TCustomSmtpClient::StepList::StepList(std::initializer_list<Step> steps)
 {
+    for (const Step step : steps)
+        add(step);
+}
+
+void TCustomSmtpClient::StepList::add(Step step)
+{
+    m_steps[m_count++] = step;
+}
+
+bool TCustomSmtpClient::StepList::contains(Step step) const
+{
+    return std::find(m_steps, m_steps + m_count, step) != m_steps + m_count;
+}
+
+TCustomSmtpClient::TCustomSmtpClient(QObject* parent, std::unique_ptr<ClientSocket> socket)
+    : QObject(parent),
+      m_socket(socket ? std::move(socket) : std::make_unique<QtClientSocket>()),
+      m_lineBuffer(LineBufferSize)
+{
+    m_socket->OnDnsLookupDone = [this](int error) { RunEventHandler([&] { DnsLookupDone(error); }); };
+    m_socket->OnSessionConnected = [this](int error) { RunEventHandler([&] { SessionConnected(error); }); };
+    m_socket->OnDataAvailable = [this] { RunEventHandler([&] { DataAvailable(); }); };
     m_socket->OnSessionClosed = [this](int error) { RunEventHandler([&] { SessionClosed(error); }); };
     m_socket->OnEncrypted = [this](int error) { RunEventHandler([&] { HandshakeDone(error); }); };
     m_lineSentHook = [this](int) { RunEventHandler([&] { LineSent(); }); };
@@ -118,12 +137,13 @@ void TCustomSmtpClient::TriggerSessionClosed(quint16 Error)
 
 // ---- State and checks ----------------------------------------------------
 
-void TCustomSmtpClient::SetState(TSmtpClientState state)
+void TCustomSmtpClient::SetState(TSmtpClientState state, bool reported)
 {
     if (m_state == state)
         return;
     m_state = state;
-    TriggerStateChange();
+    if (reported)
+        TriggerStateChange();
 }
 
 void TCustomSmtpClient::CheckReady() const
@@ -169,9 +189,7 @@ void TCustomSmtpClient::Connect()
     m_reply.clear();
     m_requestResult = 0;
     SetState(csDnsLookup);
-
     m_socket->OnDataSent = nullptr;
-    m_socket->OnDnsLookupDone = [this](int error) { RunEventHandler([&] { DnsLookupDone(error); }); };
     m_socket->DnsLookup(Host); // a dotted address is answered inside this call
 }
 
@@ -191,8 +209,6 @@ void TCustomSmtpClient::DnsLookupDone(int error)
     }
     m_socket->Addr = m_socket->DnsResult();
     m_socket->Port = Port;
-    m_socket->OnSessionConnected = [this](int e) { RunEventHandler([&] { SessionConnected(e); }); };
-    m_socket->OnDataAvailable = [this] { RunEventHandler([&] { DataAvailable(); }); };
     SetState(csConnecting);
     m_socket->Connect();
 }
@@ -209,28 +225,26 @@ void TCustomSmtpClient::SessionConnected(int error)
     }
     m_connected = true;
     if (Security == smtpTls)
-        StartHandshake(&TCustomSmtpClient::WaitGreeting); // TLS from the first byte
+        StartHandshake(Awaiting::ImplicitHandshake); // TLS from the first byte: the greeting comes over it
     else
-        SetState(csWaitGreeting);
+        WaitGreeting();
 }
 
-// Each greeting line; the final one decides.
-void TCustomSmtpClient::Greeting()
+void TCustomSmtpClient::WaitGreeting()
 {
-    TriggerDisplay(QStringLiteral("< ") + m_lastResponse);
-    const ReplyCode reply = parseReplyCode(m_replyLine);
-    m_statusCode = reply.code;
-    if (reply.continuation)
-        return;
-    if (m_statusCode == 220) {
+    Await(Awaiting::Greeting);
+    SetState(csWaitGreeting);
+}
+
+void TCustomSmtpClient::GreetingReplied()
+{
+    if (m_requestResult == 0) {
         SetState(csConnected);
         TriggerSessionConnected(0);
         TriggerRequestDone(0);
         return;
     }
     // Refused: the close fails the request with 10004 (SessionClosed).
-    SetErrorMessage();
-    m_requestResult = failureCode(m_statusCode);
     m_socket->Close();
 }
 
@@ -269,17 +283,16 @@ void TCustomSmtpClient::DataAvailable()
 
 void TCustomSmtpClient::HandleReplyLine()
 {
-    switch (m_state) {
-    case csWaitGreeting:
-        Greeting();
-        break;
-    case csWaitReply:
+    if (AwaitsReply())
         EvaluateReply();
-        break;
-    default:
+    else
         TriggerDisplay(QStringLiteral("< ") + m_lastResponse);
-        break;
-    }
+}
+
+bool TCustomSmtpClient::AwaitsReply() const
+{
+    return m_awaiting != Awaiting::Nothing && m_awaiting != Awaiting::Handshake
+           && m_awaiting != Awaiting::ImplicitHandshake;
 }
 
 // A reply line that cannot be cut leaves the reply stream out of step for
@@ -324,7 +337,7 @@ void TCustomSmtpClient::RunEventHandler(F&& handler)
     } catch (...) {
         failure = QStringLiteral("Unknown error");
     }
-    runGuarded([&] { FailInFlight(failure); });
+    smtp::runReportingErrors([&] { FailInFlight(failure); });
 }
 
 void TCustomSmtpClient::SessionClosed(int error)
@@ -334,23 +347,102 @@ void TCustomSmtpClient::SessionClosed(int error)
     TriggerRequestDone(socketerror::Interrupted);
 }
 
-// ---- Commands ------------------------------------------------------------
+// ---- Commands and their replies ------------------------------------------
 
-void TCustomSmtpClient::ExecCommand(TSmtpRequest kind, const QString& text,
-                                    std::initializer_list<int> acceptCodes, Continuation stepDone,
-                                    const QByteArray& wire)
+// The reply codes that let each command's request go on.
+bool TCustomSmtpClient::Accepts(Awaiting awaiting, int code)
+{
+    switch (awaiting) {
+    case Awaiting::Greeting:
+    case Awaiting::StartTls:
+        return code == 220;
+    case Awaiting::Ehlo:
+        // The refusals of a server that knows no EHLO (RFC 5321 4.1.4) lead to HELO.
+        return code == 250 || code == 500 || code == 501 || code == 502 || code == 504 || code == 550;
+    case Awaiting::AuthPlain:
+    case Awaiting::AuthLoginPassword:
+        return code == 235;
+    case Awaiting::AuthLogin:
+    case Awaiting::AuthLoginUser:
+        return code == 334;
+    case Awaiting::RcptTo:
+        return code == 250 || code == 251;
+    case Awaiting::DataCommand:
+        return code == 354;
+    case Awaiting::Quit:
+        return code == 221;
+    case Awaiting::Helo:
+    case Awaiting::HeloFallback:
+    case Awaiting::FreshEhlo:
+    case Awaiting::Vrfy:
+    case Awaiting::MailFrom:
+    case Awaiting::DataEnd:
+    case Awaiting::Rset:
+        return code == 250;
+    case Awaiting::Nothing:
+    case Awaiting::Handshake:
+    case Awaiting::ImplicitHandshake:
+        break;
+    }
+    return false;
+}
+
+// The request a command belongs to, when it runs on its own.
+TSmtpRequest TCustomSmtpClient::RequestOf(Awaiting awaiting)
+{
+    switch (awaiting) {
+    case Awaiting::Nothing:
+    case Awaiting::Greeting:
+    case Awaiting::ImplicitHandshake:
+        return rqConnect;
+    case Awaiting::Helo:
+        return rqHelo;
+    case Awaiting::Ehlo:
+    case Awaiting::HeloFallback:
+        return rqEhlo;
+    case Awaiting::StartTls:
+    case Awaiting::Handshake:
+    case Awaiting::FreshEhlo:
+        return rqStartTls;
+    case Awaiting::AuthPlain:
+    case Awaiting::AuthLogin:
+    case Awaiting::AuthLoginUser:
+    case Awaiting::AuthLoginPassword:
+        return rqAuth;
+    case Awaiting::Vrfy:
+        return rqVrfy;
+    case Awaiting::MailFrom:
+        return rqMailFrom;
+    case Awaiting::RcptTo:
+        return rqRcptTo;
+    case Awaiting::DataCommand:
+    case Awaiting::DataEnd:
+        return rqData;
+    case Awaiting::Quit:
+        return rqQuit;
+    case Awaiting::Rset:
+        return rqRset;
+    }
+    return rqConnect;
+}
+
+// The one place that says which reply comes next.
+void TCustomSmtpClient::Await(Awaiting awaiting)
+{
+    m_awaiting = awaiting;
+    m_replyLines.clear();
+}
+
+void TCustomSmtpClient::ExecCommand(Awaiting awaiting, const QString& text, const QByteArray& wire)
 {
     CheckReady();
     CheckConnected();
     if (smtptext::breaksLine(text))
         throw SmtpException(QString::fromLatin1(BadCommand));
     if (!m_inComposite)
-        m_requestKind = kind;
-    int* code = std::copy_n(acceptCodes.begin(), std::min<size_t>(acceptCodes.size(), 15), m_acceptCodes);
-    *code = 0;
+        m_requestKind = RequestOf(awaiting);
     m_requestDoneFlag = false;
-    m_stepDone = stepDone;
-    m_replyLines.clear();
+    Await(awaiting);
     SetState(csWaitReply);
     if (wire.isEmpty())
         SendCommand(text);
@@ -374,7 +466,9 @@ void TCustomSmtpClient::SendLine(const QString& shown, const QByteArray& line)
     }
 }
 
-// Run for each reply line while a command waits for its reply.
+// Run for each line of the reply awaited; the final line decides what
+// follows. A reply that fails its command ends the request with its code,
+// except where the case below says otherwise.
 void TCustomSmtpClient::EvaluateReply()
 {
     TriggerDisplay(QStringLiteral("< ") + m_lastResponse);
@@ -383,37 +477,68 @@ void TCustomSmtpClient::EvaluateReply()
     m_statusCode = reply.code;
     if (reply.continuation)
         return;
-    // The accepted codes end with 0, so a line without a code is never accepted.
-    bool accepted = false;
-    for (const int* code = m_acceptCodes; *code != 0; ++code)
-        accepted = accepted || *code == m_statusCode;
-    if (accepted) {
-        m_requestResult = 0;
-    } else {
-        m_requestResult = failureCode(m_statusCode);
+    if (!AwaitsReply())
+        return; // a handler of the line ended the request meanwhile
+    const Awaiting replied = std::exchange(m_awaiting, Awaiting::Nothing);
+    // A line without a usable code is never accepted.
+    m_requestResult = Accepts(replied, m_statusCode) ? 0 : failureCode(m_statusCode);
+    if (m_requestResult != 0)
         SetErrorMessage();
+
+    switch (replied) {
+    case Awaiting::Greeting:
+        GreetingReplied();
+        return;
+    case Awaiting::StartTls:
+        StartTlsReplied();
+        return;
+    case Awaiting::RcptTo:
+        RcptToReplied();
+        return;
+    default:
+        break;
     }
-    if (m_stepDone)
-        (this->*m_stepDone)(); // the sequence goes on and decides what comes next
-    else
+    if (m_requestResult != 0) {
         TriggerRequestDone(quint16(m_requestResult));
+        return;
+    }
+    switch (replied) {
+    case Awaiting::Ehlo:
+        EhloReplied();
+        break;
+    case Awaiting::FreshEhlo:
+        CapabilitiesReplied();
+        break;
+    case Awaiting::AuthLogin:
+        AuthLoginReplied();
+        break;
+    case Awaiting::AuthLoginUser:
+        AuthLoginUserReplied();
+        break;
+    case Awaiting::DataCommand:
+        DataCommandReplied();
+        break;
+    default: // the reply ends its request
+        TriggerRequestDone(0);
+        break;
+    }
 }
 
 void TCustomSmtpClient::Helo()
 {
     CheckReady();
     CheckConnected();
-    ExecCommand(rqHelo, QStringLiteral("HELO ") + HeloName(), {250});
+    ExecCommand(Awaiting::Helo, QStringLiteral("HELO ") + HeloName());
 }
 
 void TCustomSmtpClient::Vrfy()
 {
-    ExecCommand(rqVrfy, QStringLiteral("VRFY ") + HdrTo, {250});
+    ExecCommand(Awaiting::Vrfy, QStringLiteral("VRFY ") + HdrTo);
 }
 
 void TCustomSmtpClient::MailFrom()
 {
-    ExecCommand(rqMailFrom, QStringLiteral("MAIL FROM:<") + smtptext::trimmed(FromName) + QLatin1Char('>'), {250});
+    ExecCommand(Awaiting::MailFrom, QStringLiteral("MAIL FROM:<") + smtptext::trimmed(FromName) + QLatin1Char('>'));
 }
 
 void TCustomSmtpClient::RcptTo()
@@ -422,7 +547,7 @@ void TCustomSmtpClient::RcptTo()
         throw SmtpException(QString::fromLatin1(NoRecipient));
     CheckReady();
     CheckConnected();
-    CheckStepArguments(stRcptTo); // every recipient, before the first is sent
+    CheckStepArguments({Step::RcptTo}); // every recipient, before the first is sent
     m_itemIndex = -1;
     RcptToNext();
 }
@@ -430,16 +555,19 @@ void TCustomSmtpClient::RcptTo()
 void TCustomSmtpClient::RcptToNext()
 {
     ++m_itemIndex;
-    const Continuation next = m_itemIndex + 1 < RcptName.size() ? &TCustomSmtpClient::RcptToDone : nullptr;
-    ExecCommand(rqRcptTo, QStringLiteral("RCPT TO:<") + smtptext::trimmed(RcptName[m_itemIndex]) + QLatin1Char('>'),
-                {250, 251}, next);
+    ExecCommand(Awaiting::RcptTo,
+                QStringLiteral("RCPT TO:<") + smtptext::trimmed(RcptName[m_itemIndex]) + QLatin1Char('>'));
 }
 
 // A rejected recipient does not stop the others: the reply to the last one
 // decides, and ErrorMessage keeps the first rejection.
-void TCustomSmtpClient::RcptToDone()
+void TCustomSmtpClient::RcptToReplied()
 {
-    m_state = csBetweenSteps; // directly: no state change is reported between recipients
+    if (m_itemIndex + 1 >= RcptName.size()) {
+        TriggerRequestDone(quint16(m_requestResult));
+        return;
+    }
+    SetState(csBetweenSteps, false);
     RcptToNext();
 }
 
@@ -447,7 +575,7 @@ void TCustomSmtpClient::Quit()
 {
     CheckReady();
     if (m_connected) {
-        ExecCommand(rqQuit, QStringLiteral("QUIT"), {221});
+        ExecCommand(Awaiting::Quit, QStringLiteral("QUIT"));
         return;
     }
     // Nothing to quit: a success at once, and nothing is sent.
@@ -459,7 +587,7 @@ void TCustomSmtpClient::Quit()
 
 void TCustomSmtpClient::Rset()
 {
-    ExecCommand(rqRset, QStringLiteral("RSET"), {250});
+    ExecCommand(Awaiting::Rset, QStringLiteral("RSET"));
 }
 
 // Drops the connection at once: no QUIT is sent and nothing is awaited. A
@@ -482,18 +610,23 @@ void TCustomSmtpClient::OpenSession()
 
 void TCustomSmtpClient::SendMail()
 {
-    StartComposite(rqSendMail, stMailFrom | stRcptTo | stData);
+    StartComposite(rqSendMail, {Step::MailFrom, Step::RcptTo, Step::Data});
 }
 
-void TCustomSmtpClient::StartComposite(TSmtpRequest kind, unsigned steps)
+// Everything the call can refuse is checked before anything changes: the
+// first step's own refusals and the texts of every step.
+void TCustomSmtpClient::StartComposite(TSmtpRequest kind, StepList steps)
 {
-    if (m_connected && (steps & stConnect))
+    const bool connects = steps.first() == Step::Connect;
+    if (m_connected && connects)
         throw SmtpException(QString::fromLatin1(AlreadyConnected));
     CheckReady();
     CheckStepArguments(steps);
+    if (!connects)
+        CheckConnected();
     m_requestKind = kind;
     m_requestResult = 0;
-    m_pendingSteps = steps;
+    m_steps = steps;
     m_compositeResult = 0;
     m_inComposite = true;
     m_lastResponse.clear();
@@ -504,55 +637,63 @@ void TCustomSmtpClient::StartComposite(TSmtpRequest kind, unsigned steps)
 // The texts the steps will send are checked before the first step starts,
 // so that a line break in an address or header value refuses the whole
 // request before anything goes to the server.
-void TCustomSmtpClient::CheckStepArguments(unsigned steps) const
+void TCustomSmtpClient::CheckStepArguments(const StepList& steps) const
 {
     using smtptext::breaksLine;
     bool bad = false;
-    if (steps & (stHelo | stEhlo | stStartTls))
+    if (steps.contains(Step::Helo) || steps.contains(Step::Ehlo) || steps.contains(Step::StartTls))
         bad = bad || breaksLine(SignOn);
-    if (steps & stVrfy)
-        bad = bad || breaksLine(HdrTo);
-    if (steps & stMailFrom)
+    if (steps.contains(Step::MailFrom))
         bad = bad || breaksLine(smtptext::trimmed(FromName));
-    if (steps & stRcptTo)
+    if (steps.contains(Step::RcptTo))
         for (const QString& rcpt : RcptName)
             bad = bad || breaksLine(smtptext::trimmed(rcpt));
     if (bad)
         throw SmtpException(QString::fromLatin1(BadCommand));
-    if ((steps & stData) && (breaksLine(HdrFrom) || breaksLine(HdrTo) || breaksLine(HdrSubject) || breaksLine(CharSet)))
+    if (steps.contains(Step::Data)
+        && (breaksLine(HdrFrom) || breaksLine(HdrTo) || breaksLine(HdrSubject) || breaksLine(CharSet)))
         throw SmtpException(QString::fromLatin1(BadHeader));
 }
 
 void TCustomSmtpClient::RunNextStep()
 {
     if (m_state == csAborting) {
-        m_pendingSteps = 0;
+        m_steps = {};
         m_compositeResult = 426;
         m_errorMessage = QStringLiteral("426 Operation aborted.");
     }
-    m_nextStepHandler = &TCustomSmtpClient::RunNextStep;
-    for (const StepRequest& next : StepOrder) {
-        if (!(m_pendingSteps & next.step))
-            continue;
-        m_pendingSteps &= ~unsigned(next.step);
-        try {
-            (this->*next.request)();
-        } catch (...) {
-            EndComposite(); // a refused step ends its composite without a completion
-            throw;
-        }
+    if (m_steps.done()) {
+        EndComposite();
+        m_requestDoneFlag = false;
+        TriggerRequestDone(quint16(m_compositeResult));
         return;
     }
-    m_pendingSteps = 0;
-    m_nextStepHandler = nullptr;
-    m_requestDoneFlag = false;
-    TriggerRequestDone(quint16(m_compositeResult));
+    try {
+        StartStep(m_steps.take());
+    } catch (...) {
+        EndComposite(); // a refused step ends its composite without a completion
+        throw;
+    }
+}
+
+// Through the virtual requests, so that a subclass's own take part.
+void TCustomSmtpClient::StartStep(Step step)
+{
+    switch (step) {
+    case Step::Connect: Connect(); break;
+    case Step::Helo: Helo(); break;
+    case Step::Ehlo: Ehlo(); break;
+    case Step::StartTls: StartTls(); break;
+    case Step::Auth: Auth(); break;
+    case Step::MailFrom: MailFrom(); break;
+    case Step::RcptTo: RcptTo(); break;
+    case Step::Data: Data(); break;
+    }
 }
 
 void TCustomSmtpClient::EndComposite()
 {
-    m_pendingSteps = 0;
-    m_nextStepHandler = nullptr;
+    m_steps = {};
     m_inComposite = false;
 }
 
@@ -565,10 +706,10 @@ void TCustomSmtpClient::TriggerRequestDone(quint16 Error)
     m_requestDoneFlag = true;
 
     // A step of a composite succeeded: the next one starts.
-    if (Error == 0 && m_nextStepHandler) {
+    if (Error == 0 && m_inComposite) {
         if (m_state != csAborting)
             SetState(csBetweenSteps);
-        (this->*m_nextStepHandler)();
+        RunNextStep();
         return;
     }
 
@@ -579,6 +720,7 @@ void TCustomSmtpClient::TriggerRequestDone(quint16 Error)
     else if (m_requestResult == 0)
         m_requestResult = Error;
     EndComposite();
+    m_awaiting = Awaiting::Nothing;
     SetState(csReady);
     PostRequestDone(Error);
 }
@@ -591,7 +733,7 @@ void TCustomSmtpClient::PostRequestDone(quint16 error)
         this,
         [this, error] {
             if (OnRequestDone)
-                runGuarded([&] { OnRequestDone(this, m_requestKind, error); });
+                smtp::runReportingErrors([&] { OnRequestDone(this, m_requestKind, error); });
         },
         Qt::QueuedConnection);
 }

@@ -35,7 +35,9 @@ class QFile;
 // client by overriding them.
 class TCustomSmtpClient : public QObject {
 public:
-    explicit TCustomSmtpClient(QObject* parent = nullptr);
+    // The client drives socket, or a QtClientSocket when it is empty (tests
+    // bring one that plays the server in memory).
+    explicit TCustomSmtpClient(QObject* parent = nullptr, std::unique_ptr<ClientSocket> socket = {});
     ~TCustomSmtpClient() override;
 
     // Properties.
@@ -99,7 +101,9 @@ public:
     virtual void StartTls(); // STARTTLS, the handshake, a fresh EHLO
     virtual void Auth();     // AUTH PLAIN, or LOGIN when the server offers only that
 
-    // The body line limit handed to OnGetData, and the header line buffer's size.
+    // The body line limit handed to OnGetData, and the header line buffer's
+    // size. A body line longer than the 998 characters SMTP allows on the
+    // wire goes out as several.
     static constexpr int MaxLineLength = 1023;
     static constexpr int LineBufferSize = 1024;
 
@@ -115,7 +119,7 @@ protected:
     virtual void TriggerSessionConnected(quint16 Error);
     virtual void TriggerSessionClosed(quint16 Error);
     virtual void SendCommand(const QString& Cmd);
-    // Attachment files (used by TSmtpCli); a failure throws.
+    // Attachment files (used by TSmtpCli); a failure throws AttachmentException.
     virtual void OpenAttachment(QFile& file, const QString& fileName);
     virtual void EncodeAttachmentLine(QFile& file, QByteArray& line, bool& more);
     virtual void CloseAttachment(QFile& file);
@@ -123,37 +127,90 @@ protected:
     // For the synchronous layer: a failure it decided itself, such as its time limit.
     void SetFailure(int statusCode, const QString& errorMessage);
 
+    // Data in two halves, for subclasses that prepare the message in
+    // between: CheckedHeader makes every refusal of Data and changes nothing
+    // of the client (it fires OnProcessHeader); StartData starts the transfer.
+    QStringList CheckedHeader();
+    void StartData(QStringList header);
+
 private:
-    using Continuation = void (TCustomSmtpClient::*)();
-    enum Step : unsigned { // steps of a composite, started in this order
-        stConnect = 1, stHelo = 2, stVrfy = 4, stMailFrom = 8, stRcptTo = 16, stData = 32, stQuit = 64,
-        stEhlo = 128, stStartTls = 256, stAuth = 512,
+    // The reply the client waits for, named after the command it answers.
+    // ExecCommand (or the start of the greeting or the handshake) sets it;
+    // EvaluateReply dispatches the final reply line on it, once.
+    enum class Awaiting {
+        Nothing,           // no reply is due: lines that come are only shown
+        Greeting,          // the server's first reply, after the connection (or TLS from the first byte)
+        Helo,              // HELO
+        Ehlo,              // EHLO; a refusal of the command itself leads to HELO
+        HeloFallback,      // HELO after a refused EHLO
+        StartTls,          // STARTTLS; 220 lets the handshake start
+        Handshake,         // the TLS handshake after STARTTLS: the socket answers it, not a reply
+        ImplicitHandshake, // the TLS handshake of TLS from the first byte; the greeting follows
+        FreshEhlo,         // EHLO again, over TLS
+        AuthPlain,         // AUTH PLAIN with the credentials
+        AuthLogin,         // AUTH LOGIN; 334 asks for the user name
+        AuthLoginUser,     // the user name; 334 asks for the password
+        AuthLoginPassword, // the password
+        Vrfy,              // VRFY
+        MailFrom,          // MAIL FROM
+        RcptTo,            // RCPT TO, one recipient of RcptName
+        DataCommand,       // DATA; 354 lets the message follow
+        DataEnd,           // the end line "." of the message
+        Quit,              // QUIT
+        Rset,              // RSET
     };
-    struct StepRequest {
-        Step step;
-        void (TCustomSmtpClient::*request)();
+    // The steps a composite request runs, in its order.
+    enum class Step { Connect, Helo, Ehlo, StartTls, Auth, MailFrom, RcptTo, Data };
+    class StepList {
+    public:
+        StepList() = default;
+        StepList(std::initializer_list<Step> steps);
+        void add(Step step);
+        bool contains(Step step) const;
+        Step first() const { return m_steps[0]; }
+        bool done() const { return m_next >= m_count; }
+        Step take() { return m_steps[m_next++]; }
+
+    private:
+        Step m_steps[4] = {};
+        int m_count = 0;
+        int m_next = 0; // the step to start next
     };
-    static const StepRequest StepOrder[];
 
     // The engine.
-    void SetState(TSmtpClientState state);
+    // Every change of State is reported through TriggerStateChange, except
+    // where reported is false: the steps inside one request that pass
+    // silently (from one recipient to the next, from one data line to the next).
+    void SetState(TSmtpClientState state, bool reported = true);
     void CheckReady() const;
     void CheckConnected() const;
-    // Sends text and waits for a reply among acceptCodes. When wire is not
-    // empty, it is the line that goes to the server, and text is only what
-    // the events show (credentials as "****").
-    void ExecCommand(TSmtpRequest kind, const QString& text, std::initializer_list<int> acceptCodes,
-                     Continuation stepDone = nullptr, const QByteArray& wire = {});
+    static bool Accepts(Awaiting awaiting, int code);
+    static TSmtpRequest RequestOf(Awaiting awaiting);
+    void Await(Awaiting awaiting);
+    // Sends text and waits for the reply to it. When wire is not empty, it
+    // is the line that goes to the server, and text is only what the events
+    // show (credentials as "****").
+    void ExecCommand(Awaiting awaiting, const QString& text, const QByteArray& wire = {});
     void EvaluateReply();
     void SetErrorMessage();
     void SetErrorMessage(const QString& text);
-    void StartComposite(TSmtpRequest kind, unsigned steps);
-    void CheckStepArguments(unsigned steps) const;
+    void StartComposite(TSmtpRequest kind, StepList steps);
+    void CheckStepArguments(const StepList& steps) const;
     void RunNextStep();
+    void StartStep(Step step);
     void EndComposite();
     void RcptToNext();
-    void RcptToDone();
     void PostRequestDone(quint16 error);
+
+    // What follows each reply (the cases of EvaluateReply).
+    void GreetingReplied();
+    void EhloReplied();
+    void StartTlsReplied();
+    void CapabilitiesReplied();
+    void AuthLoginReplied();
+    void AuthLoginUserReplied();
+    void RcptToReplied();
+    void DataCommandReplied();
 
     // Socket notifications.
     void DnsLookupDone(int error);
@@ -162,34 +219,28 @@ private:
     void SessionClosed(int error);
     void SocketFailure(int error);
     void HandleReplyLine();
-    void Greeting();
+    bool AwaitsReply() const;
+    void WaitGreeting();
     void ReplyLineFailure(const QString& text);
     void FailInFlight(const QString& text);
     void SendLine(const QString& shown, const QByteArray& line);
     template <class F> void RunEventHandler(F&& handler);
 
     // The secure session (securesession.cpp).
-    unsigned OpenSessionSteps() const;
+    StepList OpenSessionSteps() const;
     QString HeloName() const;
-    void EhloReplied();
-    void EhloOrHelo();
-    void StartTlsReplied();
-    void StartHandshake(Continuation encrypted);
+    void StartHandshake(Awaiting handshake);
     void HandshakeDone(int error);
-    void WaitGreeting();
-    void FreshEhlo();
-    void AuthLoginUser();
-    void AuthLoginPassword();
     void BeginFailure(TSmtpRequest kind, const QString& text);
     void FailAtOnce(TSmtpRequest kind, const QString& text);
     void FailUnprotected(TSmtpRequest kind, const QString& text);
 
-    // The message transfer.
+    // The message transfer (datatransfer.cpp).
     void DataNext();
     void LineSent();
     void SendHeaderLine(const QString& text);
     void SendBodyLine();
-    void SendDataLine(qsizetype length);
+    void SendBodyPiece(const char* piece, qsizetype size, bool last);
     QString MessageIdDomain() const;
 
     std::unique_ptr<ClientSocket> m_socket;
@@ -197,22 +248,19 @@ private:
     bool m_connected = false;
     TSmtpRequest m_requestKind = rqConnect;
     bool m_requestDoneFlag = true; // nothing is in flight before the first request
+    Awaiting m_awaiting = Awaiting::Nothing;
     ReplyReader m_reply;
     QByteArray m_replyLine;        // the reply line being handled, as received
+    QStringList m_replyLines;      // every line of the reply in flight
     QString m_lastResponse;
     QString m_errorMessage;
     int m_statusCode = 0;
     int m_requestResult = 0;
-    int m_acceptCodes[16] = {};    // accepted reply codes of the command in flight, ended by a 0
-    Continuation m_stepDone = nullptr;
     bool m_inComposite = false;
-    unsigned m_pendingSteps = 0;
+    StepList m_steps;              // the running composite's steps
     int m_compositeResult = 0;
-    Continuation m_nextStepHandler = nullptr;
     int m_itemIndex = -1;          // recipient or header line being sent
-    QStringList m_replyLines;      // every line of the reply in flight
     SmtpCapabilities m_capabilities;
-    Continuation m_encrypted = nullptr; // what follows a successful handshake
 
     QStringList m_headerLines;
     int m_dataLineNum = 0;

@@ -4,6 +4,10 @@
 // the next is made only when OnDataSent says it has gone, which is always a
 // fresh pass of the event loop, so the call stack never grows with the
 // message and no copy of the whole message is held.
+//
+// No body line on the wire is longer than RFC 5321 allows (4.5.3.1.6):
+// a longer line from OnGetData goes out as several, none of them more than
+// 998 characters after its dot-stuffing (4.5.2).
 #include "transport/customsmtpclient.h"
 
 #include "transport/messageheader.h"
@@ -12,12 +16,30 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+constexpr qsizetype MaxBodyLine = 998; // characters of a line on the wire, without CR LF
+
+// The size of the next piece of a body line, rest being what is left of it:
+// a piece that starts with "." gets one more, so it is one shorter.
+qsizetype pieceSize(const char* rest, qsizetype restLength)
+{
+    const qsizetype size = std::min(MaxBodyLine, restLength);
+    return size == MaxBodyLine && rest[0] == '.' ? size - 1 : size;
+}
+
+} // namespace
+
 void TCustomSmtpClient::Data()
 {
-    m_dataLineNum = 0;
-    m_moreData = true;
-    m_itemIndex = -1;
-    m_headerLines = {
+    StartData(CheckedHeader());
+}
+
+QStringList TCustomSmtpClient::CheckedHeader()
+{
+    CheckReady();
+    CheckConnected();
+    QStringList header = {
         QStringLiteral("From: ") + HdrFrom,
         QStringLiteral("To: ") + HdrTo,
         QStringLiteral("Subject: ") + HdrSubject,
@@ -26,15 +48,21 @@ void TCustomSmtpClient::Data()
         QStringLiteral("Date: ") + messageheader::CurrentMessageDate(),
         QStringLiteral("Message-ID: ") + messageheader::NewMessageId(MessageIdDomain()),
     };
-    TriggerProcessHeader(m_headerLines);
-    m_headerLines.append(QString()); // the blank line that ends the header
-
-    CheckReady();
-    CheckConnected();
-    for (const QString& line : std::as_const(m_headerLines))
+    TriggerProcessHeader(header);
+    header.append(QString()); // the blank line that ends the header
+    for (const QString& line : std::as_const(header))
         if (smtptext::breaksLine(line))
             throw SmtpException(QStringLiteral("Header line holds a line break or NUL"));
-    ExecCommand(rqData, QStringLiteral("DATA"), {354}, &TCustomSmtpClient::DataNext);
+    return header;
+}
+
+void TCustomSmtpClient::StartData(QStringList header)
+{
+    m_headerLines = std::move(header);
+    m_dataLineNum = 0;
+    m_moreData = true;
+    m_itemIndex = -1;
+    ExecCommand(Awaiting::DataCommand, QStringLiteral("DATA"));
 }
 
 QString TCustomSmtpClient::MessageIdDomain() const
@@ -49,14 +77,15 @@ QString TCustomSmtpClient::MessageIdDomain() const
     }
 }
 
-// Run first by the reply to DATA, then each time the previous line has gone.
+// DATA was answered with 354: the message follows.
+void TCustomSmtpClient::DataCommandReplied()
+{
+    DataNext();
+}
+
+// Run first by the go-ahead for the data, then each time the previous line has gone.
 void TCustomSmtpClient::DataNext()
 {
-    if (m_itemIndex < 0 && m_requestResult != 0) {
-        // DATA was refused: nothing of the message is sent.
-        TriggerRequestDone(quint16(m_requestResult));
-        return;
-    }
     if (!m_connected) {
         // The session closed under the transfer and has failed the request.
         m_socket->OnDataSent = nullptr;
@@ -83,12 +112,12 @@ void TCustomSmtpClient::DataNext()
     }
 
     m_socket->OnDataSent = nullptr;
-    ExecCommand(rqData, QStringLiteral("."), {250});
+    ExecCommand(Awaiting::DataEnd, QStringLiteral("."));
 }
 
 void TCustomSmtpClient::LineSent()
 {
-    m_state = csBetweenSteps; // directly: no state change is reported for each line
+    SetState(csBetweenSteps, false); // no state change is reported for each line
     DataNext();
 }
 
@@ -98,33 +127,43 @@ void TCustomSmtpClient::SendHeaderLine(const QString& text)
 {
     const QByteArray line = text.toLatin1();
     const int size = std::max<int>(LineBufferSize, int(line.size()) + 1);
-    if (m_lineBuffer.size() < size_t(size) + 1)
-        m_lineBuffer.resize(size_t(size) + 1);
+    if (m_lineBuffer.size() < size_t(size))
+        m_lineBuffer.resize(size_t(size));
     char* buffer = m_lineBuffer.data();
     std::memcpy(buffer, line.constData(), size_t(line.size()));
     buffer[line.size()] = '\0';
     TriggerHeaderLine(buffer, size);
-    SendDataLine(qsizetype(strnlen(buffer, size_t(size))));
+    m_socket->OnDataSent = m_lineSentHook;
+    m_socket->PutDataInSendBuffer(buffer, qsizetype(strnlen(buffer, size_t(size))));
+    m_socket->Send("\r\n", 2);
 }
 
-// A body line that starts with "." gets one more in front (the transparency
-// of RFC 5321), so that it cannot end the message.
+// The line OnGetData wrote, in pieces that fit the line limit; all of them
+// go out together.
 void TCustomSmtpClient::SendBodyLine()
 {
-    char* buffer = m_lineBuffer.data();
-    qsizetype length = qsizetype(strnlen(buffer, MaxLineLength));
-    buffer[length] = '\0';
-    if (buffer[0] == '.') {
-        std::memmove(buffer + 1, buffer, size_t(length) + 1); // the buffer has a byte to spare for it
-        ++length;
-    }
-    TriggerDisplay(QStringLiteral("> ") + QLatin1String(buffer, length));
-    SendDataLine(length);
+    const char* line = m_lineBuffer.data();
+    const qsizetype length = qsizetype(strnlen(line, MaxLineLength));
+    m_socket->OnDataSent = m_lineSentHook;
+    qsizetype at = 0;
+    do {
+        const qsizetype size = pieceSize(line + at, length - at);
+        SendBodyPiece(line + at, size, at + size >= length);
+        at += size;
+    } while (at < length);
 }
 
-void TCustomSmtpClient::SendDataLine(qsizetype length)
+// A piece that starts with "." gets one more in front (the transparency of
+// RFC 5321), so that it cannot end the message.
+void TCustomSmtpClient::SendBodyPiece(const char* piece, qsizetype size, bool last)
 {
-    m_socket->OnDataSent = m_lineSentHook;
-    m_socket->PutDataInSendBuffer(m_lineBuffer.data(), length);
-    m_socket->Send("\r\n", 2);
+    const bool stuffed = size > 0 && piece[0] == '.';
+    TriggerDisplay(QStringLiteral("> ") + (stuffed ? QLatin1String(".") : QLatin1String()) + QLatin1String(piece, size));
+    if (stuffed)
+        m_socket->PutDataInSendBuffer(".", 1);
+    m_socket->PutDataInSendBuffer(piece, size);
+    if (last)
+        m_socket->Send("\r\n", 2);
+    else
+        m_socket->PutDataInSendBuffer("\r\n", 2);
 }

@@ -15,15 +15,15 @@ const char* const Hidden = "****";
 } // namespace
 
 // With no security and no user name the client speaks as it always has.
-unsigned TCustomSmtpClient::OpenSessionSteps() const
+TCustomSmtpClient::StepList TCustomSmtpClient::OpenSessionSteps() const
 {
     if (Security == smtpSecurityNone && AuthUser.isEmpty())
-        return stConnect | stHelo;
-    unsigned steps = stConnect | stEhlo;
+        return {Step::Connect, Step::Helo};
+    StepList steps{Step::Connect, Step::Ehlo};
     if (Security == smtpStartTls)
-        steps |= stStartTls;
+        steps.add(Step::StartTls);
     if (!AuthUser.isEmpty())
-        steps |= stAuth;
+        steps.add(Step::Auth);
     return steps;
 }
 
@@ -38,27 +38,25 @@ void TCustomSmtpClient::Ehlo()
 {
     CheckReady();
     CheckConnected();
-    m_capabilities = {};
-    // The refusals of a server that knows no EHLO (RFC 5321 4.1.4) lead to HELO.
-    ExecCommand(rqEhlo, QStringLiteral("EHLO ") + HeloName(), {250, 500, 501, 502, 504, 550},
-                &TCustomSmtpClient::EhloOrHelo);
+    ExecCommand(Awaiting::Ehlo, QStringLiteral("EHLO ") + HeloName());
+    m_capabilities = {}; // what a reply of this session offered, only after the reply
 }
 
-void TCustomSmtpClient::EhloOrHelo()
+// Accepted: 250, or a refusal of EHLO itself, which leads to HELO.
+void TCustomSmtpClient::EhloReplied()
 {
-    if (m_statusCode == 250 || m_requestResult != 0) {
-        EhloReplied();
+    if (m_statusCode == 250) {
+        CapabilitiesReplied();
         return;
     }
     SetState(csBetweenSteps);
-    ExecCommand(rqEhlo, QStringLiteral("HELO ") + HeloName(), {250});
+    ExecCommand(Awaiting::HeloFallback, QStringLiteral("HELO ") + HeloName());
 }
 
-void TCustomSmtpClient::EhloReplied()
+void TCustomSmtpClient::CapabilitiesReplied()
 {
-    if (m_requestResult == 0)
-        m_capabilities = parseEhloReply(m_replyLines);
-    TriggerRequestDone(quint16(m_requestResult));
+    m_capabilities = parseEhloReply(m_replyLines);
+    TriggerRequestDone(0);
 }
 
 // ---- TLS -----------------------------------------------------------------
@@ -71,7 +69,7 @@ void TCustomSmtpClient::StartTls()
         FailUnprotected(rqStartTls, QString::fromLatin1(NoStartTls));
         return;
     }
-    ExecCommand(rqStartTls, QStringLiteral("STARTTLS"), {220}, &TCustomSmtpClient::StartTlsReplied);
+    ExecCommand(Awaiting::StartTls, QStringLiteral("STARTTLS"));
 }
 
 void TCustomSmtpClient::StartTlsReplied()
@@ -80,40 +78,34 @@ void TCustomSmtpClient::StartTlsReplied()
         FailUnprotected(rqStartTls, m_lastResponse);
         return;
     }
-    StartHandshake(&TCustomSmtpClient::FreshEhlo);
+    StartHandshake(Awaiting::Handshake);
 }
 
-void TCustomSmtpClient::StartHandshake(Continuation encrypted)
+void TCustomSmtpClient::StartHandshake(Awaiting handshake)
 {
     // Nothing received before the handshake counts after it (RFC 3207 4.2).
     m_reply.clear();
     m_capabilities = {};
-    m_encrypted = encrypted;
+    Await(handshake);
     SetState(csTlsHandshake);
     m_socket->StartTls(Host, CaFile);
 }
 
 void TCustomSmtpClient::HandshakeDone(int error)
 {
-    if (m_state != csTlsHandshake)
+    if (m_awaiting != Awaiting::Handshake && m_awaiting != Awaiting::ImplicitHandshake)
         return;
     if (error != 0) {
         FailUnprotected(m_requestKind, QString::fromLatin1(HandshakeFailed) + m_socket->TlsErrorText());
         return;
     }
-    (this->*m_encrypted)();
-}
-
-void TCustomSmtpClient::WaitGreeting()
-{
-    SetState(csWaitGreeting);
-}
-
-// The server's capabilities are learned again, now that no one can change them.
-void TCustomSmtpClient::FreshEhlo()
-{
+    if (m_awaiting == Awaiting::ImplicitHandshake) {
+        WaitGreeting();
+        return;
+    }
+    // The server's capabilities are learned again, now that no one can change them.
     SetState(csBetweenSteps);
-    ExecCommand(rqStartTls, QStringLiteral("EHLO ") + HeloName(), {250}, &TCustomSmtpClient::EhloReplied);
+    ExecCommand(Awaiting::FreshEhlo, QStringLiteral("EHLO ") + HeloName());
 }
 
 // ---- AUTH ----------------------------------------------------------------
@@ -129,34 +121,25 @@ void TCustomSmtpClient::Auth()
     }
     if (m_capabilities.auth.contains(QLatin1String("PLAIN"))) {
         const QByteArray credentials = '\0' + AuthUser.toUtf8() + '\0' + Password.toUtf8();
-        ExecCommand(rqAuth, QStringLiteral("AUTH PLAIN ") + QLatin1String(Hidden), {235}, nullptr,
+        ExecCommand(Awaiting::AuthPlain, QStringLiteral("AUTH PLAIN ") + QLatin1String(Hidden),
                     "AUTH PLAIN " + credentials.toBase64());
     } else if (m_capabilities.auth.contains(QLatin1String("LOGIN"))) {
-        ExecCommand(rqAuth, QStringLiteral("AUTH LOGIN"), {334}, &TCustomSmtpClient::AuthLoginUser);
+        ExecCommand(Awaiting::AuthLogin, QStringLiteral("AUTH LOGIN"));
     } else {
         FailAtOnce(rqAuth, QString::fromLatin1(NoMechanism));
     }
 }
 
-void TCustomSmtpClient::AuthLoginUser()
+void TCustomSmtpClient::AuthLoginReplied()
 {
-    if (m_requestResult != 0) {
-        TriggerRequestDone(quint16(m_requestResult));
-        return;
-    }
     SetState(csBetweenSteps);
-    ExecCommand(rqAuth, QLatin1String(Hidden), {334}, &TCustomSmtpClient::AuthLoginPassword,
-                AuthUser.toUtf8().toBase64());
+    ExecCommand(Awaiting::AuthLoginUser, QLatin1String(Hidden), AuthUser.toUtf8().toBase64());
 }
 
-void TCustomSmtpClient::AuthLoginPassword()
+void TCustomSmtpClient::AuthLoginUserReplied()
 {
-    if (m_requestResult != 0) {
-        TriggerRequestDone(quint16(m_requestResult));
-        return;
-    }
     SetState(csBetweenSteps);
-    ExecCommand(rqAuth, QLatin1String(Hidden), {235}, nullptr, Password.toUtf8().toBase64());
+    ExecCommand(Awaiting::AuthLoginPassword, QLatin1String(Hidden), Password.toUtf8().toBase64());
 }
 
 // ---- Failures ------------------------------------------------------------

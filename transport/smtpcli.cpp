@@ -19,7 +19,10 @@ void putLine(char* msgLine, int maxLen, const QByteArray& line)
 
 } // namespace
 
-TSmtpCli::TSmtpCli(QObject* parent) : TCustomSmtpClient(parent) {}
+TSmtpCli::TSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket)
+    : TCustomSmtpClient(parent, std::move(socket))
+{
+}
 
 TSmtpCli::~TSmtpCli()
 {
@@ -41,10 +44,12 @@ void TSmtpCli::SetEmailFiles(const QStringList& files)
     }
 }
 
+// The MIME state of the last message changes only once nothing can refuse the call.
 void TSmtpCli::Data()
 {
+    QStringList header = CheckedHeader();
     PrepareMime();
-    TCustomSmtpClient::Data();
+    StartData(std::move(header));
 }
 
 void TSmtpCli::PrepareMime()

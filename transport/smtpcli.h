@@ -13,7 +13,7 @@
 // files the message is the plain one of TCustomSmtpClient.
 class TSmtpCli : public TCustomSmtpClient {
 public:
-    explicit TSmtpCli(QObject* parent = nullptr);
+    explicit TSmtpCli(QObject* parent = nullptr, std::unique_ptr<ClientSocket> socket = {});
     ~TSmtpCli() override;
 
     QStringList EmailFiles() const { return m_emailFiles; }

@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-TSyncSmtpCli::TSyncSmtpCli(QObject* parent) : TSmtpCli(parent)
+TSyncSmtpCli::TSyncSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket)
+    : TSmtpCli(parent, std::move(socket))
 {
     m_wakeUp.setSingleShot(true);
     m_wakeUp.setTimerType(Qt::PreciseTimer);

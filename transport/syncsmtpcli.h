@@ -17,7 +17,7 @@
 // waiting call with false.
 class TSyncSmtpCli : public TSmtpCli {
 public:
-    explicit TSyncSmtpCli(QObject* parent = nullptr);
+    explicit TSyncSmtpCli(QObject* parent = nullptr, std::unique_ptr<ClientSocket> socket = {});
 
     qint32 Timeout = 15;        // seconds for one call; 0 or less: no limit
     bool MultiThreaded = false; // wait on the calling thread's own event dispatcher

@@ -1,9 +1,12 @@
-// The request engine against a scripted server on loopback: the replies and
-// failures a real server won't produce on demand.
+// The request engine against a scripted server on loopback, and against a
+// socket in memory where the reads or the lookup must be exactly so: the
+// replies and failures a real server won't produce on demand.
 #include "clientevents.h"
+#include "tests/support/memorysocket.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/testsupport.h"
 #include "transport/customsmtpclient.h"
+#include "transport/eventerrors.h"
 
 #include <QtTest/QTest>
 #include <functional>
@@ -77,28 +80,6 @@ TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
                                            "> HELO client.test", "< 250 mail.test"}));
     EXPECT_EQ(events.states, QList<TSmtpClientState>({csDnsLookup, csConnecting, csWaitGreeting, csConnected,
                                                       csBetweenSteps, csWaitReply, csBetweenSteps, csReady}));
-}
-
-TEST_F(EngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
-{
-    const QList<QStringList> greetings = {
-        {"R: 22", "W: 60", "R: 0 mail.test\\r\\n"},
-        {"R: 220 mail.test\\r", "W: 60", "R: \\n"},
-        {"R: 220 mail", "W: 60", "R: .te", "W: 60", "R: st\\r\\n"},
-    };
-    for (const QStringList& greeting : greetings) {
-        TCustomSmtpClient fresh;
-        ClientEvents seen(fresh);
-        ScriptedSmtpServer server(greeting + QStringList{"C: HELO client.test", "R: 250 he", "W: 60", "R: llo\\r\\n"});
-        fresh.Host = server.host();
-        fresh.Port = QString::number(server.port());
-        fresh.SignOn = QStringLiteral("client.test");
-        fresh.OpenSession();
-        ASSERT_TRUE(seen.waitForDone()) << greeting.join(" | ").toStdString();
-        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << greeting.join(" | ").toStdString();
-        EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << greeting.join(" | ").toStdString();
-        EXPECT_TRUE(server.finished()) << server.failure().toStdString();
-    }
 }
 
 TEST_F(EngineTest, TwoRepliesInOneReadAreHandledOneAfterTheOther)
@@ -359,6 +340,46 @@ TEST_F(EngineTest, RefusalsInASession)
     });
 }
 
+// A refused call leaves the request in flight as it was: Data while the
+// first of two recipients awaits its reply neither builds a header nor
+// starts the recipients over.
+TEST_F(EngineTest, ACallRefusedInFlightLeavesTheRequestAsItWas)
+{
+    ScriptedSmtpServer server(session({"C: RCPT TO:<x@test>", "S: 250 first ok", "C: RCPT TO:<y@test>",
+                                       "S: 250 second ok", "C: QUIT", "S: 221 bye"}));
+    openSession(server);
+    bool headerBuilt = false;
+    client.OnProcessHeader = [&](TCustomSmtpClient*, QStringList&) { headerBuilt = true; };
+    client.RcptName = QStringList{QStringLiteral("x@test"), QStringLiteral("y@test")};
+    client.RcptTo();
+    const QList<TSmtpClientState> states = events.states;
+    expectRefusals(client, {
+        {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not ready"},
+        {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not ready"},
+    });
+    EXPECT_FALSE(headerBuilt);
+    EXPECT_EQ(events.states, states);
+    ASSERT_TRUE(events.waitForDone(2));
+    EXPECT_EQ(events.done.last(), Done(rqRcptTo, 0));
+    EXPECT_EQ(client.LastResponse(), "250 second ok");
+    quit();
+    EXPECT_TRUE(server.finished()) << server.failure().toStdString();
+}
+
+// SendMail without a session is refused before it clears the outcome of
+// the last request.
+TEST_F(EngineTest, ARefusedSendMailKeepsTheLastOutcome)
+{
+    ::aim(client, testsupport::freePort());
+    EXPECT_EQ(run([&] { client.OpenSession(); }), Done(rqOpenSession, 10061));
+    const QString text = QStringLiteral("500 Connection refused (Winsock error #10061)");
+    expectRefusals(client, {{"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not connected"}});
+    EXPECT_EQ(client.ErrorMessage(), text);
+    EXPECT_EQ(client.LastResponse(), text);
+    EXPECT_EQ(client.RequestKind(), rqOpenSession);
+    EXPECT_EQ(client.RequestResult(), 10061);
+}
+
 TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSent)
 {
     const std::vector<Refusal> refusals = {
@@ -447,20 +468,129 @@ TEST_F(EngineTest, AServerThatClosesTheConnectionIsNoticedWhileIdle)
     EXPECT_EQ(events.done.size(), 1); // the finished request is not completed again
 }
 
-TEST_F(EngineTest, AbortDuringTheNameLookupAnswersItWith10004)
+// ---- In memory: the test is the server and decides every read ----------
+
+class MemoryEngineTest : public ::testing::Test {
+protected:
+    testsupport::MemorySocket* socket = new testsupport::MemorySocket; // the client owns it
+    TCustomSmtpClient client{nullptr, std::unique_ptr<ClientSocket>(socket)};
+    ClientEvents events{client};
+
+    MemoryEngineTest() { ::aim(client, 25); }
+
+    // Each call is one read of the client; then everything it sets off runs.
+    void serverSends(const QByteArray& bytes)
+    {
+        socket->serverSends(bytes);
+        socket->settle();
+    }
+};
+
+TEST_F(MemoryEngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
 {
-    client.Host = QStringLiteral("no-such-host.invalid");
+    const QList<QByteArrayList> greetings = {
+        {"22", "0 mail.test\r\n"},
+        {"220 mail.test\r", "\n"},
+        {"220 mail", ".te", "st\r\n"},
+    };
+    for (const QByteArrayList& greeting : greetings) {
+        auto* memory = new testsupport::MemorySocket;
+        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
+        ClientEvents seen(fresh);
+        ::aim(fresh, 25);
+        fresh.OpenSession();
+        memory->settle();
+        for (const QByteArray& read : greeting + QByteArrayList{"250 he", "llo\r\n"}) {
+            memory->serverSends(read);
+            memory->settle();
+        }
+        const QByteArray what = greeting.join(" | ");
+        ASSERT_EQ(seen.done.size(), 1) << what.constData();
+        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << what.constData();
+        EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << what.constData();
+        EXPECT_EQ(memory->sent(), "HELO client.test\r\n") << what.constData();
+    }
+}
+
+TEST_F(MemoryEngineTest, AbortDuringTheNameLookupAnswersItWith10004)
+{
+    client.Host = QStringLiteral("mail.test"); // a name: the lookup is answered from the event loop
     client.OpenSession();
     ASSERT_EQ(client.State(), csDnsLookup);
     client.Abort(); // the lookup is answered inside the call
     EXPECT_EQ(client.State(), csReady);
     EXPECT_EQ(client.LastResponse(), "500 Interrupted system call (Winsock error #10004)");
-    ASSERT_TRUE(events.waitForDone());
+    EXPECT_TRUE(events.done.isEmpty());
+    socket->settle(); // the real answer, queued before the abort, is not taken for a second one
     EXPECT_EQ(events.done, QList<Done>({{rqOpenSession, 10004}}));
-    // The real answer, when it comes, is not taken for a second one.
-    QTest::qWait(300);
-    EXPECT_EQ(events.done.size(), 1);
     EXPECT_TRUE(events.commands.isEmpty());
+}
+
+// No body line on the wire is longer than 998 characters, dot-stuffing
+// included: a longer one from OnGetData goes out as several, and nothing of
+// its text is lost.
+TEST_F(MemoryEngineTest, BodyLinesGoOutInPiecesOfAtMost998Characters)
+{
+    const QByteArray a1023(1023, 'a'), x998(998, 'x'), z999(999, 'z');
+    const struct Case {
+        const char* what;
+        QByteArray line;       // from OnGetData
+        QByteArrayList onWire; // as sent, without CR LF
+    } cases[] = {
+        {"the longest line", a1023, {QByteArray(998, 'a'), QByteArray(25, 'a')}},
+        {"the longest line, starting with a dot", "." + QByteArray(1022, 'd'),
+         {".." + QByteArray(996, 'd'), QByteArray(26, 'd')}},
+        {"exactly 998", x998, {x998}},
+        {"exactly 998, starting with a dot", "." + QByteArray(997, 'y'), {".." + QByteArray(996, 'y'), "y"}},
+        {"997 starting with a dot: 998 with its second dot", "." + QByteArray(996, 'w'), {".." + QByteArray(996, 'w')}},
+        {"999", z999, {QByteArray(998, 'z'), "z"}},
+        {"a dot where the second piece starts", QByteArray(998, 'b') + ".c", {QByteArray(998, 'b'), "..c"}},
+        {"a dot alone", ".", {".."}},
+        {"an empty line", "", {""}},
+    };
+    QByteArrayList body, expected;
+    for (const Case& c : cases) {
+        body << c.line;
+        expected << c.onWire;
+    }
+    client.OnGetData = bodyOf(body);
+    client.OpenSession();
+    socket->settle();
+    serverSends("220 mail.test\r\n");
+    serverSends("250 mail.test\r\n");
+    ASSERT_EQ(events.done, QList<Done>({{rqOpenSession, 0}}));
+    client.Data();
+    socket->settle();
+    serverSends("354 go ahead\r\n"); // the whole message follows, a line a pass
+    ASSERT_EQ(socket->sentLines().last(), ".");
+    serverSends("250 queued\r\n");
+    EXPECT_EQ(events.done.last(), Done(rqData, 0));
+
+    const QByteArrayList lines = socket->sentLines();
+    const QByteArrayList sentBody = lines.mid(lines.indexOf("") + 1, lines.size() - lines.indexOf("") - 2);
+    EXPECT_EQ(sentBody, expected);
+    for (const QByteArray& line : sentBody)
+        EXPECT_LE(line.size(), 998);
+    // The trace shows the lines as they went out.
+    QStringList shown;
+    for (const QByteArray& line : expected)
+        shown << QStringLiteral("> ") + QString::fromLatin1(line);
+    const qsizetype first = events.display.indexOf("< 354 go ahead") + 1;
+    EXPECT_EQ(events.display.mid(first, shown.size()), shown);
+}
+
+// An error of an OnRequestDone handler cannot fail its request any more: it
+// goes to the report the program installed.
+TEST_F(MemoryEngineTest, AnErrorAfterTheCompletionGoesToTheInstalledReport)
+{
+    QStringList reported;
+    smtp::setEventErrorReporter([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+    client.OnRequestDone = [](TCustomSmtpClient*, TSmtpRequest, quint16) { throw std::runtime_error("late failure"); };
+    client.Quit(); // nothing to quit: completes at once
+    socket->settle();
+    smtp::setEventErrorReporter({});
+    EXPECT_EQ(reported, QStringList({"late failure"}));
+    EXPECT_EQ(client.State(), csReady);
 }
 
 } // namespace

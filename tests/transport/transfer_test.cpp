@@ -1,5 +1,5 @@
 // The Data request against a scripted server: the header block, the events
-// around it, dot-stuffing and the lines that do not fit the line buffer.
+// around it, dot-stuffing and a header line that does not fit the line buffer.
 #include "clientevents.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "transport/customsmtpclient.h"
@@ -114,15 +114,14 @@ TEST_F(TransferTest, WithoutABodyTheHeaderIsFollowedByTheEnd)
     EXPECT_TRUE(again.finished()) << again.failure().toStdString();
 }
 
-// Lines that do not fit the usual buffer go out whole.
-TEST_F(TransferTest, LongLinesGoOutWhole)
+// A header line that does not fit the usual buffer goes out whole (body
+// lines are cut to the line limit: MemoryEngineTest).
+TEST_F(TransferTest, ALongHeaderLineGoesOutWhole)
 {
     const QString subject(1500, QLatin1Char('s'));
-    const QByteArray dotLine = "." + QByteArray(1022, 'd'); // the full 1023 characters
     QStringList expected = headerLines();
     expected[2] = QStringLiteral("C: Subject: ") + subject;
-    ScriptedSmtpServer server(dataSession(expected + QStringList{
-        "C: ", QStringLiteral("C: .") + QString::fromLatin1(dotLine), "C: .", "S: 250 queued"}));
+    ScriptedSmtpServer server(dataSession(expected + QStringList{"C: ", "C: .", "S: 250 queued"}));
     openSession(server);
     client.HdrSubject = subject;
     QList<int> headerSizes;
@@ -130,7 +129,6 @@ TEST_F(TransferTest, LongLinesGoOutWhole)
         headerSizes << size;
         EXPECT_LT(int(qstrlen(line)), size);
     };
-    client.OnGetData = bodyOf({dotLine});
     EXPECT_EQ(data(), 0);
     EXPECT_TRUE(server.finished()) << server.failure().toStdString();
     EXPECT_EQ(headerSizes[2], int(qstrlen("Subject: ")) + 1500 + 1);
