@@ -59,17 +59,17 @@ void ActivityLog::write(const QString& text)
 
 // The main window's log operations.
 
-void TDozoRodForm::OpenLog()
+void MainWindow::OpenLog()
 {
     m_log.open();
 }
 
-void TDozoRodForm::CloseLog()
+void MainWindow::CloseLog()
 {
     m_log.close();
 }
 
-void TDozoRodForm::WriteLog(const QString& text)
+void MainWindow::WriteLog(const QString& text)
 {
     m_log.write(text);
 }

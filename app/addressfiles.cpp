@@ -14,19 +14,19 @@ const QString kLoading = QStringLiteral("Loading from file");
 
 } // namespace
 
-void TDozoRodForm::ClearAddressList()
+void MainWindow::ClearAddressList()
 {
     AddressList.clear();
 }
 
-void TDozoRodForm::prepareAddressFileDialog(const QString& title)
+void MainWindow::prepareAddressFileDialog(const QString& title)
 {
     OpenDialog1 = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
                                     QStringLiteral(".ema"), paths::folderPart(LstFileEdit97->text()),
                                     QString(), true};
 }
 
-void TDozoRodForm::readAddressFile(const QString& fileName)
+void MainWindow::readAddressFile(const QString& fileName)
 {
     AddressList.assignFileText(fileio::readFile(fileName));
     // Nothing is painted before the command ends, so only the lines that
@@ -36,7 +36,7 @@ void TDozoRodForm::readAddressFile(const QString& fileName)
     DisplayMemo->appendLine(QString::number(AddressList.count()) + QStringLiteral(" EMails loaded"));
 }
 
-void TDozoRodForm::LoadFromListButtonClick()
+void MainWindow::LoadFromListButtonClick()
 {
     prepareAddressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"));
     ChooseFileInto(LstFileEdit97);
@@ -47,7 +47,7 @@ void TDozoRodForm::LoadFromListButtonClick()
     readAddressFile(LstFileEdit97->text());
 }
 
-void TDozoRodForm::LoadAddressFile(const QString& fileName)
+void MainWindow::LoadAddressFile(const QString& fileName)
 {
     DisplayMemo->appendLine(kLoading);
     ClearAddressList();
@@ -62,7 +62,7 @@ void TDozoRodForm::LoadAddressFile(const QString& fileName)
     }
 }
 
-void TDozoRodForm::SaveToListButtonClick()
+void MainWindow::SaveToListButtonClick()
 {
     const QString fileName = LstFileEdit97->text();
     if (!paths::isFullPath(fileName) || !fileName.contains(QLatin1Char('.'))) {
@@ -82,7 +82,7 @@ void TDozoRodForm::SaveToListButtonClick()
     DisplayMemo->appendLine(QString::number(AddressList.count()) + QStringLiteral(" EMails saved"));
 }
 
-void TDozoRodForm::LstFileEditDblClick()
+void MainWindow::LstFileEditDblClick()
 {
     prepareAddressFileDialog(QStringLiteral("Skyvane Mailer - Open email list file"));
     ChooseFileInto(LstFileEdit97);

@@ -3,12 +3,12 @@
 #include "app/mainwindow.h"
 #include "app/secondarywindows.h"
 #include "app/setupwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 
 MailerWindows::MailerWindows()
-    : main(std::make_unique<TDozoRodForm>()),
-      setup(std::make_unique<TSetupFrom>()),
+    : main(std::make_unique<MainWindow>()),
+      setup(std::make_unique<SetupWindow>()),
       composer(createMessageComposer(*main)),
       listManager(createListManager(*main))
 {

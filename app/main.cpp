@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(Application::title());
     QApplication::setQuitOnLastWindowClosed(false);
     MailerWindows windows;
-    QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
+    QObject::connect(windows.main.get(), &MainWindow::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);
     windows.main->show();
     // Files named on the command line open as if chosen from the recent files.

@@ -75,7 +75,7 @@ constexpr int kMemoMinimumHeight = 24;
 
 } // namespace
 
-TDozoRodForm::TDozoRodForm()
+MainWindow::MainWindow()
     : m_log([this](const QString& failure) { DisplayMemo->appendLine(failure); })
 {
     setObjectName(QStringLiteral("DozoRodForm"));
@@ -91,9 +91,9 @@ TDozoRodForm::TDozoRodForm()
     runGuarded([this] { FormCreate(); });
 }
 
-TDozoRodForm::~TDozoRodForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TDozoRodForm::createToolbars()
+void MainWindow::createToolbars()
 {
     QToolBar* row1 = addToolBar(QStringLiteral("Files"));
     row1->setObjectName(QStringLiteral("Toolbar971"));
@@ -153,7 +153,7 @@ void TDozoRodForm::createToolbars()
         row2->addWidget(w);
 }
 
-void TDozoRodForm::createClientArea()
+void MainWindow::createClientArea()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -225,7 +225,7 @@ void TDozoRodForm::createClientArea()
     StatusBar1->addWidget(StatusPanel, 1);
 }
 
-void TDozoRodForm::createHiddenControls()
+void MainWindow::createHiddenControls()
 {
     TopPanel = new QWidget(centralWidget());
     TopPanel->setObjectName(QStringLiteral("TopPanel"));
@@ -247,7 +247,7 @@ void TDozoRodForm::createHiddenControls()
     InfoLabel->setAccessibleName(QStringLiteral("Status"));
 }
 
-void TDozoRodForm::createMenu()
+void MainWindow::createMenu()
 {
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
@@ -271,52 +271,52 @@ void TDozoRodForm::createMenu()
         action->setObjectName(QLatin1String(name));
 }
 
-void TDozoRodForm::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    auto onClick = [this](QAbstractButton* b, void (TDozoRodForm::*handler)()) {
+    auto onClick = [this](QAbstractButton* b, void (MainWindow::*handler)()) {
         connect(b, &QAbstractButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    auto onTrigger = [this](QAction* a, void (TDozoRodForm::*handler)()) {
+    auto onTrigger = [this](QAction* a, void (MainWindow::*handler)()) {
         connect(a, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    auto onDoubleClick = [this](DoubleClickEdit* e, void (TDozoRodForm::*handler)()) {
+    auto onDoubleClick = [this](DoubleClickEdit* e, void (MainWindow::*handler)()) {
         connect(e, &DoubleClickEdit::doubleClicked, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    onClick(ToolbarButton979, &TDozoRodForm::ToolbarButton979Click);
-    onClick(ToolbarButton974, &TDozoRodForm::LoadFromListButtonClick);
-    onClick(LoadFromListButton, &TDozoRodForm::LoadFromListButtonClick);
-    onTrigger(OpenEmailList1, &TDozoRodForm::LoadFromListButtonClick);
-    onClick(ToolbarButton973, &TDozoRodForm::SaveToListButtonClick);
-    onClick(SaveToListButton, &TDozoRodForm::SaveToListButtonClick);
-    onDoubleClick(LstFileEdit97, &TDozoRodForm::LstFileEditDblClick);
-    onDoubleClick(LstFileEdit, &TDozoRodForm::LstFileEditDblClick);
-    onClick(ToolbarButton971, &TDozoRodForm::MsgFileLoadButtonClick);
-    onTrigger(Open1, &TDozoRodForm::MsgFileLoadButtonClick);
-    onClick(ToolbarButton975, &TDozoRodForm::SaveMsgFileButtonClick);
-    onDoubleClick(MsgFileEdit, &TDozoRodForm::MsgFileEditDblClick);
-    onClick(ToolbarButton978, &TDozoRodForm::MsgFileEditDblClick);
-    onClick(ToolbarButton972, &TDozoRodForm::GetFromMbxButtonClick);
-    onClick(GetFromMbxButton, &TDozoRodForm::GetFromMbxButtonClick);
+    onClick(ToolbarButton979, &MainWindow::ToolbarButton979Click);
+    onClick(ToolbarButton974, &MainWindow::LoadFromListButtonClick);
+    onClick(LoadFromListButton, &MainWindow::LoadFromListButtonClick);
+    onTrigger(OpenEmailList1, &MainWindow::LoadFromListButtonClick);
+    onClick(ToolbarButton973, &MainWindow::SaveToListButtonClick);
+    onClick(SaveToListButton, &MainWindow::SaveToListButtonClick);
+    onDoubleClick(LstFileEdit97, &MainWindow::LstFileEditDblClick);
+    onDoubleClick(LstFileEdit, &MainWindow::LstFileEditDblClick);
+    onClick(ToolbarButton971, &MainWindow::MsgFileLoadButtonClick);
+    onTrigger(Open1, &MainWindow::MsgFileLoadButtonClick);
+    onClick(ToolbarButton975, &MainWindow::SaveMsgFileButtonClick);
+    onDoubleClick(MsgFileEdit, &MainWindow::MsgFileEditDblClick);
+    onClick(ToolbarButton978, &MainWindow::MsgFileEditDblClick);
+    onClick(ToolbarButton972, &MainWindow::GetFromMbxButtonClick);
+    onClick(GetFromMbxButton, &MainWindow::GetFromMbxButtonClick);
     connect(Panel1, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { DisplayMemoDragOver(p.y() - clientTop()); }); });
-    onTrigger(Print1, &TDozoRodForm::Print1Click);
-    onTrigger(IPchk1, &TDozoRodForm::IPchk1Click);
-    onTrigger(Exit1, &TDozoRodForm::Exit1Click);
-    onTrigger(Help1, &TDozoRodForm::Help1Click);
-    onTrigger(About1, &TDozoRodForm::About);
+    onTrigger(Print1, &MainWindow::Print1Click);
+    onTrigger(IPchk1, &MainWindow::IPchk1Click);
+    onTrigger(Exit1, &MainWindow::Exit1Click);
+    onTrigger(Help1, &MainWindow::Help1Click);
+    onTrigger(About1, &MainWindow::About);
     // A menu's click is its opening.
     for (QMenu* menu : {File1, recentfiles1})
         connect(menu, &QMenu::aboutToShow, this, guarded([this] { File1Click(); }));
 }
 
-int TDozoRodForm::clientTop() const
+int MainWindow::clientTop() const
 {
     // The client area starts under the menu bar; the toolbars belong to it.
     const QWidget* menu = menuWidget();
     return menu && menu->isVisible() ? menu->geometry().bottom() + 1 : 0;
 }
 
-void TDozoRodForm::FormCreate()
+void MainWindow::FormCreate()
 {
     SettingsFileName = Application::derivedFileName(QStringLiteral("ini"));
     WorkingMessageFileName = Application::derivedFileName(QStringLiteral("txt"));
@@ -328,7 +328,7 @@ void TDozoRodForm::FormCreate()
     StatusPanel->setText(QLatin1Char(' ') + datetime::shortDate(QDate::currentDate()));
 }
 
-void TDozoRodForm::FormShow()
+void MainWindow::FormShow()
 {
     if (!SettingsLoaded) {
         SettingsLoaded = true;
@@ -339,7 +339,7 @@ void TDozoRodForm::FormShow()
     CloseLog();
 }
 
-void TDozoRodForm::FormClose()
+void MainWindow::FormClose()
 {
     WriteLog(QStringLiteral("Stop"));
     SetupForm->KeepPassword(); // typed while the setup window stayed open
@@ -350,14 +350,14 @@ void TDozoRodForm::FormClose()
     ClearAddressList();
 }
 
-void TDozoRodForm::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         runGuarded([this] { FormShow(); });
 }
 
-void TDozoRodForm::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     Application::setTerminating(true);
     runGuarded([this] { FormClose(); });
@@ -365,7 +365,7 @@ void TDozoRodForm::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
-void TDozoRodForm::DisplayMemoDragOver(int clientY)
+void MainWindow::DisplayMemoDragOver(int clientY)
 {
     // The display area ends 35 pixels above the mouse's place in the client
     // area, and never squeezes the body memo below its minimum.
@@ -373,7 +373,7 @@ void TDozoRodForm::DisplayMemoDragOver(int clientY)
     DisplayMemo->setFixedHeight(std::clamp(clientY - 35, 0, std::max(limit, 0)));
 }
 
-bool TDozoRodForm::ChooseFileInto(QLineEdit* edit)
+bool MainWindow::ChooseFileInto(QLineEdit* edit)
 {
     const QString chosen = Application::prompts().openFile(OpenDialog1);
     if (chosen.isEmpty())
@@ -383,7 +383,7 @@ bool TDozoRodForm::ChooseFileInto(QLineEdit* edit)
     return true;
 }
 
-void TDozoRodForm::ToolbarButton979Click()
+void MainWindow::ToolbarButton979Click()
 {
     SetupForm->showSetup();
 }

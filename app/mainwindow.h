@@ -14,9 +14,9 @@ class DisplayArea;
 class DoubleClickEdit;
 class MemoRows;
 class SplitterBar;
-class TListmanagerForm;
-class TMessageComposerForm;
-class TSetupFrom;
+class ListManagerWindow;
+class ComposerWindow;
+class SetupWindow;
 class TCustomSmtpClient;
 class TSyncSmtpCli;
 class QAction;
@@ -34,16 +34,16 @@ class QToolButton;
 // of its handlers. The handlers live in one file per group of operations;
 // the controls carry the names the program's documentation uses, as object
 // names too.
-class TDozoRodForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; the window stays hidden.
-    TDozoRodForm();
-    ~TDozoRodForm() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // The setup window, created right after this one. FormShow fills its
     // edits, FormClose saves them.
-    void setSetupWindow(TSetupFrom* setup) { SetupForm = setup; }
+    void setSetupWindow(SetupWindow* setup) { SetupForm = setup; }
 
     // Toolbar, row 1.
     QToolButton* ToolbarButton979;  // "SetUp"
@@ -93,7 +93,7 @@ public:
     QAction* About1;
 
     // The other windows.
-    TSetupFrom* SetupForm = nullptr;
+    SetupWindow* SetupForm = nullptr;
 
     // The shared open dialog: each command prepares it before showing it.
     FileDialogOptions OpenDialog1;
@@ -177,8 +177,8 @@ public:
 
     // The composer and the list manager (secondarywindows.cpp), each shown
     // without blocking by its button ("Message Composer", "List Manager").
-    TMessageComposerForm* MessageComposerForm = nullptr;
-    TListmanagerForm* ListmanagerForm = nullptr;
+    ComposerWindow* MessageComposerForm = nullptr;
+    ListManagerWindow* ListmanagerForm = nullptr;
     void ToolbarButton9710Click(); // shows the composer
     void Listmanager();            // shows the list manager
 

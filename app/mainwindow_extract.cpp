@@ -16,7 +16,7 @@ namespace {
 // The run's view of the main window.
 class MainWindowExtraction : public ExtractionWindow {
 public:
-    explicit MainWindowExtraction(TDozoRodForm& form) : m_form(form), m_progress(form.InfoLabel97) {}
+    explicit MainWindowExtraction(MainWindow& form) : m_form(form), m_progress(form.InfoLabel97) {}
 
     void display(const QStringList& lines) override { m_form.DisplayMemo->appendLines(lines); }
     void ClearAddressList() override { m_form.ClearAddressList(); }
@@ -31,14 +31,14 @@ public:
     }
 
 private:
-    TDozoRodForm& m_form;
+    MainWindow& m_form;
     // The caption changes with every message.
     PacedLabel m_progress;
 };
 
 } // namespace
 
-void TDozoRodForm::GetFromMbxButtonClick()
+void MainWindow::GetFromMbxButtonClick()
 {
     OpenDialog1.fileName.clear();
     OpenDialog1.defaultExt = QStringLiteral(".mbx");
@@ -65,13 +65,13 @@ void TDozoRodForm::GetFromMbxButtonClick()
     ExtractSubscribers();
 }
 
-void TDozoRodForm::ExtractSubscribers()
+void MainWindow::ExtractSubscribers()
 {
     MainWindowExtraction window(*this);
     runExtraction(MbxHandler, MessageLines, window);
 }
 
-void TDozoRodForm::updateExtractCommand()
+void MainWindow::updateExtractCommand()
 {
     const bool available = !m_extracting;
     ToolbarButton972->setEnabled(available);

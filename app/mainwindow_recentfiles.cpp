@@ -8,25 +8,25 @@
 
 #include <QMenu>
 
-void TDozoRodForm::File1Click()
+void MainWindow::File1Click()
 {
-    using Handler = void (TDozoRodForm::*)();
+    using Handler = void (MainWindow::*)();
     static constexpr Handler handlers[recentmenu::lastShownSlot] = {
-        &TDozoRodForm::RecentFile1Click, &TDozoRodForm::RecentFile2Click, &TDozoRodForm::RecentFile3Click,
-        &TDozoRodForm::RecentFile4Click, &TDozoRodForm::RecentFile5Click, &TDozoRodForm::RecentFile6Click,
-        &TDozoRodForm::RecentFile7Click, &TDozoRodForm::RecentFile8Click, &TDozoRodForm::RecentFile9Click,
+        &MainWindow::RecentFile1Click, &MainWindow::RecentFile2Click, &MainWindow::RecentFile3Click,
+        &MainWindow::RecentFile4Click, &MainWindow::RecentFile5Click, &MainWindow::RecentFile6Click,
+        &MainWindow::RecentFile7Click, &MainWindow::RecentFile8Click, &MainWindow::RecentFile9Click,
     };
     WipeThatMenu();
     recentmenu::addEntries(*recentfiles1, [this](int slot) { (this->*handlers[slot - 1])(); });
 }
 
-void TDozoRodForm::WipeThatMenu()
+void MainWindow::WipeThatMenu()
 {
     recentfiles1->clear();
     Click1 = nullptr; // the placeholder went with the other items
 }
 
-void TDozoRodForm::RecentFileClick(int slot)
+void MainWindow::RecentFileClick(int slot)
 {
     // The file is read again: it may have changed since the menu was built.
     const QString name = recentmenu::readSlot(IniFile(recentmenu::filePath()), slot);
@@ -39,7 +39,7 @@ void TDozoRodForm::RecentFileClick(int slot)
     OpenFile(name);
 }
 
-void TDozoRodForm::OpenFile(const QString& fileName)
+void MainWindow::OpenFile(const QString& fileName)
 {
     try {
         switch (recentmenu::entryKind(fileName)) {

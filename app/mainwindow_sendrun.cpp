@@ -66,7 +66,7 @@ const QString kCanceled = QStringLiteral("Canceled");
 
 } // namespace
 
-void TDozoRodForm::createSmtpClient()
+void MainWindow::createSmtpClient()
 {
     SmtpClient = new TSyncSmtpCli(this);
     SmtpClient->OnCommand = [this](TCustomSmtpClient* sender, const QString& msg) { SmtpClientCommand(sender, msg); };
@@ -82,7 +82,7 @@ void TDozoRodForm::createSmtpClient()
 
 // The connection question and the host checks, asked before every start and
 // every cancel.
-bool TDozoRodForm::sendRunChecks()
+bool MainWindow::sendRunChecks()
 {
     Prompts& prompts = Application::prompts();
     if (!prompts.question(QStringLiteral("Are you connected to the Internet now?"))) {
@@ -99,7 +99,7 @@ bool TDozoRodForm::sendRunChecks()
 }
 
 // Every session of a run is opened here.
-bool TDozoRodForm::openSession()
+bool MainWindow::openSession()
 {
     // What an earlier run left (its QUIT may still wait for the reply) must
     // not make the client refuse the new session.
@@ -113,7 +113,7 @@ bool TDozoRodForm::openSession()
     return SmtpClient->OpenSessionSync();
 }
 
-void TDozoRodForm::SendButtonClick()
+void MainWindow::SendButtonClick()
 {
     if (!sendRunChecks())
         return;
@@ -127,7 +127,7 @@ void TDozoRodForm::SendButtonClick()
     // However the run ends, also by an error of the log file, it leaves
     // the window idle.
     struct BackToIdle {
-        TDozoRodForm& form;
+        MainWindow& form;
         ~BackToIdle()
         {
             form.ToolbarButton977->setEnabled(false);
@@ -176,7 +176,7 @@ void TDozoRodForm::SendButtonClick()
 }
 
 // One transaction, with the client's properties read from the controls now.
-bool TDozoRodForm::sendTo(const QString& address)
+bool MainWindow::sendTo(const QString& address)
 {
     try {
         SmtpClient->RcptName = QStringList{address};
@@ -194,7 +194,7 @@ bool TDozoRodForm::sendTo(const QString& address)
 
 // After a failed recipient the session is dropped and opened afresh; false
 // when that fails, which ends the run.
-bool TDozoRodForm::recoverAfterFailure(const QString& address)
+bool MainWindow::recoverAfterFailure(const QString& address)
 {
     const QString cantSend = QStringLiteral("Can't send to ") + shown(address);
     WriteLog(cantSend);
@@ -214,7 +214,7 @@ bool TDozoRodForm::recoverAfterFailure(const QString& address)
     return !Application::terminating() && openSession();
 }
 
-void TDozoRodForm::endSendRun(int sent, int failed)
+void MainWindow::endSendRun(int sent, int failed)
 {
     try {
         SmtpClient->Quit();
@@ -230,7 +230,7 @@ void TDozoRodForm::endSendRun(int sent, int failed)
     CloseLog();
 }
 
-void TDozoRodForm::ToolbarButton977Click()
+void MainWindow::ToolbarButton977Click()
 {
     if (!Application::prompts().question(QStringLiteral("Abort mailing now?")))
         return;
@@ -248,7 +248,7 @@ void TDozoRodForm::ToolbarButton977Click()
     }
 }
 
-void TDozoRodForm::SmtpClientGetData(TCustomSmtpClient*, int LineNum, char* MsgLine, int MaxLen, bool& More)
+void MainWindow::SmtpClientGetData(TCustomSmtpClient*, int LineNum, char* MsgLine, int MaxLen, bool& More)
 {
     // The memo is read when the body starts, so each recipient gets the
     // body of that moment; the lines are made anew only when it has changed.
@@ -269,12 +269,12 @@ void TDozoRodForm::SmtpClientGetData(TCustomSmtpClient*, int LineNum, char* MsgL
     MsgLine[size] = '\0';
 }
 
-void TDozoRodForm::SmtpClientCommand(TCustomSmtpClient*, const QString& Msg)
+void MainWindow::SmtpClientCommand(TCustomSmtpClient*, const QString& Msg)
 {
     DisplayMemo->appendRolling(QStringLiteral("    ") + Msg);
 }
 
-void TDozoRodForm::SmtpClientResponse(TCustomSmtpClient*, const QString& Msg)
+void MainWindow::SmtpClientResponse(TCustomSmtpClient*, const QString& Msg)
 {
     DisplayMemo->appendRolling(QStringLiteral("    ") + Msg);
 }

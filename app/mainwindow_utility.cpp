@@ -8,27 +8,27 @@
 #include "platform/application.h"
 #include "platform/prompts.h"
 
-void TDozoRodForm::IPchk1Click()
+void MainWindow::IPchk1Click()
 {
     Application::prompts().message(QStringLiteral("IP: ") + GetLocalIPAddress());
 }
 
-void TDozoRodForm::Print1Click()
+void MainWindow::Print1Click()
 {
     PrintLines(BodyLines());
 }
 
-void TDozoRodForm::Help1Click()
+void MainWindow::Help1Click()
 {
     Application::prompts().message(helpText());
 }
 
-void TDozoRodForm::About()
+void MainWindow::About()
 {
     Application::prompts().information(aboutText());
 }
 
-void TDozoRodForm::Exit1Click()
+void MainWindow::Exit1Click()
 {
     if (Application::prompts().question(QStringLiteral("Are you sure you want to Exit now?")))
         close();

@@ -20,12 +20,12 @@ constexpr qsizetype kMemoCapacity = 1 << 20;
 
 } // namespace
 
-QStringList TDozoRodForm::BodyLines() const
+QStringList MainWindow::BodyLines() const
 {
     return m_bodyRows->rows();
 }
 
-void TDozoRodForm::LoadEMailMessage(const QString& fileName)
+void MainWindow::LoadEMailMessage(const QString& fileName)
 {
     // Emptied first and not restored: every failure leaves the area empty.
     EMailMemo->clear();
@@ -46,12 +46,12 @@ void TDozoRodForm::LoadEMailMessage(const QString& fileName)
     }
 }
 
-void TDozoRodForm::SaveEMailMessage(const QString& fileName)
+void MainWindow::SaveEMailMessage(const QString& fileName)
 {
     fileio::saveFile(fileName, composeMessageFile(SubjectEdit->text().toLatin1(), memoText(EMailMemo)));
 }
 
-void TDozoRodForm::prepareMessageFileDialog()
+void MainWindow::prepareMessageFileDialog()
 {
     OpenDialog1 = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
                                     QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
@@ -59,7 +59,7 @@ void TDozoRodForm::prepareMessageFileDialog()
                                     QString(), true};
 }
 
-void TDozoRodForm::MsgFileLoadButtonClick()
+void MainWindow::MsgFileLoadButtonClick()
 {
     prepareMessageFileDialog();
     ChooseFileInto(MsgFileEdit);
@@ -67,7 +67,7 @@ void TDozoRodForm::MsgFileLoadButtonClick()
     LoadEMailMessage(MsgFileEdit->text());
 }
 
-void TDozoRodForm::SaveMsgFileButtonClick()
+void MainWindow::SaveMsgFileButtonClick()
 {
     const QString fileName = MsgFileEdit->text();
     if (!fileName.toLower().contains(QLatin1String(".ems"))) {
@@ -78,7 +78,7 @@ void TDozoRodForm::SaveMsgFileButtonClick()
     SaveEMailMessage(fileName);
 }
 
-void TDozoRodForm::MsgFileEditDblClick()
+void MainWindow::MsgFileEditDblClick()
 {
     prepareMessageFileDialog();
     ChooseFileInto(MsgFileEdit);

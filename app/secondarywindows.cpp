@@ -1,8 +1,8 @@
 #include "app/secondarywindows.h"
 
 #include "app/mainwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 #include "platform/guard.h"
 
 #include <QToolButton>
@@ -21,30 +21,30 @@ void bringUp(QWidget& window)
 
 } // namespace
 
-std::unique_ptr<TMessageComposerForm> createMessageComposer(TDozoRodForm& main)
+std::unique_ptr<ComposerWindow> createMessageComposer(MainWindow& main)
 {
-    auto composer = std::make_unique<TMessageComposerForm>();
+    auto composer = std::make_unique<ComposerWindow>();
     main.MessageComposerForm = composer.get();
     QObject::connect(main.ToolbarButton9711, &QToolButton::clicked, &main,
                      guarded([&main] { main.ToolbarButton9710Click(); }));
     return composer;
 }
 
-std::unique_ptr<TListmanagerForm> createListManager(TDozoRodForm& main)
+std::unique_ptr<ListManagerWindow> createListManager(MainWindow& main)
 {
-    auto listManager = std::make_unique<TListmanagerForm>();
+    auto listManager = std::make_unique<ListManagerWindow>();
     main.ListmanagerForm = listManager.get();
     QObject::connect(main.ToolbarButton9710, &QToolButton::clicked, &main,
                      guarded([&main] { main.Listmanager(); }));
     return listManager;
 }
 
-void TDozoRodForm::ToolbarButton9710Click()
+void MainWindow::ToolbarButton9710Click()
 {
     bringUp(*MessageComposerForm);
 }
 
-void TDozoRodForm::Listmanager()
+void MainWindow::Listmanager()
 {
     bringUp(*ListmanagerForm);
 }

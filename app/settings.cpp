@@ -31,7 +31,7 @@ struct TextSetting {
 
 // The first seven keys of section "Data", in the order they are read and
 // written; "Security" and "AuthUser" follow them.
-QList<TextSetting> dataSettings(const TDozoRodForm& form)
+QList<TextSetting> dataSettings(const MainWindow& form)
 {
     return {
         {"MailServer", form.SetupForm->HostEdit, kDefaultMailServer, false},
@@ -56,7 +56,7 @@ QByteArray encoded(const TextSetting& s, const QString& text)
 
 } // namespace
 
-void TDozoRodForm::ReadSettings()
+void MainWindow::ReadSettings()
 {
     const IniFile ini(SettingsFileName);
     // Each bound applies at once, with the current one as the default. A
@@ -73,7 +73,7 @@ void TDozoRodForm::ReadSettings()
     SetupForm->UserEdit->setText(QString::fromLatin1(ini.readString(kData, "AuthUser", "")));
 }
 
-void TDozoRodForm::WriteSettings()
+void MainWindow::WriteSettings()
 {
     IniFile ini(SettingsFileName);
     ini.writeInteger(kWindow, "Top", y());

@@ -60,7 +60,7 @@ QLineEdit* edit(const char* name, const QString& accessibleName, QWidget* parent
 
 } // namespace
 
-TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
+SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
@@ -148,29 +148,29 @@ TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent), m_passwords(Applicati
     layout->addLayout(buttons);
 }
 
-void TSetupFrom::showSetup()
+void SetupWindow::showSetup()
 {
     show();
     raise();
     activateWindow();
 }
 
-void TSetupFrom::ToolbarButton971Click()
+void SetupWindow::ToolbarButton971Click()
 {
     close();
 }
 
-void TSetupFrom::ToolbarButton972Click()
+void SetupWindow::ToolbarButton972Click()
 {
     close();
 }
 
-void TSetupFrom::SetSecurity(const QString& name)
+void SetupWindow::SetSecurity(const QString& name)
 {
     SecurityCombo->setCurrentIndex(std::max(SecurityCombo->findText(name, Qt::MatchFixedString), 0));
 }
 
-void TSetupFrom::KeepPassword()
+void SetupWindow::KeepPassword()
 {
     if (PasswordEdit->text().isEmpty() || UserEdit->text().isEmpty())
         return;
@@ -178,13 +178,13 @@ void TSetupFrom::KeepPassword()
     PasswordEdit->clear();
 }
 
-QString TSetupFrom::Password()
+QString SetupWindow::Password()
 {
     KeepPassword();
     return m_passwords.password(HostEdit->text(), UserEdit->text());
 }
 
-bool TSetupFrom::ApplyTo(TCustomSmtpClient& client)
+bool SetupWindow::ApplyTo(TCustomSmtpClient& client)
 {
     const QString password = Password();
     if (!UserEdit->text().isEmpty() && password.isEmpty())
@@ -199,7 +199,7 @@ bool TSetupFrom::ApplyTo(TCustomSmtpClient& client)
     return true;
 }
 
-void TSetupFrom::TestButtonClick()
+void SetupWindow::TestButtonClick()
 {
     TSyncSmtpCli client;
     if (!ApplyTo(client))
@@ -211,7 +211,7 @@ void TSetupFrom::TestButtonClick()
     Application::prompts().message(report);
 }
 
-void TSetupFrom::closeEvent(QCloseEvent* event)
+void SetupWindow::closeEvent(QCloseEvent* event)
 {
     // Whichever way the window closes, a typed password is kept at once.
     runGuarded([this] { KeepPassword(); });

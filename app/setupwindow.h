@@ -23,10 +23,10 @@ inline constexpr char kPlaceholderHost[] = "smtp.your-provider.invalid";
 // The password is the one exception: it never stays in the window or goes
 // to the settings. Once typed, it is kept in the keyring under the host and
 // user name (in memory only when no keyring answers) and the edit is emptied.
-class TSetupFrom : public QWidget {
+class SetupWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TSetupFrom(QWidget* parent = nullptr);
+    explicit SetupWindow(QWidget* parent = nullptr);
 
     // Shows the window without blocking and brings it to the front.
     void showSetup();

@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     const qint64 fileSize = QFile(in).size();
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
 

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
                                   pipeline);
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
     form.MbxFileEdit97->setText(file);

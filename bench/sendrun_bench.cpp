@@ -79,7 +79,7 @@ void print(const char* what, const Figure& f)
     std::printf("  peak %5.1f MB above idle\n", mb(f.peakAboveIdle));
 }
 
-int sendThroughWindow(TDozoRodForm& form, ScriptedPrompts& prompts, const QStringList& list)
+int sendThroughWindow(MainWindow& form, ScriptedPrompts& prompts, const QStringList& list)
 {
     form.AddressList.clear();
     for (const QString& a : list)
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     const quint16 port = sink.port;
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
     form.SetupForm->HostEdit->setText(kHost);

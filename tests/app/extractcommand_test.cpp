@@ -23,7 +23,7 @@ std::string subscribe(const std::string& address)
 
 // Calls check after each message of a running extraction, as a window
 // message would be handled: once per message processing.
-void whileExtracting(TDozoRodForm& form, std::function<void()> check)
+void whileExtracting(MainWindow& form, std::function<void()> check)
 {
     QMetaObject::invokeMethod(
         &form,
@@ -123,7 +123,7 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
 TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)
 {
     Started run;
-    TDozoRodForm& form = run.form();
+    MainWindow& form = run.form();
     const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x")}));
 
     form.SetSending(true);

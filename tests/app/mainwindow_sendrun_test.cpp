@@ -61,7 +61,7 @@ protected:
         m_logLinesAtStart = logTexts().size();
     }
 
-    TDozoRodForm& form() { return run.form(); }
+    MainWindow& form() { return run.form(); }
 
     void useServer(const QString& port)
     {

@@ -46,7 +46,7 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
 {
     MailerRun run;
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileEdit97", "Load Email List", "Save Email List",
@@ -89,7 +89,7 @@ TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
 {
     MailerRun run;
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     const auto send = [&](QEvent::Type type, QPoint inForm, Qt::MouseButtons buttons) {
         const QPoint global = f.mapToGlobal(inForm);
         QMouseEvent e(type, f.Panel1->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
@@ -118,7 +118,7 @@ TEST(SetupWindow, ShowsFromTheMainWindowAndKeepsWhatWasTypedWhicheverButtonClose
 {
     MailerRun run;
     run.create();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     EXPECT_EQ(setup.HostEdit->text(), kPlaceholderHost);
     EXPECT_EQ(setup.windowTitle(), "Setup");
     run.start();

@@ -4,8 +4,8 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 #include "platform/scriptedprompts.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     Application::setExecutablePath(home.filePath(QStringLiteral("skyvane-mailer")));
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     bool ok = save(form, folder, QStringLiteral("main-window"));
 
     // The window at work: a message typed, a list loaded.

@@ -1,7 +1,7 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 #include "tests/app/mailerrun.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ TEST(SecondaryWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
 {
     MailerRun run;
     run.start();
-    TListmanagerForm& listManager = *run.windows->listManager;
+    ListManagerWindow& listManager = *run.windows->listManager;
     const auto click = [&](const char* button) {
         listManager.findChild<QToolButton*>(QLatin1String(button))->click();
     };

@@ -22,7 +22,7 @@ TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesThirteenKeysInOrder)
 {
     MailerRun run;
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     EXPECT_EQ(f.windowTitle(), "Skyvane Bulk Message Mailer V 1.01");
     EXPECT_EQ(f.size(), QSize(531, 406));
     EXPECT_EQ(f.pos(), QPoint(224, 147));
@@ -43,7 +43,7 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
                   "[Data]\r\nMailServer=smtp.test.invalid\r\nSmtpPort=2525\r\nFrom=me@test.invalid\r\n"
                   "SignOn=Me Myself\r\nMbxFile=/m/in.mbx\r\nLstFile=/l/\xc3\xa4.ema\r\nMtgFile=/m/msg.ems\r\n");
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     EXPECT_EQ(f.pos(), QPoint(50, 40));
     EXPECT_EQ(f.size(), QSize(500, 380));
     EXPECT_EQ(f.SetupForm->HostEdit->text(), "smtp.test.invalid");

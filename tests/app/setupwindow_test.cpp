@@ -57,7 +57,7 @@ private:
     int m_saved[2] = {-1, -1};
 };
 
-void fill(TSetupFrom& setup, quint16 port, const QString& security, const QString& user, const QString& password)
+void fill(SetupWindow& setup, quint16 port, const QString& security, const QString& user, const QString& password)
 {
     setup.HostEdit->setText("localhost");
     setup.PortEdit->setText(QString::number(port));
@@ -72,7 +72,7 @@ TEST(SetupWindow, HasTheSecureSessionControls)
 {
     MailerRun run;
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     QStringList items;
     for (int i = 0; i < setup.SecurityCombo->count(); ++i)
         items.append(setup.SecurityCombo->itemText(i));
@@ -101,7 +101,7 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         MailerRun run;
         run.secrets.reachable = c.keyring;
         run.start();
-        TSetupFrom& setup = *run.windows->setup;
+        SetupWindow& setup = *run.windows->setup;
         run.form().ToolbarButton979->click();
         setup.HostEdit->setText(kHost);
         setup.SecurityCombo->setCurrentText("STARTTLS");
@@ -130,7 +130,7 @@ TEST(SetupWindow, APasswordIsTakenFromTheKeyringOrAskedForOncePerRun)
     run.dir.write("skyvane-mailer.ini",
                   ("[Data]\r\nMailServer=" + kHost + "\r\nSecurity=tls\r\nAuthUser=" + kUser + "\r\n").toLatin1());
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     EXPECT_EQ(setup.SecurityCombo->currentText(), "TLS");
     EXPECT_EQ(setup.UserEdit->text(), kUser);
     EXPECT_EQ(setup.PasswordEdit->text(), "");
@@ -190,7 +190,7 @@ TEST(SetupWindow, TheTestSaysWhetherTheSessionWorkedInTheServersOrTheTlsLayersWo
         TlsSmtpd server(options);
         MailerRun run;
         run.start();
-        TSetupFrom& setup = *run.windows->setup;
+        SetupWindow& setup = *run.windows->setup;
         fill(setup, server.port(), c.security, testsupport::testUser(), c.password);
         TSyncSmtpCli client;
         ASSERT_TRUE(setup.ApplyTo(client));
@@ -208,7 +208,7 @@ TEST(SetupWindow, ThePasswordIsNowhereButInTheKeyring)
     CapturedOutput output;
     MailerRun run;
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     const QString password = testsupport::testPassword();
     fill(setup, server.port(), "STARTTLS", testsupport::testUser(), password);
     TSyncSmtpCli client;
@@ -233,7 +233,7 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
 {
     MailerRun run;
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     const quint16 port = testsupport::freePort(); // nothing listens there
     fill(setup, port, "None", "", "");
     setup.TestButton->click();

@@ -11,11 +11,11 @@ class QToolButton;
 // The message composer: a small editor for message files (the first line is
 // the subject) with find and replace. It shares nothing with the main
 // window's message area; text moves between them only through files.
-class TMessageComposerForm : public QWidget {
+class ComposerWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMessageComposerForm(QWidget* parent = nullptr);
+    explicit ComposerWindow(QWidget* parent = nullptr);
 
     // The command handlers; the buttons and the dialog run them through the
     // error guard.
@@ -37,7 +37,7 @@ public:
 
 private:
     QToolButton* addButton(const char* name, const QString& caption, const QIcon& icon,
-                           void (TMessageComposerForm::*handler)());
+                           void (ComposerWindow::*handler)());
 
     QPlainTextEdit* richedit;
     ReplaceDialog* ReplaceDialog1;

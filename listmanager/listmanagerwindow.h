@@ -16,11 +16,11 @@ class QToolButton;
 // The list manager: a window of its own for editing an address file by hand
 // (find, add, delete, sort, check, remove duplicates) and for looking at the
 // log. It keeps its own list and never touches the main window's.
-class TListmanagerForm : public QWidget {
+class ListManagerWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TListmanagerForm(QWidget* parent = nullptr);
+    explicit ListManagerWindow(QWidget* parent = nullptr);
 
     // The command handlers; the buttons run them through the error guard.
     void Edit1Change();           // find as you type
@@ -40,7 +40,7 @@ public:
 
 private:
     QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption,
-                           const QIcon& icon, void (TListmanagerForm::*handler)());
+                           const QIcon& icon, void (ListManagerWindow::*handler)());
     void setEntries(const QStringList& entries);
     void updateCount();
 

@@ -1,4 +1,4 @@
-#include "composer/messagecomposerform.h"
+#include "composer/composerwindow.h"
 
 #include "composer/findreplace.h"
 #include "platform/application.h"
@@ -72,7 +72,7 @@ void apply(QPlainTextEdit& editor, const FindReplace& search)
 
 } // namespace
 
-TMessageComposerForm::TMessageComposerForm(QWidget* parent) : QWidget(parent, Qt::Window)
+ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("MessageComposerForm"));
     setWindowTitle(QStringLiteral("Message Composer"));
@@ -104,14 +104,14 @@ TMessageComposerForm::TMessageComposerForm(QWidget* parent) : QWidget(parent, Qt
     auto* buttons = new QHBoxLayout;
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     buttons->addWidget(addButton("ToolbarButton973", QStringLiteral("Open"), icon(QStyle::SP_DialogOpenButton),
-                                 &TMessageComposerForm::ToolbarButton973Click));
+                                 &ComposerWindow::ToolbarButton973Click));
     buttons->addWidget(addButton("ToolbarButton971", QStringLiteral("Save"), icon(QStyle::SP_DialogSaveButton),
-                                 &TMessageComposerForm::ToolbarButton971Click));
+                                 &ComposerWindow::ToolbarButton971Click));
     buttons->addWidget(addButton("ToolbarButton974", QStringLiteral("Replace"),
                                  icon(QStyle::SP_FileDialogContentsView),
-                                 &TMessageComposerForm::ToolbarButton974Click));
+                                 &ComposerWindow::ToolbarButton974Click));
     buttons->addWidget(addButton("ToolbarButton972", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
-                                 &TMessageComposerForm::ToolbarButton972Click));
+                                 &ComposerWindow::ToolbarButton972Click));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     buttons->setContentsMargins(6, 0, 6, 0);
@@ -119,8 +119,8 @@ TMessageComposerForm::TMessageComposerForm(QWidget* parent) : QWidget(parent, Qt
     layout->addLayout(buttons);
 }
 
-QToolButton* TMessageComposerForm::addButton(const char* name, const QString& caption, const QIcon& icon,
-                                             void (TMessageComposerForm::*handler)())
+QToolButton* ComposerWindow::addButton(const char* name, const QString& caption, const QIcon& icon,
+                                             void (ComposerWindow::*handler)())
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
@@ -133,7 +133,7 @@ QToolButton* TMessageComposerForm::addButton(const char* name, const QString& ca
     return button;
 }
 
-void TMessageComposerForm::ToolbarButton973Click()
+void ComposerWindow::ToolbarButton973Click()
 {
     FileDialogOptions options = messageFileDialog(QStringLiteral("Mail Composer - Open mail message file"),
                                                   m_lastOpened);
@@ -152,7 +152,7 @@ void TMessageComposerForm::ToolbarButton973Click()
     setWindowTitle(path);
 }
 
-void TMessageComposerForm::ToolbarButton971Click()
+void ComposerWindow::ToolbarButton971Click()
 {
     const QString path = Application::prompts().saveFile(
         messageFileDialog(QStringLiteral("Mail Composer - Save mail message file"), m_lastOpened));
@@ -167,23 +167,23 @@ void TMessageComposerForm::ToolbarButton971Click()
     fileio::saveFile(path, bytes);
 }
 
-void TMessageComposerForm::ToolbarButton974Click()
+void ComposerWindow::ToolbarButton974Click()
 {
     ReplaceDialog1->present();
 }
 
-void TMessageComposerForm::ToolbarButton972Click()
+void ComposerWindow::ToolbarButton972Click()
 {
     close();
 }
 
-void TMessageComposerForm::ReplaceDialog1Find()
+void ComposerWindow::ReplaceDialog1Find()
 {
     if (!ReplaceDialog1->findText().isEmpty())
         ReplaceAndFindNext(QString());
 }
 
-void TMessageComposerForm::ReplaceDialog1Replace(ReplaceDialog::Action action)
+void ComposerWindow::ReplaceDialog1Replace(ReplaceDialog::Action action)
 {
     if (ReplaceDialog1->findText().isEmpty())
         return;
@@ -197,7 +197,7 @@ void TMessageComposerForm::ReplaceDialog1Replace(ReplaceDialog::Action action)
 
 // The steps run on a copy of the text, repeated while Replace All runs, and
 // the editor takes all the replacements in one change at the end.
-void TMessageComposerForm::ReplaceAndFindNext(const QString& replacement)
+void ComposerWindow::ReplaceAndFindNext(const QString& replacement)
 {
     FindReplace search(editorText(*richedit),
                        {ReplaceDialog1->findText(), ReplaceDialog1->matchCase(), ReplaceDialog1->wholeWord()});

@@ -1,4 +1,4 @@
-#include "listmanager/listmanagerform.h"
+#include "listmanager/listmanagerwindow.h"
 
 #include "platform/application.h"
 #include "platform/fileio.h"
@@ -44,7 +44,7 @@ FileDialogOptions addressFileDialog(const QString& title, const QString& filter)
 
 } // namespace
 
-TListmanagerForm::TListmanagerForm(QWidget* parent) : QWidget(parent, Qt::Window)
+ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ListmanagerForm"));
     setWindowTitle(QStringLiteral("Emal List Manager"));
@@ -74,23 +74,23 @@ TListmanagerForm::TListmanagerForm(QWidget* parent) : QWidget(parent, Qt::Window
     auto* fileBar = new QToolBar(this);
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     addButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
-              &TListmanagerForm::ToolbarButton975Click);
+              &ListManagerWindow::ToolbarButton975Click);
     addButton(editBar, "ToolbarButton974", QStringLiteral("Delete"), icon(QStyle::SP_TrashIcon),
-              &TListmanagerForm::ToolbarButton974Click);
+              &ListManagerWindow::ToolbarButton974Click);
     addButton(editBar, "ToolbarButton976", QStringLiteral("Sort"), icon(QStyle::SP_ArrowDown),
-              &TListmanagerForm::ToolbarButton976Click);
+              &ListManagerWindow::ToolbarButton976Click);
     addButton(editBar, "ToolbarButton978", QStringLiteral("Dupes"),
-              icon(QStyle::SP_DialogDiscardButton), &TListmanagerForm::ToolbarButton978Click);
+              icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::ToolbarButton978Click);
     addButton(editBar, "ToolbarButton977", QStringLiteral("Test"), icon(QStyle::SP_DialogApplyButton),
-              &TListmanagerForm::ToolbarButton977Click);
+              &ListManagerWindow::ToolbarButton977Click);
     addButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
-              icon(QStyle::SP_DialogOpenButton), &TListmanagerForm::ToolbarButton971Click);
+              icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::ToolbarButton971Click);
     addButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
-              icon(QStyle::SP_DialogSaveButton), &TListmanagerForm::ToolbarButton972Click);
+              icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::ToolbarButton972Click);
     ToolbarButton979 = addButton(fileBar, "ToolbarButton979", kViewLog, QIcon(),
-                                 &TListmanagerForm::ToolbarButton979Click);
+                                 &ListManagerWindow::ToolbarButton979Click);
     addButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
-              icon(QStyle::SP_DialogCloseButton), &TListmanagerForm::ToolbarButton973Click);
+              icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::ToolbarButton973Click);
 
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(Edit1, 1);
@@ -106,8 +106,8 @@ TListmanagerForm::TListmanagerForm(QWidget* parent) : QWidget(parent, Qt::Window
     connect(Edit1, &QLineEdit::textChanged, this, guarded([this] { Edit1Change(); }));
 }
 
-QToolButton* TListmanagerForm::addButton(QToolBar* bar, const char* name, const QString& caption,
-                                         const QIcon& icon, void (TListmanagerForm::*handler)())
+QToolButton* ListManagerWindow::addButton(QToolBar* bar, const char* name, const QString& caption,
+                                         const QIcon& icon, void (ListManagerWindow::*handler)())
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
@@ -119,7 +119,7 @@ QToolButton* TListmanagerForm::addButton(QToolBar* bar, const char* name, const 
     return button;
 }
 
-QStringList TListmanagerForm::entries() const
+QStringList ListManagerWindow::entries() const
 {
     QStringList result;
     result.reserve(ListBox1->count());
@@ -128,18 +128,18 @@ QStringList TListmanagerForm::entries() const
     return result;
 }
 
-void TListmanagerForm::setEntries(const QStringList& entries)
+void ListManagerWindow::setEntries(const QStringList& entries)
 {
     ListBox1->clear();
     ListBox1->addItems(m_sorted ? m_order.sorted(entries) : entries);
 }
 
-void TListmanagerForm::updateCount()
+void ListManagerWindow::updateCount()
 {
     Label1->setText(QStringLiteral("Count: ") + QString::number(ListBox1->count()));
 }
 
-void TListmanagerForm::Edit1Change()
+void ListManagerWindow::Edit1Change()
 {
     const qsizetype found = findTyped(entries(), Edit1->text());
     if (found < 0) {
@@ -151,7 +151,7 @@ void TListmanagerForm::Edit1Change()
     ListBox1->scrollToItem(ListBox1->item(int(found)));
 }
 
-void TListmanagerForm::ToolbarButton971Click()
+void ListManagerWindow::ToolbarButton971Click()
 {
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
                                                   QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
@@ -162,7 +162,7 @@ void TListmanagerForm::ToolbarButton971Click()
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton972Click()
+void ListManagerWindow::ToolbarButton972Click()
 {
     if (ListBox1->count() == 0)
         return;
@@ -174,12 +174,12 @@ void TListmanagerForm::ToolbarButton972Click()
         fileio::saveFile(path, fileOfLines(entries()));
 }
 
-void TListmanagerForm::ToolbarButton973Click()
+void ListManagerWindow::ToolbarButton973Click()
 {
     close();
 }
 
-void TListmanagerForm::ToolbarButton974Click()
+void ListManagerWindow::ToolbarButton974Click()
 {
     if (ListBox1->count() == 0)
         return;
@@ -191,7 +191,7 @@ void TListmanagerForm::ToolbarButton974Click()
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton975Click()
+void ListManagerWindow::ToolbarButton975Click()
 {
     const QString text = Edit1->text();
     switch (checkNewEntry(text)) {
@@ -211,7 +211,7 @@ void TListmanagerForm::ToolbarButton975Click()
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton976Click()
+void ListManagerWindow::ToolbarButton976Click()
 {
     if (m_sorted)
         return;
@@ -219,7 +219,7 @@ void TListmanagerForm::ToolbarButton976Click()
     setEntries(entries());
 }
 
-void TListmanagerForm::ToolbarButton977Click()
+void ListManagerWindow::ToolbarButton977Click()
 {
     if (ListBox1->count() == 0)
         return;
@@ -230,7 +230,7 @@ void TListmanagerForm::ToolbarButton977Click()
         Application::prompts().message(QStringLiteral("No problems found in list."));
 }
 
-void TListmanagerForm::ToolbarButton978Click()
+void ListManagerWindow::ToolbarButton978Click()
 {
     if (ListBox1->count() < 3)
         return;
@@ -243,7 +243,7 @@ void TListmanagerForm::ToolbarButton978Click()
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton979Click()
+void ListManagerWindow::ToolbarButton979Click()
 {
     if (ToolbarButton979->text() == kCloseLog) {
         m_lists->setCurrentWidget(ListBox1);
