@@ -59,17 +59,17 @@ void ActivityLog::write(const QString& text)
 
 // The main window's log operations.
 
-void MainWindow::OpenLog()
+void MainWindow::openLog()
 {
     m_log.open();
 }
 
-void MainWindow::CloseLog()
+void MainWindow::closeLog()
 {
     m_log.close();
 }
 
-void MainWindow::WriteLog(const QString& text)
+void MainWindow::writeLog(const QString& text)
 {
     m_log.write(text);
 }

@@ -17,6 +17,6 @@ int main(int argc, char* argv[])
     windows.main->show();
     // Files named on the command line open as if chosen from the recent files.
     for (const QString& fileName : QApplication::arguments().mid(1))
-        runGuarded([&] { windows.main->OpenFile(QFileInfo(fileName).absoluteFilePath()); });
+        runGuarded([&] { windows.main->openFile(QFileInfo(fileName).absoluteFilePath()); });
     return QApplication::exec();
 }

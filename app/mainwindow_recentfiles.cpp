@@ -8,54 +8,48 @@
 
 #include <QMenu>
 
-void MainWindow::File1Click()
+void MainWindow::onOpenFileMenu()
 {
-    using Handler = void (MainWindow::*)();
-    static constexpr Handler handlers[recentmenu::lastShownSlot] = {
-        &MainWindow::RecentFile1Click, &MainWindow::RecentFile2Click, &MainWindow::RecentFile3Click,
-        &MainWindow::RecentFile4Click, &MainWindow::RecentFile5Click, &MainWindow::RecentFile6Click,
-        &MainWindow::RecentFile7Click, &MainWindow::RecentFile8Click, &MainWindow::RecentFile9Click,
-    };
-    WipeThatMenu();
-    recentmenu::addEntries(*recentfiles1, [this](int slot) { (this->*handlers[slot - 1])(); });
+    clearRecentFilesMenu();
+    recentmenu::addEntries(*recentFilesMenu, [this](int slot) { onOpenRecentFile(slot); });
 }
 
-void MainWindow::WipeThatMenu()
+void MainWindow::clearRecentFilesMenu()
 {
-    recentfiles1->clear();
-    Click1 = nullptr; // the placeholder went with the other items
+    recentFilesMenu->clear();
+    recentFilesPlaceholder = nullptr; // the placeholder went with the other items
 }
 
-void MainWindow::RecentFileClick(int slot)
+void MainWindow::onOpenRecentFile(int slot)
 {
     // The file is read again: it may have changed since the menu was built.
     const QString name = recentmenu::readSlot(IniFile(recentmenu::filePath()), slot);
     if (name.isEmpty()) {
-        const QString chosen = Application::prompts().openFile(OpenDialog1);
+        const QString chosen = Application::prompts().openFile(openDialog);
         if (!chosen.isEmpty())
-            UpdateOldies(chosen);
+            recordRecentFile(chosen);
         return;
     }
-    OpenFile(name);
+    openFile(name);
 }
 
-void MainWindow::OpenFile(const QString& fileName)
+void MainWindow::openFile(const QString& fileName)
 {
     try {
         switch (recentmenu::entryKind(fileName)) {
         case recentmenu::EntryKind::AddressFile:
-            LoadAddressFile(fileName);
+            loadAddressFile(fileName);
             break;
         case recentmenu::EntryKind::MessageFile:
-            LoadEMailMessage(fileName);
+            loadMessageFile(fileName);
             break;
         case recentmenu::EntryKind::Other:
             break; // a mailbox is opened by the extraction only
         }
     } catch (...) {
         // A load that fails still moves its entry to the top.
-        UpdateOldies(fileName);
+        recordRecentFile(fileName);
         throw;
     }
-    UpdateOldies(fileName);
+    recordRecentFile(fileName);
 }

@@ -68,16 +68,16 @@ const QString kCanceled = QStringLiteral("Canceled");
 
 void MainWindow::createSmtpClient()
 {
-    SmtpClient = new TSyncSmtpCli(this);
-    SmtpClient->OnCommand = [this](TCustomSmtpClient* sender, const QString& msg) { SmtpClientCommand(sender, msg); };
-    SmtpClient->OnResponse = [this](TCustomSmtpClient* sender, const QString& msg) {
-        SmtpClientResponse(sender, msg);
+    smtpClient = new TSyncSmtpCli(this);
+    smtpClient->OnCommand = [this](TCustomSmtpClient* sender, const QString& msg) { onSmtpCommand(sender, msg); };
+    smtpClient->OnResponse = [this](TCustomSmtpClient* sender, const QString& msg) {
+        onSmtpResponse(sender, msg);
     };
-    SmtpClient->OnGetData = [this](TCustomSmtpClient* sender, int lineNum, char* msgLine, int maxLen, bool& more) {
-        SmtpClientGetData(sender, lineNum, msgLine, maxLen, more);
+    smtpClient->OnGetData = [this](TCustomSmtpClient* sender, int lineNum, char* msgLine, int maxLen, bool& more) {
+        onSmtpGetData(sender, lineNum, msgLine, maxLen, more);
     };
-    connect(ToolbarButton976, &QAbstractButton::clicked, this, guarded([this] { SendButtonClick(); }));
-    connect(ToolbarButton977, &QAbstractButton::clicked, this, guarded([this] { ToolbarButton977Click(); }));
+    connect(sendButton, &QAbstractButton::clicked, this, guarded([this] { onSendEmails(); }));
+    connect(abortButton, &QAbstractButton::clicked, this, guarded([this] { onAbortSending(); }));
 }
 
 // The connection question and the host checks, asked before every start and
@@ -89,10 +89,10 @@ bool MainWindow::sendRunChecks()
         prompts.information(QStringLiteral("Please connect now then click the Send Email button again."));
         return false;
     }
-    const QString host = SetupForm->HostEdit->text();
+    const QString host = setupWindow->hostEdit->text();
     if (host == QLatin1String(kPlaceholderHost) || host.isEmpty()) {
         prompts.message(QStringLiteral("You forgot to set up the mail server"));
-        SetupForm->showSetup();
+        setupWindow->showSetup();
         return false;
     }
     return true;
@@ -103,63 +103,63 @@ bool MainWindow::openSession()
 {
     // What an earlier run left (its QUIT may still wait for the reply) must
     // not make the client refuse the new session.
-    if (SmtpClient->State() != csReady || SmtpClient->Connected())
-        SmtpClient->Abort();
-    SmtpClient->SignOn = SignOnEdit->text();
+    if (smtpClient->State() != csReady || smtpClient->Connected())
+        smtpClient->Abort();
+    smtpClient->SignOn = signOnEdit->text();
     // The server, its security and the login; false when the password box
     // was cancelled.
-    if (!SetupForm->ApplyTo(*SmtpClient))
+    if (!setupWindow->applyTo(*smtpClient))
         return false;
-    return SmtpClient->OpenSessionSync();
+    return smtpClient->OpenSessionSync();
 }
 
-void MainWindow::SendButtonClick()
+void MainWindow::onSendEmails()
 {
     if (!sendRunChecks())
         return;
-    if (Sending()) {
+    if (sending()) {
         // Also after a first cancel: the run notices before its next recipient.
         m_cancelRequested = true;
         return;
     }
     m_cancelRequested = false;
-    SetSending(true);
+    setSending(true);
     // However the run ends, also by an error of the log file, it leaves
     // the window idle.
     struct BackToIdle {
         MainWindow& form;
         ~BackToIdle()
         {
-            form.ToolbarButton977->setEnabled(false);
-            form.SetSending(false);
+            form.abortButton->setEnabled(false);
+            form.setSending(false);
         }
     } backToIdle{*this};
 
-    DisplayMemo->appendLine(QStringLiteral("Sending EMails"));
-    ToolbarButton977->setEnabled(true);
-    if (AddressList.isEmpty()) {
+    displayArea->appendLine(QStringLiteral("Sending EMails"));
+    abortButton->setEnabled(true);
+    if (addressList.isEmpty()) {
         Application::prompts().warning(QStringLiteral("List is empty"));
         return;
     }
 
     int sent = 0;
     int failed = 0;
-    PacedLabel progress(InfoLabel97); // one recipient takes far less than a frame
+    PacedLabel progress(statusLabel); // one recipient takes far less than a frame
     if (openSession()) {
         // The list may be replaced while the client waits: its length is
         // read anew before every recipient. Once the window has closed the
         // list is gone and nobody is left to send to.
-        for (qsizetype index = 0; !Application::terminating() && index < AddressList.count(); ++index) {
+        for (qsizetype index = 0; !Application::terminating() && index < addressList.count(); ++index) {
             if (m_cancelRequested) {
-                WriteLog(kCanceled);
-                OpenLog();
-                DisplayMemo->appendLine(kCanceled);
+                writeLog(kCanceled);
+                openLog();
+                displayArea->appendLine(kCanceled);
                 break;
             }
-            const QString address = QString::fromLatin1(AddressList.view(index));
+            const QString address = QString::fromLatin1(addressList.view(index));
             const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
-            DisplayMemo->appendLine(sendingTo);
-            WriteLog(sendingTo);
+            displayArea->appendLine(sendingTo);
+            writeLog(sendingTo);
             if (sendTo(address)) {
                 ++sent;
             } else {
@@ -167,9 +167,9 @@ void MainWindow::SendButtonClick()
                 if (!recoverAfterFailure(address))
                     break;
             }
-            OpenLog();
+            openLog();
             if (!Application::terminating())
-                progress.setText(progressText(sent, failed, AddressList.count()));
+                progress.setText(progressText(sent, failed, addressList.count()));
         }
     }
     endSendRun(sent, failed);
@@ -179,15 +179,15 @@ void MainWindow::SendButtonClick()
 bool MainWindow::sendTo(const QString& address)
 {
     try {
-        SmtpClient->RcptName = QStringList{address};
-        SmtpClient->HdrFrom = FromEdit->text();
-        SmtpClient->HdrTo = address;
-        SmtpClient->HdrSubject = SubjectEdit->text();
-        SmtpClient->FromName = FromEdit->text();
-        SmtpClient->SetEmailFiles({});
-        return SmtpClient->SendMailSync();
+        smtpClient->RcptName = QStringList{address};
+        smtpClient->HdrFrom = fromEdit->text();
+        smtpClient->HdrTo = address;
+        smtpClient->HdrSubject = subjectEdit->text();
+        smtpClient->FromName = fromEdit->text();
+        smtpClient->SetEmailFiles({});
+        return smtpClient->SendMailSync();
     } catch (const std::exception& e) {
-        WriteLog(QString::fromUtf8(e.what()));
+        writeLog(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -197,16 +197,16 @@ bool MainWindow::sendTo(const QString& address)
 bool MainWindow::recoverAfterFailure(const QString& address)
 {
     const QString cantSend = QStringLiteral("Can't send to ") + shown(address);
-    WriteLog(cantSend);
-    DisplayMemo->appendLine(cantSend);
+    writeLog(cantSend);
+    displayArea->appendLine(cantSend);
     try {
-        SmtpClient->Quit();
-        ToolbarButton977->setEnabled(false);
+        smtpClient->Quit();
+        abortButton->setEnabled(false);
     } catch (const std::exception& e) {
-        WriteLog(QString::fromUtf8(e.what()));
+        writeLog(QString::fromUtf8(e.what()));
     }
     try {
-        SmtpClient->Abort();
+        smtpClient->Abort();
     } catch (...) {
         // The connection is gone either way.
     }
@@ -217,43 +217,43 @@ bool MainWindow::recoverAfterFailure(const QString& address)
 void MainWindow::endSendRun(int sent, int failed)
 {
     try {
-        SmtpClient->Quit();
+        smtpClient->Quit();
     } catch (const std::exception& e) {
-        WriteLog(QString::fromUtf8(e.what()));
+        writeLog(QString::fromUtf8(e.what()));
     }
     const QString sentLine = QString::number(sent) + QStringLiteral(" emails sent succesfully");
     const QString failedLine = QString::number(failed) + QStringLiteral(" failed");
-    DisplayMemo->appendLine(sentLine);
-    DisplayMemo->appendLine(failedLine);
-    WriteLog(sentLine);
-    WriteLog(failedLine);
-    CloseLog();
+    displayArea->appendLine(sentLine);
+    displayArea->appendLine(failedLine);
+    writeLog(sentLine);
+    writeLog(failedLine);
+    closeLog();
 }
 
-void MainWindow::ToolbarButton977Click()
+void MainWindow::onAbortSending()
 {
     if (!Application::prompts().question(QStringLiteral("Abort mailing now?")))
         return;
     // While a transaction runs the client refuses QUIT; the abort then drops
     // the transaction, which fails, and the run goes on with a new session.
     try {
-        SmtpClient->Quit();
+        smtpClient->Quit();
     } catch (const std::exception& e) {
-        WriteLog(QString::fromUtf8(e.what()));
+        writeLog(QString::fromUtf8(e.what()));
     }
     try {
-        SmtpClient->Abort();
+        smtpClient->Abort();
     } catch (...) {
         // The connection is gone either way.
     }
 }
 
-void MainWindow::SmtpClientGetData(TCustomSmtpClient*, int LineNum, char* MsgLine, int MaxLen, bool& More)
+void MainWindow::onSmtpGetData(TCustomSmtpClient*, int LineNum, char* MsgLine, int MaxLen, bool& More)
 {
     // The memo is read when the body starts, so each recipient gets the
     // body of that moment; the lines are made anew only when it has changed.
     if (LineNum == 1) {
-        const QStringList rows = BodyLines();
+        const QStringList rows = bodyLines();
         if (rows != m_sentRows) {
             m_bodyLines = linesToSend(rows);
             m_sentRows = rows;
@@ -269,12 +269,12 @@ void MainWindow::SmtpClientGetData(TCustomSmtpClient*, int LineNum, char* MsgLin
     MsgLine[size] = '\0';
 }
 
-void MainWindow::SmtpClientCommand(TCustomSmtpClient*, const QString& Msg)
+void MainWindow::onSmtpCommand(TCustomSmtpClient*, const QString& Msg)
 {
-    DisplayMemo->appendRolling(QStringLiteral("    ") + Msg);
+    displayArea->appendRolling(QStringLiteral("    ") + Msg);
 }
 
-void MainWindow::SmtpClientResponse(TCustomSmtpClient*, const QString& Msg)
+void MainWindow::onSmtpResponse(TCustomSmtpClient*, const QString& Msg)
 {
-    DisplayMemo->appendRolling(QStringLiteral("    ") + Msg);
+    displayArea->appendRolling(QStringLiteral("    ") + Msg);
 }

@@ -8,27 +8,27 @@
 #include "platform/application.h"
 #include "platform/prompts.h"
 
-void MainWindow::IPchk1Click()
+void MainWindow::onCheckIp()
 {
     Application::prompts().message(QStringLiteral("IP: ") + GetLocalIPAddress());
 }
 
-void MainWindow::Print1Click()
+void MainWindow::onPrintMessage()
 {
-    PrintLines(BodyLines());
+    PrintLines(bodyLines());
 }
 
-void MainWindow::Help1Click()
+void MainWindow::onShowHelp()
 {
     Application::prompts().message(helpText());
 }
 
-void MainWindow::About()
+void MainWindow::onShowAbout()
 {
     Application::prompts().information(aboutText());
 }
 
-void MainWindow::Exit1Click()
+void MainWindow::onExit()
 {
     if (Application::prompts().question(QStringLiteral("Are you sure you want to Exit now?")))
         close();

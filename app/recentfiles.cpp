@@ -33,7 +33,7 @@ void updateOldies(const QString& name)
 } // namespace recentfiles
 
 
-void MainWindow::UpdateOldies(const QString& fileName)
+void MainWindow::recordRecentFile(const QString& fileName)
 {
     recentfiles::updateOldies(fileName);
 }

@@ -24,27 +24,27 @@ void bringUp(QWidget& window)
 std::unique_ptr<ComposerWindow> createMessageComposer(MainWindow& main)
 {
     auto composer = std::make_unique<ComposerWindow>();
-    main.MessageComposerForm = composer.get();
-    QObject::connect(main.ToolbarButton9711, &QToolButton::clicked, &main,
-                     guarded([&main] { main.ToolbarButton9710Click(); }));
+    main.composerWindow = composer.get();
+    QObject::connect(main.composerButton, &QToolButton::clicked, &main,
+                     guarded([&main] { main.onShowComposer(); }));
     return composer;
 }
 
 std::unique_ptr<ListManagerWindow> createListManager(MainWindow& main)
 {
     auto listManager = std::make_unique<ListManagerWindow>();
-    main.ListmanagerForm = listManager.get();
-    QObject::connect(main.ToolbarButton9710, &QToolButton::clicked, &main,
-                     guarded([&main] { main.Listmanager(); }));
+    main.listManagerWindow = listManager.get();
+    QObject::connect(main.listManagerButton, &QToolButton::clicked, &main,
+                     guarded([&main] { main.onShowListManager(); }));
     return listManager;
 }
 
-void MainWindow::ToolbarButton9710Click()
+void MainWindow::onShowComposer()
 {
-    bringUp(*MessageComposerForm);
+    bringUp(*composerWindow);
 }
 
-void MainWindow::Listmanager()
+void MainWindow::onShowListManager()
 {
-    bringUp(*ListmanagerForm);
+    bringUp(*listManagerWindow);
 }

@@ -74,12 +74,12 @@ int main(int argc, char** argv)
     form.show();
     QApplication::processEvents();
 
-    form.LstFileEdit97->setText(in);
+    form.addressFileEdit->setText(in);
     const qint64 idle = statusField("VmRSS:");
-    const Figure load = measure(idle, [&] { form.ToolbarButton974->click(); });
+    const Figure load = measure(idle, [&] { form.loadAddressesButton->click(); });
     const qint64 loaded = statusField("VmRSS:");
-    form.LstFileEdit97->setText(out);
-    const Figure save = measure(loaded, [&] { form.ToolbarButton973->click(); });
+    form.addressFileEdit->setText(out);
+    const Figure save = measure(loaded, [&] { form.saveAddressesButton->click(); });
 
     QElapsedTimer timer;
     timer.start();
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     sort.waitForFinished(-1);
     const double sortSeconds = timer.nsecsElapsed() / 1e9;
 
-    const bool ok = prompts.asked.size() == 1 && form.AddressList.count() == count
+    const bool ok = prompts.asked.size() == 1 && form.addressList.count() == count
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
     std::printf("address file: %d addresses, %.1f MB\n", count, mb(fileSize));
     std::printf("Load (LoadFromListButtonClick): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",

@@ -53,11 +53,11 @@ protected:
     void SetUp() override
     {
         run.start();
-        form().FromEdit->setText(QStringLiteral("sender@example.com"));
-        form().SignOnEdit->setText(QStringLiteral("tester"));
-        form().SubjectEdit->setText(QStringLiteral("Greetings"));
-        form().EMailMemo->setPlainText(QStringLiteral("Hello,\nthis is the body."));
-        form().DisplayMemo->clearLines();
+        form().fromEdit->setText(QStringLiteral("sender@example.com"));
+        form().signOnEdit->setText(QStringLiteral("tester"));
+        form().subjectEdit->setText(QStringLiteral("Greetings"));
+        form().messageBody->setPlainText(QStringLiteral("Hello,\nthis is the body."));
+        form().displayArea->clearLines();
         m_logLinesAtStart = logTexts().size();
     }
 
@@ -65,15 +65,15 @@ protected:
 
     void useServer(const QString& port)
     {
-        form().SetupForm->HostEdit->setText(QStringLiteral("127.0.0.1"));
-        form().SetupForm->PortEdit->setText(port);
+        form().setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
+        form().setupWindow->portEdit->setText(port);
     }
 
     void setList(const QList<QByteArray>& addresses)
     {
-        form().AddressList.clear();
+        form().addressList.clear();
         for (const QByteArray& a : addresses)
-            form().AddressList.append(a);
+            form().addressList.append(a);
     }
 
     // Clicks "Send Emails": Yes to the connection question, then the
@@ -81,14 +81,14 @@ protected:
     void clickSend(const QList<bool>& furtherAnswers = {})
     {
         run.prompts.answers = QList<bool>{true} + furtherAnswers;
-        form().ToolbarButton976->click();
+        form().sendButton->click();
     }
 
     // The display area without the SMTP echo.
     QStringList report()
     {
         QStringList lines;
-        for (const QString& line : form().DisplayMemo->lines())
+        for (const QString& line : form().displayArea->lines())
             if (!line.startsWith(kEcho))
                 lines.append(line);
         return lines;
@@ -97,7 +97,7 @@ protected:
     QStringList echo()
     {
         QStringList lines;
-        for (const QString& line : form().DisplayMemo->lines())
+        for (const QString& line : form().displayArea->lines())
             if (line.startsWith(kEcho))
                 lines.append(line.mid(kEcho.size()));
         return lines;
@@ -121,8 +121,8 @@ protected:
     // command has reached the server.
     void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
     {
-        auto previous = form().SmtpClient->OnCommand;
-        form().SmtpClient->OnCommand = [this, previous, command, n, action, delayMs,
+        auto previous = form().smtpClient->OnCommand;
+        form().smtpClient->OnCommand = [this, previous, command, n, action, delayMs,
                                         seen = 0](TCustomSmtpClient* sender, const QString& msg) mutable {
             previous(sender, msg);
             if (msg == command && ++seen == n)
@@ -132,9 +132,9 @@ protected:
 
     void expectIdle()
     {
-        EXPECT_FALSE(form().Sending());
-        EXPECT_FALSE(form().ToolbarButton977->isEnabled());
-        EXPECT_TRUE(form().InfoLabel97->updatesEnabled()); // the last progress text gets painted
+        EXPECT_FALSE(form().sending());
+        EXPECT_FALSE(form().abortButton->isEnabled());
+        EXPECT_TRUE(form().statusLabel->updatesEnabled()); // the last progress text gets painted
     }
 
     MailerRun run;
@@ -158,7 +158,7 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
                                      "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("3/0/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
     EXPECT_EQ(echo().filter(QStringLiteral("MAIL FROM")).size(), 3);
@@ -206,7 +206,7 @@ TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "Can't send to bob@example.org", "Sending to cy@example.net",
                                      "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("2/1/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
 
@@ -220,7 +220,7 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
     const QString shown = QStringLiteral("eve@example.com\\r\\nRCPT TO:<mallory@example.net>");
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to " + shown, "Can't send to " + shown,
                                      "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("2/1/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
     ASSERT_EQ(server.envelopes().size(), 2);
     EXPECT_EQ(server.envelopes()[1].rcptTo, QList<QByteArray>{"cy@example.net"});
     EXPECT_FALSE(server.transcript().contains(QStringLiteral("mallory")));
@@ -234,7 +234,7 @@ TEST_F(SendRunTest, ARefusedConnectionEndsTheRunWithNoRecipientTried)
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "0 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"0 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().AddressList.count(), 2);
+    EXPECT_EQ(form().addressList.count(), 2);
     expectIdle();
 
     // Ended, the run leaves the program ready for the next one.
@@ -267,19 +267,19 @@ TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form().SetupForm->hide();
-        form().DisplayMemo->clearLines();
+        form().setupWindow->hide();
+        form().displayArea->clearLines();
         run.prompts.clear();
-        form().SetupForm->HostEdit->setText(c.host);
+        form().setupWindow->hostEdit->setText(c.host);
         setList(c.list);
         run.prompts.answers = {c.connected};
-        form().ToolbarButton976->click();
+        form().sendButton->click();
 
         EXPECT_EQ(run.prompts.texts(c.kind), QStringList{c.text});
-        EXPECT_EQ(form().DisplayMemo->lines(), c.display);
-        EXPECT_EQ(form().SetupForm->isVisible(), c.setupShown);
+        EXPECT_EQ(form().displayArea->lines(), c.display);
+        EXPECT_EQ(form().setupWindow->isVisible(), c.setupShown);
         EXPECT_EQ(runLog(), QStringList{});
-        EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("Ready"));
+        EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Ready"));
         expectIdle();
     }
 }
@@ -293,8 +293,8 @@ TEST_F(SendRunTest, ASecondClickCancelsAfterTheTransactionInProgress)
     // Two more clicks while the server holds its reply back: the first
     // cancels, the second finds the run still ending and starts none.
     whenSent(QStringLiteral("."), 1, [this] {
-        form().ToolbarButton976->click();
-        form().ToolbarButton976->click();
+        form().sendButton->click();
+        form().sendButton->click();
     });
     clickSend({true, true});
 
@@ -303,7 +303,7 @@ TEST_F(SendRunTest, ASecondClickCancelsAfterTheTransactionInProgress)
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled",
                                      "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("1/0/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("1/0/3"));
     expectIdle();
 }
 
@@ -315,8 +315,8 @@ TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
     auto abort = [this] {
-        EXPECT_TRUE(form().ToolbarButton977->isEnabled());
-        form().ToolbarButton977->click();
+        EXPECT_TRUE(form().abortButton->isEnabled());
+        form().abortButton->click();
     };
     whenSent(QStringLiteral("."), 1, abort); // answered No
     whenSent(QStringLiteral("."), 2, abort, 100); // answered Yes
@@ -328,7 +328,7 @@ TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "SMTP component not ready", "Can't send to bob@example.org",
                                      "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("2/1/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
 
@@ -340,7 +340,7 @@ TEST_F(SendRunTest, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     const QString other = run.dir.write(QStringLiteral("other.ema"), "xi@example.com\r\nyu@example.com\r\nzo@example.com\r\n");
     whenSent(QStringLiteral("."), 1, [this, other] {
         run.prompts.files = {other};
-        form().ToolbarButton974->click(); // Load
+        form().loadAddressesButton->click(); // Load
     });
     clickSend();
 
@@ -348,7 +348,7 @@ TEST_F(SendRunTest, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     for (const TlsSmtpd::Envelope& e : server.envelopes())
         recipients += QString::fromLatin1(e.rcptTo.join(' '));
     EXPECT_EQ(recipients, (QStringList{"ann@example.com", "yu@example.com", "zo@example.com"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("3/0/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
 }
 
 TEST_F(SendRunTest, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
@@ -362,7 +362,7 @@ TEST_F(SendRunTest, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Stop", "Can't send to ann@example.com",
                                      "0 emails sent succesfully", "1 failed"}));
-    EXPECT_TRUE(form().AddressList.isEmpty());
+    EXPECT_TRUE(form().addressList.isEmpty());
     expectIdle();
 }
 
@@ -375,10 +375,10 @@ TEST_F(SendRunTest, BodyRowsArriveWholeAndUnchanged)
     const QString longDotRow = QLatin1Char('.') + QString(1500, QLatin1Char('y'));
     const QString exactRow(998, QLatin1Char('z'));
     // Unwrapped, so that each line is one row however wide.
-    form().EMailMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    form().EMailMemo->setPlainText(".starts with a dot\n" + longRow + "\n" + longDotRow + "\n" + exactRow + "\n\nend");
+    form().messageBody->setLineWrapMode(QPlainTextEdit::NoWrap);
+    form().messageBody->setPlainText(".starts with a dot\n" + longRow + "\n" + longDotRow + "\n" + exactRow + "\n\nend");
     clickSend();
-    form().EMailMemo->setPlainText(QString());
+    form().messageBody->setPlainText(QString());
     clickSend();
 
     const QList<QByteArray> messages = server.messages();
@@ -398,12 +398,12 @@ TEST_F(SendRunTest, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
     useServer(server.portText());
     setList({"ann@example.com"});
     for (int i = 0; i < 200; ++i)
-        form().DisplayMemo->appendLine(QStringLiteral("earlier %1").arg(i));
+        form().displayArea->appendLine(QStringLiteral("earlier %1").arg(i));
     clickSend();
 
     // "Sending EMails" made 201 lines without clearing; the greeting's echo
     // cleared them.
-    const QStringList lines = form().DisplayMemo->lines();
+    const QStringList lines = form().displayArea->lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(kEcho + "220")) << lines.first().toStdString();
     EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed"}));
@@ -417,10 +417,10 @@ TEST_F(SendRunTest, EverySessionOfTheRunUsesStartTlsAndTheLogin)
 {
     TlsSmtpd server({});
     useServer(server.portText());
-    form().SetupForm->HostEdit->setText(QStringLiteral("localhost"));
-    form().SetupForm->SecurityCombo->setCurrentText(QStringLiteral("STARTTLS"));
-    form().SetupForm->UserEdit->setText(testsupport::testUser());
-    form().SmtpClient->CaFile = testsupport::testCertificates().caFile;
+    form().setupWindow->hostEdit->setText(QStringLiteral("localhost"));
+    form().setupWindow->securityCombo->setCurrentText(QStringLiteral("STARTTLS"));
+    form().setupWindow->userEdit->setText(testsupport::testUser());
+    form().smtpClient->CaFile = testsupport::testCertificates().caFile;
     run.secrets.reachable = false;
     const QString password = testsupport::testPassword();
     run.prompts.passwords = {password};
@@ -436,7 +436,7 @@ TEST_F(SendRunTest, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     ASSERT_EQ(server.envelopes().size(), 2);
     const QString transcript = server.transcript();
     EXPECT_EQ(transcript.count(QStringLiteral(">> b'STARTTLS")), 2) << transcript.toStdString();
-    for (const QString& line : form().DisplayMemo->lines())
+    for (const QString& line : form().displayArea->lines())
         EXPECT_FALSE(line.contains(password));
     EXPECT_FALSE(run.log().contains(password.toLatin1()));
     run.stop();

@@ -26,11 +26,11 @@ TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesThirteenKeysInOrder)
     EXPECT_EQ(f.windowTitle(), "Skyvane Bulk Message Mailer V 1.01");
     EXPECT_EQ(f.size(), QSize(531, 406));
     EXPECT_EQ(f.pos(), QPoint(224, 147));
-    EXPECT_EQ(f.SetupForm->HostEdit->text(), "mail.example.invalid");
-    EXPECT_NE(f.SetupForm->HostEdit->text(), kPlaceholderHost);
-    EXPECT_EQ(f.FromEdit->text(), "you@example.invalid");
-    EXPECT_EQ(f.MbxFileEdit97->text(), "");
-    EXPECT_EQ(f.LstFileEdit97->text(), "c:\\uemp\\emails.ema");
+    EXPECT_EQ(f.setupWindow->hostEdit->text(), "mail.example.invalid");
+    EXPECT_NE(f.setupWindow->hostEdit->text(), kPlaceholderHost);
+    EXPECT_EQ(f.fromEdit->text(), "you@example.invalid");
+    EXPECT_EQ(f.mailboxEdit->text(), "");
+    EXPECT_EQ(f.addressFileEdit->text(), "c:\\uemp\\emails.ema");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), kFirstRunSettings);
 }
@@ -46,14 +46,14 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
     MainWindow& f = run.form();
     EXPECT_EQ(f.pos(), QPoint(50, 40));
     EXPECT_EQ(f.size(), QSize(500, 380));
-    EXPECT_EQ(f.SetupForm->HostEdit->text(), "smtp.test.invalid");
-    EXPECT_EQ(f.SetupForm->PortEdit->text(), "2525");
-    EXPECT_EQ(f.SignOnEdit->text(), "Me Myself");
-    EXPECT_EQ(f.MbxFileEdit97->text(), "/m/in.mbx");
-    EXPECT_EQ(f.LstFileEdit97->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
-    EXPECT_EQ(f.MsgFileEdit->text(), "/m/msg.ems");
-    f.SetupForm->HostEdit->setText("other.test.invalid");
-    f.FromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
+    EXPECT_EQ(f.setupWindow->hostEdit->text(), "smtp.test.invalid");
+    EXPECT_EQ(f.setupWindow->portEdit->text(), "2525");
+    EXPECT_EQ(f.signOnEdit->text(), "Me Myself");
+    EXPECT_EQ(f.mailboxEdit->text(), "/m/in.mbx");
+    EXPECT_EQ(f.addressFileEdit->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
+    EXPECT_EQ(f.messageFileEdit->text(), "/m/msg.ems");
+    f.setupWindow->hostEdit->setText("other.test.invalid");
+    f.fromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
     run.stop();
     const QByteArray written = run.dir.read("skyvane-mailer.ini");
     EXPECT_TRUE(written.startsWith("; kept\r\n[Window]\r\nTop=40\r\nLeft=50\r\nWidth=500\r\nHeight=380\r\n"));
@@ -86,7 +86,7 @@ TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
         run.dir.write("skyvane-mailer.ini", c.text);
         run.start();
         EXPECT_EQ(run.form().pos(), c.pos);
-        EXPECT_EQ(run.form().FromEdit->text(), c.from);
+        EXPECT_EQ(run.form().fromEdit->text(), c.from);
         EXPECT_TRUE(run.prompts.asked.isEmpty());
         run.stop();
         const IniFile written(run.programFile("ini"));
