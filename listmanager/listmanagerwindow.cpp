@@ -55,46 +55,45 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     resize(427, 273);
 
     m_lists = new QStackedWidget(this);
-    ListBox1 = makeList(m_lists, "ListBox1", QStringLiteral("Addresses"));
-    ListBox2 = makeList(m_lists, "ListBox2", QStringLiteral("Log"));
-    m_lists->addWidget(ListBox1);
-    m_lists->addWidget(ListBox2);
+    m_addressesList = makeList(m_lists, "ListBox1", QStringLiteral("Addresses"));
+    m_logList = makeList(m_lists, "ListBox2", QStringLiteral("Log"));
+    m_lists->addWidget(m_addressesList);
+    m_lists->addWidget(m_logList);
 
-    Edit1 = new QLineEdit(QStringLiteral("Type in start of email address to find..."), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("Email address"));
-    Label1 = new QLabel(QStringLiteral("Count"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QPalette blue = Label1->palette();
+    m_findEdit = new QLineEdit(QStringLiteral("Type in start of email address to find..."), this);
+    m_findEdit->setObjectName(QStringLiteral("Edit1"));
+    m_findEdit->setAccessibleName(QStringLiteral("Email address"));
+    m_countLabel = new QLabel(QStringLiteral("Count"), this);
+    m_countLabel->setObjectName(QStringLiteral("Label1"));
+    QPalette blue = m_countLabel->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(blue);
-    Label1->setMinimumWidth(80);
+    m_countLabel->setPalette(blue);
+    m_countLabel->setMinimumWidth(80);
 
     auto* editBar = new QToolBar(this);
     auto* fileBar = new QToolBar(this);
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    addButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
-              &ListManagerWindow::ToolbarButton975Click);
-    addButton(editBar, "ToolbarButton974", QStringLiteral("Delete"), icon(QStyle::SP_TrashIcon),
-              &ListManagerWindow::ToolbarButton974Click);
-    addButton(editBar, "ToolbarButton976", QStringLiteral("Sort"), icon(QStyle::SP_ArrowDown),
-              &ListManagerWindow::ToolbarButton976Click);
-    addButton(editBar, "ToolbarButton978", QStringLiteral("Dupes"),
-              icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::ToolbarButton978Click);
-    addButton(editBar, "ToolbarButton977", QStringLiteral("Test"), icon(QStyle::SP_DialogApplyButton),
-              &ListManagerWindow::ToolbarButton977Click);
-    addButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
-              icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::ToolbarButton971Click);
-    addButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
-              icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::ToolbarButton972Click);
-    ToolbarButton979 = addButton(fileBar, "ToolbarButton979", kViewLog, QIcon(),
-                                 &ListManagerWindow::ToolbarButton979Click);
-    addButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
-              icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::ToolbarButton973Click);
+    m_addButton = makeButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
+                             &ListManagerWindow::onAddEntry);
+    m_deleteButton = makeButton(editBar, "ToolbarButton974", QStringLiteral("Delete"), icon(QStyle::SP_TrashIcon),
+                                &ListManagerWindow::onDeleteEntry);
+    m_sortButton = makeButton(editBar, "ToolbarButton976", QStringLiteral("Sort"), icon(QStyle::SP_ArrowDown),
+                              &ListManagerWindow::onSortList);
+    m_dupesButton = makeButton(editBar, "ToolbarButton978", QStringLiteral("Dupes"),
+                               icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
+    m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
+                              icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
+    m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
+                                  icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
+    m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
+                                  icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
+    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, QIcon(), &ListManagerWindow::onViewLog);
+    m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
+                               icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
 
     auto* editRow = new QHBoxLayout;
-    editRow->addWidget(Edit1, 1);
-    editRow->addWidget(Label1);
+    editRow->addWidget(m_findEdit, 1);
+    editRow->addWidget(m_countLabel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -103,11 +102,11 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(editBar);
     layout->addWidget(fileBar);
 
-    connect(Edit1, &QLineEdit::textChanged, this, guarded([this] { Edit1Change(); }));
+    connect(m_findEdit, &QLineEdit::textChanged, this, guarded([this] { onFindTyped(); }));
 }
 
-QToolButton* ListManagerWindow::addButton(QToolBar* bar, const char* name, const QString& caption,
-                                         const QIcon& icon, void (ListManagerWindow::*handler)())
+QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, const QString& caption,
+                                          const QIcon& icon, void (ListManagerWindow::*handler)())
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
@@ -122,36 +121,36 @@ QToolButton* ListManagerWindow::addButton(QToolBar* bar, const char* name, const
 QStringList ListManagerWindow::entries() const
 {
     QStringList result;
-    result.reserve(ListBox1->count());
-    for (int i = 0; i < ListBox1->count(); ++i)
-        result.append(ListBox1->item(i)->text());
+    result.reserve(m_addressesList->count());
+    for (int i = 0; i < m_addressesList->count(); ++i)
+        result.append(m_addressesList->item(i)->text());
     return result;
 }
 
 void ListManagerWindow::setEntries(const QStringList& entries)
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_sorted ? m_order.sorted(entries) : entries);
+    m_addressesList->clear();
+    m_addressesList->addItems(m_sorted ? m_order.sorted(entries) : entries);
 }
 
 void ListManagerWindow::updateCount()
 {
-    Label1->setText(QStringLiteral("Count: ") + QString::number(ListBox1->count()));
+    m_countLabel->setText(QStringLiteral("Count: ") + QString::number(m_addressesList->count()));
 }
 
-void ListManagerWindow::Edit1Change()
+void ListManagerWindow::onFindTyped()
 {
-    const qsizetype found = findTyped(entries(), Edit1->text());
+    const qsizetype found = findTyped(entries(), m_findEdit->text());
     if (found < 0) {
-        ListBox1->setCurrentRow(-1);
-        ListBox1->clearSelection();
+        m_addressesList->setCurrentRow(-1);
+        m_addressesList->clearSelection();
         return;
     }
-    ListBox1->setCurrentRow(int(found));
-    ListBox1->scrollToItem(ListBox1->item(int(found)));
+    m_addressesList->setCurrentRow(int(found));
+    m_addressesList->scrollToItem(m_addressesList->item(int(found)));
 }
 
-void ListManagerWindow::ToolbarButton971Click()
+void ListManagerWindow::onOpenList()
 {
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
                                                   QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
@@ -162,9 +161,9 @@ void ListManagerWindow::ToolbarButton971Click()
     updateCount();
 }
 
-void ListManagerWindow::ToolbarButton972Click()
+void ListManagerWindow::onSaveList()
 {
-    if (ListBox1->count() == 0)
+    if (m_addressesList->count() == 0)
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
                                                   QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
@@ -174,26 +173,26 @@ void ListManagerWindow::ToolbarButton972Click()
         fileio::saveFile(path, fileOfLines(entries()));
 }
 
-void ListManagerWindow::ToolbarButton973Click()
+void ListManagerWindow::onCloseWindow()
 {
     close();
 }
 
-void ListManagerWindow::ToolbarButton974Click()
+void ListManagerWindow::onDeleteEntry()
 {
-    if (ListBox1->count() == 0)
+    if (m_addressesList->count() == 0)
         return;
     if (!Application::prompts().question(QStringLiteral("Delete the selected address?")))
         return;
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    const QList<QListWidgetItem*> selected = m_addressesList->selectedItems();
     if (!selected.isEmpty())
         delete selected.constFirst();
     updateCount();
 }
 
-void ListManagerWindow::ToolbarButton975Click()
+void ListManagerWindow::onAddEntry()
 {
-    const QString text = Edit1->text();
+    const QString text = m_findEdit->text();
     switch (checkNewEntry(text)) {
     case AddCheck::MissingAt:
         Application::prompts().message(QStringLiteral("Your addres is missing the @ character"));
@@ -204,14 +203,14 @@ void ListManagerWindow::ToolbarButton975Click()
     case AddCheck::Refused:
         break;
     case AddCheck::Accepted:
-        ListBox1->insertItem(m_sorted ? int(m_order.insertPosition(entries(), text)) : ListBox1->count(),
+        m_addressesList->insertItem(m_sorted ? int(m_order.insertPosition(entries(), text)) : m_addressesList->count(),
                              text);
         break;
     }
     updateCount();
 }
 
-void ListManagerWindow::ToolbarButton976Click()
+void ListManagerWindow::onSortList()
 {
     if (m_sorted)
         return;
@@ -219,9 +218,9 @@ void ListManagerWindow::ToolbarButton976Click()
     setEntries(entries());
 }
 
-void ListManagerWindow::ToolbarButton977Click()
+void ListManagerWindow::onTestList()
 {
-    if (ListBox1->count() == 0)
+    if (m_addressesList->count() == 0)
         return;
     const QStringList warnings = testWarnings(entries());
     for (const QString& warning : warnings)
@@ -230,32 +229,32 @@ void ListManagerWindow::ToolbarButton977Click()
         Application::prompts().message(QStringLiteral("No problems found in list."));
 }
 
-void ListManagerWindow::ToolbarButton978Click()
+void ListManagerWindow::onRemoveDuplicates()
 {
-    if (ListBox1->count() < 3)
+    if (m_addressesList->count() < 3)
         return;
-    const int before = ListBox1->count();
+    const int before = m_addressesList->count();
     const QStringList kept = m_order.sortedWithoutDuplicates(entries());
-    ListBox1->clear();
-    ListBox1->addItems(kept);
+    m_addressesList->clear();
+    m_addressesList->addItems(kept);
     Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - kept.size()) +
                                    QStringLiteral(" duplicates"));
     updateCount();
 }
 
-void ListManagerWindow::ToolbarButton979Click()
+void ListManagerWindow::onViewLog()
 {
-    if (ToolbarButton979->text() == kCloseLog) {
-        m_lists->setCurrentWidget(ListBox1);
-        ToolbarButton979->setText(kViewLog);
+    if (m_viewLogButton->text() == kCloseLog) {
+        m_lists->setCurrentWidget(m_addressesList);
+        m_viewLogButton->setText(kViewLog);
         return;
     }
     if (!Application::prompts().question(QStringLiteral("View Log File?")))
         return;
     updateCount();
     const QStringList lines = linesOfFile(fileio::readFile(Application::derivedFileName(QStringLiteral("log"))));
-    ListBox2->clear();
-    ListBox2->addItems(lines);
-    m_lists->setCurrentWidget(ListBox2);
-    ToolbarButton979->setText(kCloseLog);
+    m_logList->clear();
+    m_logList->addItems(lines);
+    m_lists->setCurrentWidget(m_logList);
+    m_viewLogButton->setText(kCloseLog);
 }

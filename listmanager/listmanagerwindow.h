@@ -18,38 +18,47 @@ class QToolButton;
 // log. It keeps its own list and never touches the main window's.
 class ListManagerWindow : public QWidget {
     Q_OBJECT
+    friend struct FormNames; // the table of form names reads the controls
 
 public:
     explicit ListManagerWindow(QWidget* parent = nullptr);
 
     // The command handlers; the buttons run them through the error guard.
-    void Edit1Change();           // find as you type
-    void ToolbarButton971Click(); // Open List
-    void ToolbarButton972Click(); // Save List
-    void ToolbarButton973Click(); // Close
-    void ToolbarButton974Click(); // Delete
-    void ToolbarButton975Click(); // Add
-    void ToolbarButton976Click(); // Sort
-    void ToolbarButton977Click(); // Test
-    void ToolbarButton978Click(); // Dupes
-    void ToolbarButton979Click(); // View Log
+    void onFindTyped(); // each change of the search text
+    void onOpenList();
+    void onSaveList();
+    void onCloseWindow();
+    void onDeleteEntry();
+    void onAddEntry();
+    void onSortList();
+    void onTestList();
+    void onRemoveDuplicates();
+    void onViewLog(); // shows or hides the log
 
     // The entries of the list, in the order shown.
     QStringList entries() const;
     bool sortedMode() const { return m_sorted; }
 
 private:
-    QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption,
-                           const QIcon& icon, void (ListManagerWindow::*handler)());
+    QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption,
+                            const QIcon& icon, void (ListManagerWindow::*handler)());
     void setEntries(const QStringList& entries);
     void updateCount();
 
     QStackedWidget* m_lists;
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QLineEdit* Edit1;
-    QLabel* Label1;
-    QToolButton* ToolbarButton979;
+    QListWidget* m_addressesList;
+    QListWidget* m_logList; // in m_addressesList's place while the log is shown
+    QLineEdit* m_findEdit;
+    QLabel* m_countLabel;
+    QToolButton* m_addButton;
+    QToolButton* m_deleteButton;
+    QToolButton* m_sortButton;
+    QToolButton* m_dupesButton;
+    QToolButton* m_testButton;
+    QToolButton* m_openListButton;
+    QToolButton* m_saveListButton;
+    QToolButton* m_viewLogButton;
+    QToolButton* m_closeButton;
 
     listmanager::EntryOrder m_order;
     bool m_sorted = false;

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     ScriptedPrompts prompts;
     prompts.files << list;
     Application::setPrompts(&prompts);
-    windows.listManager->ToolbarButton971Click();
+    windows.listManager->onOpenList();
     Application::setPrompts(nullptr);
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window-in-use")) && ok;
     return ok ? 0 : 1;

@@ -306,7 +306,7 @@ TEST_F(ListManager, CancelledOpenUpdatesTheCountAndForgetsTheName)
     // Save List on an empty list asks nothing.
     ListManagerWindow empty;
     prompts.clear();
-    empty.ToolbarButton972Click();
+    empty.onSaveList();
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
