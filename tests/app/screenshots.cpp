@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 
     ok = save(*windows.setup, folder, QStringLiteral("setup-window")) && ok;
     ok = save(*windows.composer, folder, QStringLiteral("composer-window")) && ok;
-    windows.composer->ToolbarButton974Click();
+    windows.composer->onShowReplace();
     ok = save(*windows.composer->replaceDialog(), folder, QStringLiteral("composer-replace-dialog")) && ok;
     windows.composer->replaceDialog()->hide();
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window")) && ok;
