@@ -145,7 +145,7 @@ public:
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
 
-    // Records a file at the top of the recent-files list (recentfiles.cpp).
+    // Records a file at the top of the recent-files list.
     void recordRecentFile(const QString& fileName);
 
     // Shows the setup window.
@@ -170,7 +170,7 @@ public:
     void onShowAbout();
     void onExit();         // closes the window once the user says Yes
 
-    // The composer and the list manager (secondarywindows.cpp), each shown
+    // The composer and the list manager (mailerwindows.cpp), each shown
     // without blocking by its button ("Message Composer", "List Manager").
     ComposerWindow* composerWindow = nullptr;
     ListManagerWindow* listManagerWindow = nullptr;

@@ -1,8 +1,9 @@
-// The "Recent Files" submenu: rebuilt from recentfilez.ini each time the
-// "&File" menu or the submenu itself opens, and the handlers of its entries.
+// The main window's side of the recent files: recording a file, the "Recent
+// Files" submenu rebuilt from recentfilez.ini each time the "&File" menu or
+// the submenu itself opens, and the handlers of its entries.
 #include "app/mainwindow.h"
 
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/application.h"
 #include "platform/inifile.h"
 
@@ -11,7 +12,7 @@
 void MainWindow::onOpenFileMenu()
 {
     clearRecentFilesMenu();
-    recentmenu::addEntries(*recentFilesMenu, [this](int slot) { onOpenRecentFile(slot); });
+    recentfiles::addEntries(*recentFilesMenu, [this](int slot) { onOpenRecentFile(slot); });
 }
 
 void MainWindow::clearRecentFilesMenu()
@@ -23,7 +24,7 @@ void MainWindow::clearRecentFilesMenu()
 void MainWindow::onOpenRecentFile(int slot)
 {
     // The file is read again: it may have changed since the menu was built.
-    const QString name = recentmenu::readSlot(IniFile(recentmenu::filePath()), slot);
+    const QString name = recentfiles::readSlot(IniFile(recentfiles::filePath()), slot);
     if (name.isEmpty()) {
         const QString chosen = Application::prompts().openFile(openDialog);
         if (!chosen.isEmpty())
@@ -36,14 +37,14 @@ void MainWindow::onOpenRecentFile(int slot)
 void MainWindow::openFile(const QString& fileName)
 {
     try {
-        switch (recentmenu::entryKind(fileName)) {
-        case recentmenu::EntryKind::AddressFile:
+        switch (recentfiles::entryKind(fileName)) {
+        case recentfiles::EntryKind::AddressFile:
             loadAddressFile(fileName);
             break;
-        case recentmenu::EntryKind::MessageFile:
+        case recentfiles::EntryKind::MessageFile:
             loadMessageFile(fileName);
             break;
-        case recentmenu::EntryKind::Other:
+        case recentfiles::EntryKind::Other:
             break; // a mailbox is opened by the extraction only
         }
     } catch (...) {
@@ -52,4 +53,9 @@ void MainWindow::openFile(const QString& fileName)
         throw;
     }
     recordRecentFile(fileName);
+}
+
+void MainWindow::recordRecentFile(const QString& fileName)
+{
+    recentfiles::record(fileName);
 }

@@ -1,7 +1,7 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
@@ -123,7 +123,7 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     EXPECT_TRUE(o.mustExist);
     EXPECT_EQ(run.form().addressFileEdit->text(), chosen);
     EXPECT_EQ(run.form().addressList.count(), 1);
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
 
     // Choosing a list file only changes the edit and the recent files.
     run.prompts.clear();
@@ -134,8 +134,8 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open email list file");
     EXPECT_EQ(run.form().addressFileEdit->text(), other);
     EXPECT_EQ(run.form().addressList.count(), 1);
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), other.toUtf8());
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "2", ""), chosen.toUtf8());
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), other.toUtf8());
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "2", ""), chosen.toUtf8());
 }
 
 TEST(AddressFiles, LoadAddressFileWarnsAboutEveryDisplayLineThatIsNoAddress)
@@ -150,7 +150,7 @@ TEST(AddressFiles, LoadAddressFileWarnsAboutEveryDisplayLineThatIsNoAddress)
                            "Warning: abcdef is not a valid email address."}));
     EXPECT_EQ(run.form().addressList.count(), 3);
     EXPECT_EQ(run.form().addressFileEdit->text(), "/kept.ema");
-    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+    EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
 TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)

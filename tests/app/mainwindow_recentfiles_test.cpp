@@ -1,6 +1,6 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
 
@@ -36,7 +36,7 @@ void clickItem(MailerRun& run, int k)
 // The values of slots 1 to 11 as the file holds them.
 QStringList stored()
 {
-    const IniFile ini(recentmenu::filePath());
+    const IniFile ini(recentfiles::filePath());
     QStringList values;
     for (int k = 1; k <= 11; ++k)
         values.append(QString::fromUtf8(ini.readString("Oldies", QByteArray::number(k), "")));
@@ -134,7 +134,7 @@ TEST(RecentFilesMenu, WithoutAFileThePlaceholderGoesAndNothingComes)
     run.form().recentFilesMenu->hide();
     EXPECT_EQ(items(run), QStringList{});
     EXPECT_EQ(run.form().recentFilesPlaceholder, nullptr);
-    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+    EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
 TEST(RecentFilesMenu, AnEntryWhoseSlotEmptiedMeanwhileShowsTheOpenDialogAndOnlyRecords)
@@ -144,7 +144,7 @@ TEST(RecentFilesMenu, AnEntryWhoseSlotEmptiedMeanwhileShowsTheOpenDialogAndOnlyR
     run.form().recordRecentFile(run.dir.write("a.ema", "a@x\r\n"));
     openFileMenu(run);
     // Another copy of the program, say, has emptied the list.
-    ASSERT_TRUE(QFile::remove(recentmenu::filePath()));
+    ASSERT_TRUE(QFile::remove(recentfiles::filePath()));
 
     const QString chosen = run.dir.write("chosen.ema", "c@x\r\n");
     run.prompts.files = {chosen, QString()};
@@ -156,9 +156,9 @@ TEST(RecentFilesMenu, AnEntryWhoseSlotEmptiedMeanwhileShowsTheOpenDialogAndOnlyR
     EXPECT_EQ(run.form().addressList.count(), 0);
 
     // A cancelled dialog records nothing.
-    ASSERT_TRUE(QFile::remove(recentmenu::filePath()));
+    ASSERT_TRUE(QFile::remove(recentfiles::filePath()));
     clickItem(run, 1);
-    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+    EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
 TEST(RecentFilesMenu, AFileThatCannotBeWrittenEndsTheRebuildWithTheErrorBox)
@@ -176,7 +176,7 @@ TEST(RecentFilesMenu, AFileThatCannotBeWrittenEndsTheRebuildWithTheErrorBox)
         testsupport::FileSizeLimit limit(16);
         openFileMenu(run);
     }
-    EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Unable to write to " + recentmenu::filePath()});
+    EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Unable to write to " + recentfiles::filePath()});
     EXPECT_EQ(items(run), QStringList{"&1 " + b});
     EXPECT_EQ(run.dir.read("recentfilez.ini"), before);
 }

@@ -1,7 +1,7 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "app/memorows.h"
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/inifile.h"
 #include "platform/memotext.h"
 #include "tests/app/mailerrun.h"
@@ -120,7 +120,7 @@ TEST(MessageArea, TheDialogChoosesTheFileAndIsRecorded)
     EXPECT_EQ(o.initialDir, run.dir.path("sub/"));
     EXPECT_TRUE(o.mustExist);
     EXPECT_EQ(run.form().subjectEdit->text(), "From the dialog");
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
 
     // Double-click: the name changes, the area does not.
     run.prompts.clear();

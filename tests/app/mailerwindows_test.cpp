@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
+TEST(MailerWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
 {
     MailerRun run;
     run.start();
@@ -42,7 +42,7 @@ TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
 }
 
 // The list manager and the main window meet only through address files.
-TEST(SecondaryWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
+TEST(MailerWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
 {
     MailerRun run;
     run.start();
