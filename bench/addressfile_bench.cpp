@@ -92,9 +92,9 @@ int main(int argc, char** argv)
     const bool ok = prompts.asked.size() == 1 && form.addressList.count() == count
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
     std::printf("address file: %d addresses, %.1f MB\n", count, mb(fileSize));
-    std::printf("Load (LoadFromListButtonClick): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
+    std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
                 load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
-    std::printf("Save (SaveToListButtonClick):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
+    std::printf("Save (onSaveAddressFile):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
                 mb(save.peakAboveIdle));
     std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,
                 qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());

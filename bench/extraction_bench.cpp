@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     const qint64 list = form.addressList.count();
 
     std::printf("mailbox: %d messages, %.1f MB\n", messages, mb(QFile(file).size()));
-    std::printf("Extract (GetFromMbxButtonClick): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
+    std::printf("Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
                 extract.best, extract.worst, mb(peak), (long long)list);
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);
     std::printf("cat > /dev/null:                 %.3f-%.3f s\n", cat.best, cat.worst);
