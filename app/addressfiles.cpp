@@ -22,8 +22,8 @@ void MainWindow::clearAddressList()
 void MainWindow::prepareAddressFileDialog(const QString& title)
 {
     openDialog = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
-                                    QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
-                                    QString(), true};
+                                   QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
+                                   QString(), true};
 }
 
 void MainWindow::readAddressFile(const QString& fileName)

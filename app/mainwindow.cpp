@@ -106,14 +106,14 @@ void MainWindow::createToolbars()
     setupButton->setFont(link);
     setupButton->setStyleSheet(QStringLiteral("color: blue"));
     addressFileEdit = edit<DoubleClickEdit>(row1, "LstFileEdit97", QStringLiteral("Load Email List"),
-                                          QStringLiteral("Email list file"));
+                                            QStringLiteral("Email list file"));
     addressFileEdit->setFixedWidth(110);
     loadAddressesButton = pictureButton(row1, "ToolbarButton974", QStyle::SP_DialogOpenButton,
-                                     QStringLiteral("Load Email List"));
+                                        QStringLiteral("Load Email List"));
     saveAddressesButton = pictureButton(row1, "ToolbarButton973", QStyle::SP_DialogSaveButton,
-                                     QStringLiteral("Save Email List"));
+                                        QStringLiteral("Save Email List"));
     mailboxEdit = edit<QLineEdit>(row1, "MbxFileEdit97", QStringLiteral("Extract From Mbx File"),
-                                    QStringLiteral("MBX file"));
+                                  QStringLiteral("MBX file"));
     mailboxEdit->setToolTip(QStringLiteral(
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
@@ -147,8 +147,7 @@ void MainWindow::createToolbars()
     QFont bold = sendButton->font();
     bold.setBold(true);
     sendButton->setFont(bold);
-    abortButton = pictureButton(row2, "ToolbarButton977", QStyle::SP_BrowserStop,
-                                     QStringLiteral("Abort Sending"));
+    abortButton = pictureButton(row2, "ToolbarButton977", QStyle::SP_BrowserStop, QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
                                                       sendButton, abortButton})
@@ -180,7 +179,7 @@ void MainWindow::createClientArea()
     middlePanel->setFixedHeight(kMiddlePanelHeight);
     composerButton = captionButton(middlePanel, "ToolbarButton9711", QStringLiteral("Message Composer"));
     messageFileEdit = edit<DoubleClickEdit>(middlePanel, "MsgFileEdit", QStringLiteral("Message Text File"),
-                                        QStringLiteral("Message Text File"));
+                                            QStringLiteral("Message Text File"));
     messageFileButton = captionButton(middlePanel, "ToolbarButton978", QStringLiteral("Message File"));
     messageFileButton->hide();
     fromEdit = edit<QLineEdit>(middlePanel, "FromEdit", QStringLiteral("Your From Email Address"),
@@ -243,7 +242,8 @@ void MainWindow::createHiddenControls()
     hiddenExtractButton = hiddenButton("GetFromMbxButton", QStringLiteral("&Get List from MBX"));
     hiddenSaveAddressesButton = hiddenButton("SaveToListButton", QStringLiteral("&Save List to file"));
     hiddenLoadAddressesButton = hiddenButton("LoadFromListButton", QStringLiteral("&Load From File"));
-    hiddenAddressFileEdit = edit<DoubleClickEdit>(hiddenPanel, "LstFileEdit", QString(), QStringLiteral("Email list file"));
+    hiddenAddressFileEdit =
+        edit<DoubleClickEdit>(hiddenPanel, "LstFileEdit", QString(), QStringLiteral("Email list file"));
     hiddenMailboxEdit = edit<QLineEdit>(hiddenPanel, "MbxFileEdit", QString(), QStringLiteral("MBX file"));
     hiddenStatusLabel = new QLabel(hiddenPanel);
     hiddenStatusLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -268,8 +268,9 @@ void MainWindow::createMenu()
     exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
     helpAction = menuBar()->addAction(QStringLiteral("&Help"));
     aboutAction = menuBar()->addAction(QStringLiteral("&About"));
-    for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"}, {openMessageAction, "Open1"}, {openAddressListAction, "OpenEmailList1"},
-                                {printAction, "Print1"}, {ipCheckAction, "IPchk1"}, {exitAction, "Exit1"}, {helpAction, "Help1"},
+    for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"}, {openMessageAction, "Open1"},
+                                {openAddressListAction, "OpenEmailList1"}, {printAction, "Print1"},
+                                {ipCheckAction, "IPchk1"}, {exitAction, "Exit1"}, {helpAction, "Help1"},
                                 {aboutAction, "About1"}})
         action->setObjectName(QLatin1String(name));
 }

@@ -54,9 +54,9 @@ void MainWindow::saveMessageFile(const QString& fileName)
 void MainWindow::prepareMessageFileDialog()
 {
     openDialog = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
-                                    QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
-                                    QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
-                                    QString(), true};
+                                   QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
+                                   QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
+                                   QString(), true};
 }
 
 void MainWindow::onLoadMessageFile()
