@@ -20,7 +20,7 @@ std::string g_path;
 struct SilentWindow : ExtractionWindow {
     TAddressList list;
     void display(const QStringList&) override {}
-    void ClearAddressList() override { list.clear(); }
+    void clearAddressList() override { list.clear(); }
     TAddressList& addressList() override { return list; }
     void showProgress(int, int, int) override {}
 };
