@@ -59,17 +59,17 @@ void ActivityLog::write(const QString& text)
 
 // The main window's log operations.
 
-void TDozoRodForm::OpenLog()
+void MainWindow::openLog()
 {
     m_log.open();
 }
 
-void TDozoRodForm::CloseLog()
+void MainWindow::closeLog()
 {
     m_log.close();
 }
 
-void TDozoRodForm::WriteLog(const QString& text)
+void MainWindow::writeLog(const QString& text)
 {
     m_log.write(text);
 }

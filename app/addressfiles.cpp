@@ -14,47 +14,47 @@ const QString kLoading = QStringLiteral("Loading from file");
 
 } // namespace
 
-void TDozoRodForm::ClearAddressList()
+void MainWindow::clearAddressList()
 {
-    AddressList.clear();
+    addressList.clear();
 }
 
-void TDozoRodForm::prepareAddressFileDialog(const QString& title)
+void MainWindow::prepareAddressFileDialog(const QString& title)
 {
-    OpenDialog1 = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
-                                    QStringLiteral(".ema"), paths::folderPart(LstFileEdit97->text()),
-                                    QString(), true};
+    openDialog = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
+                                   QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
+                                   QString(), true};
 }
 
-void TDozoRodForm::readAddressFile(const QString& fileName)
+void MainWindow::readAddressFile(const QString& fileName)
 {
-    AddressList.assignFileText(fileio::readFile(fileName));
+    addressList.assignFileText(fileio::readFile(fileName));
     // Nothing is painted before the command ends, so only the lines that
     // the display keeps at the end are made.
-    DisplayMemo->appendRolling(AddressList.count(),
-                               [this](qsizetype i) { return QString::fromLatin1(AddressList.view(i)); });
-    DisplayMemo->appendLine(QString::number(AddressList.count()) + QStringLiteral(" EMails loaded"));
+    displayArea->appendRolling(addressList.count(),
+                               [this](qsizetype i) { return QString::fromLatin1(addressList.view(i)); });
+    displayArea->appendLine(QString::number(addressList.count()) + QStringLiteral(" EMails loaded"));
 }
 
-void TDozoRodForm::LoadFromListButtonClick()
+void MainWindow::onLoadAddressFile()
 {
     prepareAddressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"));
-    ChooseFileInto(LstFileEdit97);
+    chooseFileInto(addressFileEdit);
     // Chosen or not, the list comes from the file the edit names now.
-    DisplayMemo->clearLines();
-    DisplayMemo->appendLine(kLoading);
-    ClearAddressList();
-    readAddressFile(LstFileEdit97->text());
+    displayArea->clearLines();
+    displayArea->appendLine(kLoading);
+    clearAddressList();
+    readAddressFile(addressFileEdit->text());
 }
 
-void TDozoRodForm::LoadAddressFile(const QString& fileName)
+void MainWindow::loadAddressFile(const QString& fileName)
 {
-    DisplayMemo->appendLine(kLoading);
-    ClearAddressList();
+    displayArea->appendLine(kLoading);
+    clearAddressList();
     readAddressFile(fileName);
     // Warn about what the display shows that cannot be an address; lines of
     // earlier commands are looked at too, the list is not changed.
-    for (const QString& line : DisplayMemo->lines()) {
+    for (const QString& line : displayArea->lines()) {
         if (line.size() > 5 && !line.contains(QLatin1String("EMails loaded")) && !line.contains(kLoading)
             && !line.contains(QLatin1Char('@')))
             Application::prompts().message(QStringLiteral("Warning: ") + line
@@ -62,28 +62,28 @@ void TDozoRodForm::LoadAddressFile(const QString& fileName)
     }
 }
 
-void TDozoRodForm::SaveToListButtonClick()
+void MainWindow::onSaveAddressFile()
 {
-    const QString fileName = LstFileEdit97->text();
+    const QString fileName = addressFileEdit->text();
     if (!paths::isFullPath(fileName) || !fileName.contains(QLatin1Char('.'))) {
         Application::prompts().message(
             QStringLiteral("Path or file name not vaild.\rPlease enter the full path and file name to "
                            "the right of the Save button."));
         return;
     }
-    DisplayMemo->appendLine(QStringLiteral("Saving to file"));
-    if (AddressList.isEmpty()) {
+    displayArea->appendLine(QStringLiteral("Saving to file"));
+    if (addressList.isEmpty()) {
         Application::prompts().warning(QStringLiteral("List is empty"));
         return;
     }
     fileio::SaveStream out(fileName);
-    AddressList.writeTo(out);
+    addressList.writeTo(out);
     out.commit();
-    DisplayMemo->appendLine(QString::number(AddressList.count()) + QStringLiteral(" EMails saved"));
+    displayArea->appendLine(QString::number(addressList.count()) + QStringLiteral(" EMails saved"));
 }
 
-void TDozoRodForm::LstFileEditDblClick()
+void MainWindow::onChooseAddressFile()
 {
     prepareAddressFileDialog(QStringLiteral("Skyvane Mailer - Open email list file"));
-    ChooseFileInto(LstFileEdit97);
+    chooseFileInto(addressFileEdit);
 }

@@ -30,7 +30,6 @@ public:
 
     // Adds a copy of the entry's text, up to its first NUL.
     void append(QByteArrayView entry);
-    void removeAt(qsizetype i) { m_slices.erase(m_slices.begin() + i); }
     // Removes every entry and releases the memory they held.
     void clear();
 

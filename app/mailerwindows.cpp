@@ -1,18 +1,53 @@
+// The program's four windows: their creation and how the main window shows
+// the composer and the list manager.
 #include "mailerwindows.h"
 
 #include "app/mainwindow.h"
-#include "app/secondarywindows.h"
 #include "app/setupwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
+#include "platform/guard.h"
+
+#include <QToolButton>
+
+namespace {
+
+// Shows a window without blocking the main window; one already shown, or
+// minimised, comes to the front.
+void bringUp(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
 
 MailerWindows::MailerWindows()
-    : main(std::make_unique<TDozoRodForm>()),
-      setup(std::make_unique<TSetupFrom>()),
-      composer(createMessageComposer(*main)),
-      listManager(createListManager(*main))
+    : main(std::make_unique<MainWindow>()),
+      setup(std::make_unique<SetupWindow>()),
+      composer(std::make_unique<ComposerWindow>()),
+      listManager(std::make_unique<ListManagerWindow>())
 {
-    main->setSetupWindow(setup.get());
+    MainWindow& window = *main;
+    window.setSetupWindow(setup.get());
+    window.composerWindow = composer.get();
+    window.listManagerWindow = listManager.get();
+    QObject::connect(window.composerButton, &QToolButton::clicked, &window,
+                     guarded([&window] { window.onShowComposer(); }));
+    QObject::connect(window.listManagerButton, &QToolButton::clicked, &window,
+                     guarded([&window] { window.onShowListManager(); }));
 }
 
 MailerWindows::~MailerWindows() = default;
+
+void MainWindow::onShowComposer()
+{
+    bringUp(*composerWindow);
+}
+
+void MainWindow::onShowListManager()
+{
+    bringUp(*listManagerWindow);
+}

@@ -19,11 +19,11 @@ int main(int argc, char* argv[])
     // An error in a handler of the SMTP client's events reaches the same report.
     smtp::setEventErrorReporter([](const std::exception& e) { Application::reportError(e); });
     MailerWindows windows;
-    QObject::connect(windows.main.get(), &TDozoRodForm::closed, &qapp, &QApplication::quit,
+    QObject::connect(windows.main.get(), &MainWindow::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);
     windows.main->show();
     // Files named on the command line open as if chosen from the recent files.
     for (const QString& fileName : QApplication::arguments().mid(1))
-        runGuarded([&] { windows.main->OpenFile(QFileInfo(fileName).absoluteFilePath()); });
+        runGuarded([&] { windows.main->openFile(QFileInfo(fileName).absoluteFilePath()); });
     return QApplication::exec();
 }

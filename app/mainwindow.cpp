@@ -75,8 +75,8 @@ constexpr int kMemoMinimumHeight = 24;
 
 } // namespace
 
-TDozoRodForm::TDozoRodForm()
-    : m_log([this](const QString& failure) { DisplayMemo->appendLine(failure); })
+MainWindow::MainWindow()
+    : m_log([this](const QString& failure) { displayArea->appendLine(failure); })
 {
     setObjectName(QStringLiteral("DozoRodForm"));
     setWindowTitle(QStringLiteral("Skyvane Bulk Message Mailer V 1.01"));
@@ -88,302 +88,306 @@ TDozoRodForm::TDozoRodForm()
     createSmtpClient();
     move(224, 147);
     resize(531, 406);
-    runGuarded([this] { FormCreate(); });
+    runGuarded([this] { onCreate(); });
 }
 
-TDozoRodForm::~TDozoRodForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TDozoRodForm::createToolbars()
+void MainWindow::createToolbars()
 {
-    QToolBar* row1 = addToolBar(QStringLiteral("Files"));
+    filesToolbar = addToolBar(QStringLiteral("Files"));
+    QToolBar* row1 = filesToolbar;
     row1->setObjectName(QStringLiteral("Toolbar971"));
     row1->setMovable(false);
     row1->setIconSize(QSize(16, 16));
-    ToolbarButton979 = captionButton(row1, "ToolbarButton979", QStringLiteral("SetUp"));
-    QFont link = ToolbarButton979->font();
+    setupButton = captionButton(row1, "ToolbarButton979", QStringLiteral("SetUp"));
+    QFont link = setupButton->font();
     link.setUnderline(true);
-    ToolbarButton979->setFont(link);
-    ToolbarButton979->setStyleSheet(QStringLiteral("color: blue"));
-    LstFileEdit97 = edit<DoubleClickEdit>(row1, "LstFileEdit97", QStringLiteral("Load Email List"),
-                                          QStringLiteral("Email list file"));
-    LstFileEdit97->setFixedWidth(110);
-    ToolbarButton974 = pictureButton(row1, "ToolbarButton974", QStyle::SP_DialogOpenButton,
-                                     QStringLiteral("Load Email List"));
-    ToolbarButton973 = pictureButton(row1, "ToolbarButton973", QStyle::SP_DialogSaveButton,
-                                     QStringLiteral("Save Email List"));
-    MbxFileEdit97 = edit<QLineEdit>(row1, "MbxFileEdit97", QStringLiteral("Extract From Mbx File"),
-                                    QStringLiteral("MBX file"));
-    MbxFileEdit97->setToolTip(QStringLiteral(
+    setupButton->setFont(link);
+    setupButton->setStyleSheet(QStringLiteral("color: blue"));
+    addressFileEdit = edit<DoubleClickEdit>(row1, "LstFileEdit97", QStringLiteral("Load Email List"),
+                                            QStringLiteral("Email list file"));
+    addressFileEdit->setFixedWidth(110);
+    loadAddressesButton = pictureButton(row1, "ToolbarButton974", QStyle::SP_DialogOpenButton,
+                                        QStringLiteral("Load Email List"));
+    saveAddressesButton = pictureButton(row1, "ToolbarButton973", QStyle::SP_DialogSaveButton,
+                                        QStringLiteral("Save Email List"));
+    mailboxEdit = edit<QLineEdit>(row1, "MbxFileEdit97", QStringLiteral("Extract From Mbx File"),
+                                  QStringLiteral("MBX file"));
+    mailboxEdit->setToolTip(QStringLiteral(
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
-    MbxFileEdit97->setFixedWidth(110);
-    ToolbarButton972 = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
-    InfoLabel97 = new QLabel(QStringLiteral("Status"), row1);
-    InfoLabel97->setObjectName(QStringLiteral("InfoLabel97"));
-    InfoLabel97->setAccessibleName(QStringLiteral("Status"));
-    InfoLabel97->setAlignment(Qt::AlignCenter);
-    InfoLabel97->setTextFormat(Qt::PlainText); // no rich-text guess on each new caption
+    mailboxEdit->setFixedWidth(110);
+    extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
+    statusLabel = new QLabel(QStringLiteral("Status"), row1);
+    statusLabel->setObjectName(QStringLiteral("InfoLabel97"));
+    statusLabel->setAccessibleName(QStringLiteral("Status"));
+    statusLabel->setAlignment(Qt::AlignCenter);
+    statusLabel->setTextFormat(Qt::PlainText); // no rich-text guess on each new caption
     // Fixed both ways, so that a new caption (the extraction sets one per
     // message) repaints the label without laying out the toolbar again.
-    InfoLabel97->setFixedSize(90, InfoLabel97->sizeHint().height());
-    InfoLabel97->setStyleSheet(QStringLiteral("color: blue"));
-    for (QWidget* w : std::initializer_list<QWidget*>{ToolbarButton979, LstFileEdit97, ToolbarButton974,
-                                                      ToolbarButton973, MbxFileEdit97, ToolbarButton972,
-                                                      InfoLabel97})
+    statusLabel->setFixedSize(90, statusLabel->sizeHint().height());
+    statusLabel->setStyleSheet(QStringLiteral("color: blue"));
+    for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileEdit, loadAddressesButton,
+                                                      saveAddressesButton, mailboxEdit, extractButton,
+                                                      statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
 
-    QToolBar* row2 = addToolBar(QStringLiteral("Messages"));
+    messagesToolbar = addToolBar(QStringLiteral("Messages"));
+    QToolBar* row2 = messagesToolbar;
     row2->setObjectName(QStringLiteral("Toolbar972"));
     row2->setMovable(false);
     row2->setIconSize(QSize(16, 16));
-    ToolbarButton9710 = captionButton(row2, "ToolbarButton9710", QStringLiteral("List Manager"));
-    ToolbarButton971 = captionButton(row2, "ToolbarButton971", QStringLiteral("Load Message File"));
-    ToolbarButton975 = captionButton(row2, "ToolbarButton975", QStringLiteral("Save Message File"));
-    ToolbarButton976 = captionButton(row2, "ToolbarButton976", QStringLiteral("Send Emails"));
-    QFont bold = ToolbarButton976->font();
+    listManagerButton = captionButton(row2, "ToolbarButton9710", QStringLiteral("List Manager"));
+    loadMessageButton = captionButton(row2, "ToolbarButton971", QStringLiteral("Load Message File"));
+    saveMessageButton = captionButton(row2, "ToolbarButton975", QStringLiteral("Save Message File"));
+    sendButton = captionButton(row2, "ToolbarButton976", QStringLiteral("Send Emails"));
+    QFont bold = sendButton->font();
     bold.setBold(true);
-    ToolbarButton976->setFont(bold);
-    ToolbarButton977 = pictureButton(row2, "ToolbarButton977", QStyle::SP_BrowserStop,
-                                     QStringLiteral("Abort Sending"));
-    ToolbarButton977->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{ToolbarButton9710, ToolbarButton971, ToolbarButton975,
-                                                      ToolbarButton976, ToolbarButton977})
+    sendButton->setFont(bold);
+    abortButton = pictureButton(row2, "ToolbarButton977", QStyle::SP_BrowserStop, QStringLiteral("Abort Sending"));
+    abortButton->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
+                                                      sendButton, abortButton})
         row2->addWidget(w);
 }
 
-void TDozoRodForm::createClientArea()
+void MainWindow::createClientArea()
 {
-    auto* client = new QWidget(this);
+    clientArea = new QWidget(this);
+    QWidget* client = clientArea;
     client->setObjectName(QStringLiteral("ClientArea"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    DisplayMemo = new DisplayArea(client);
-    DisplayMemo->setObjectName(QStringLiteral("DisplayMemo"));
-    DisplayMemo->setAccessibleName(QStringLiteral("Display Status"));
-    DisplayMemo->setFont(fixed);
-    DisplayMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DisplayMemo->setFixedHeight(kDisplayStartHeight);
-    DisplayMemo->appendLine(QStringLiteral("Display Status"));
+    displayArea = new DisplayArea(client);
+    displayArea->setObjectName(QStringLiteral("DisplayMemo"));
+    displayArea->setAccessibleName(QStringLiteral("Display Status"));
+    displayArea->setFont(fixed);
+    displayArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    displayArea->setFixedHeight(kDisplayStartHeight);
+    displayArea->appendLine(QStringLiteral("Display Status"));
 
-    Panel1 = new SplitterBar(this, client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAccessibleName(QStringLiteral("Splitter"));
-    Panel1->setFixedHeight(kSplitterHeight);
+    splitter = new SplitterBar(this, client);
+    splitter->setObjectName(QStringLiteral("Panel1"));
+    splitter->setAccessibleName(QStringLiteral("Splitter"));
+    splitter->setFixedHeight(kSplitterHeight);
 
-    MiddlePanel = new QWidget(client);
-    MiddlePanel->setObjectName(QStringLiteral("MiddlePanel"));
-    MiddlePanel->setFixedHeight(kMiddlePanelHeight);
-    ToolbarButton9711 = captionButton(MiddlePanel, "ToolbarButton9711", QStringLiteral("Message Composer"));
-    MsgFileEdit = edit<DoubleClickEdit>(MiddlePanel, "MsgFileEdit", QStringLiteral("Message Text File"),
-                                        QStringLiteral("Message Text File"));
-    ToolbarButton978 = captionButton(MiddlePanel, "ToolbarButton978", QStringLiteral("Message File"));
-    ToolbarButton978->hide();
-    FromEdit = edit<QLineEdit>(MiddlePanel, "FromEdit", QStringLiteral("Your From Email Address"),
+    middlePanel = new QWidget(client);
+    middlePanel->setObjectName(QStringLiteral("MiddlePanel"));
+    middlePanel->setFixedHeight(kMiddlePanelHeight);
+    composerButton = captionButton(middlePanel, "ToolbarButton9711", QStringLiteral("Message Composer"));
+    messageFileEdit = edit<DoubleClickEdit>(middlePanel, "MsgFileEdit", QStringLiteral("Message Text File"),
+                                            QStringLiteral("Message Text File"));
+    messageFileButton = captionButton(middlePanel, "ToolbarButton978", QStringLiteral("Message File"));
+    messageFileButton->hide();
+    fromEdit = edit<QLineEdit>(middlePanel, "FromEdit", QStringLiteral("Your From Email Address"),
                                QStringLiteral("Your From Email Address"));
-    SignOnEdit = edit<QLineEdit>(MiddlePanel, "SignOnEdit", QStringLiteral("Your Sign On Name"),
+    signOnEdit = edit<QLineEdit>(middlePanel, "SignOnEdit", QStringLiteral("Your Sign On Name"),
                                  QStringLiteral("Your Sign On Name"));
-    SubjectEdit = edit<QLineEdit>(MiddlePanel, "SubjectEdit", QStringLiteral("Subject"),
+    subjectEdit = edit<QLineEdit>(middlePanel, "SubjectEdit", QStringLiteral("Subject"),
                                   QStringLiteral("Subject"));
-    for (QWidget* w : std::initializer_list<QWidget*>{MsgFileEdit, FromEdit, SignOnEdit, SubjectEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
         useInfoBackground(w);
-    auto* middle = new QGridLayout(MiddlePanel);
+    auto* middle = new QGridLayout(middlePanel);
     middle->setContentsMargins(4, 4, 4, 4);
     middle->setVerticalSpacing(3);
-    middle->addWidget(ToolbarButton9711, 0, 0);
-    middle->addWidget(MsgFileEdit, 0, 1);
-    middle->addWidget(FromEdit, 1, 0);
-    middle->addWidget(SignOnEdit, 1, 1);
-    middle->addWidget(SubjectEdit, 2, 0, 1, 2);
+    middle->addWidget(composerButton, 0, 0);
+    middle->addWidget(messageFileEdit, 0, 1);
+    middle->addWidget(fromEdit, 1, 0);
+    middle->addWidget(signOnEdit, 1, 1);
+    middle->addWidget(subjectEdit, 2, 0, 1, 2);
 
-    EMailMemo = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
-    EMailMemo->setObjectName(QStringLiteral("EMailMemo"));
-    EMailMemo->setAccessibleName(QStringLiteral("EMail Message"));
-    EMailMemo->setFont(fixed);
-    EMailMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    EMailMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    EMailMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    EMailMemo->setMinimumHeight(kMemoMinimumHeight);
-    m_bodyRows = new MemoRows(EMailMemo);
+    messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
+    messageBody->setObjectName(QStringLiteral("EMailMemo"));
+    messageBody->setAccessibleName(QStringLiteral("EMail Message"));
+    messageBody->setFont(fixed);
+    messageBody->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    messageBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messageBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messageBody->setMinimumHeight(kMemoMinimumHeight);
+    m_bodyRows = new MemoRows(messageBody);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(DisplayMemo);
-    layout->addWidget(Panel1);
-    layout->addWidget(MiddlePanel);
-    layout->addWidget(EMailMemo, 1);
+    layout->addWidget(displayArea);
+    layout->addWidget(splitter);
+    layout->addWidget(middlePanel);
+    layout->addWidget(messageBody, 1);
     setCentralWidget(client);
 
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusPanel = new QLabel(StatusBar1);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setAccessibleName(QStringLiteral("Date"));
-    StatusBar1->addWidget(StatusPanel, 1);
+    dateStatusBar = statusBar();
+    dateStatusBar->setObjectName(QStringLiteral("StatusBar1"));
+    dateStatusBar->setSizeGripEnabled(false);
+    dateLabel = new QLabel(dateStatusBar);
+    dateLabel->setObjectName(QStringLiteral("StatusPanel"));
+    dateLabel->setAccessibleName(QStringLiteral("Date"));
+    dateStatusBar->addWidget(dateLabel, 1);
 }
 
-void TDozoRodForm::createHiddenControls()
+void MainWindow::createHiddenControls()
 {
-    TopPanel = new QWidget(centralWidget());
-    TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    TopPanel->move(24, 312);
-    TopPanel->hide();
+    hiddenPanel = new QWidget(centralWidget());
+    hiddenPanel->setObjectName(QStringLiteral("TopPanel"));
+    hiddenPanel->move(24, 312);
+    hiddenPanel->hide();
     auto hiddenButton = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, TopPanel);
+        auto* b = new QPushButton(caption, hiddenPanel);
         b->setObjectName(QLatin1String(name));
         b->setAccessibleName(caption);
         return b;
     };
-    GetFromMbxButton = hiddenButton("GetFromMbxButton", QStringLiteral("&Get List from MBX"));
-    SaveToListButton = hiddenButton("SaveToListButton", QStringLiteral("&Save List to file"));
-    LoadFromListButton = hiddenButton("LoadFromListButton", QStringLiteral("&Load From File"));
-    LstFileEdit = edit<DoubleClickEdit>(TopPanel, "LstFileEdit", QString(), QStringLiteral("Email list file"));
-    MbxFileEdit = edit<QLineEdit>(TopPanel, "MbxFileEdit", QString(), QStringLiteral("MBX file"));
-    InfoLabel = new QLabel(TopPanel);
-    InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    InfoLabel->setAccessibleName(QStringLiteral("Status"));
+    hiddenExtractButton = hiddenButton("GetFromMbxButton", QStringLiteral("&Get List from MBX"));
+    hiddenSaveAddressesButton = hiddenButton("SaveToListButton", QStringLiteral("&Save List to file"));
+    hiddenLoadAddressesButton = hiddenButton("LoadFromListButton", QStringLiteral("&Load From File"));
+    hiddenAddressFileEdit =
+        edit<DoubleClickEdit>(hiddenPanel, "LstFileEdit", QString(), QStringLiteral("Email list file"));
+    hiddenMailboxEdit = edit<QLineEdit>(hiddenPanel, "MbxFileEdit", QString(), QStringLiteral("MBX file"));
+    hiddenStatusLabel = new QLabel(hiddenPanel);
+    hiddenStatusLabel->setObjectName(QStringLiteral("InfoLabel"));
+    hiddenStatusLabel->setAccessibleName(QStringLiteral("Status"));
 }
 
-void TDozoRodForm::createMenu()
+void MainWindow::createMenu()
 {
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    recentfiles1 = File1->addMenu(QStringLiteral("Recent Files"));
-    recentfiles1->setObjectName(QStringLiteral("recentfiles1"));
-    Click1 = recentfiles1->addAction(QStringLiteral("Click"));
-    File1->addSeparator();
-    Open1 = File1->addAction(QStringLiteral("&Open Message..."));
-    OpenEmailList1 = File1->addAction(QStringLiteral("&Open Email List"));
-    File1->addSeparator();
-    Print1 = File1->addAction(QStringLiteral("&Print Message"));
-    File1->addSeparator();
-    IPchk1 = File1->addAction(QStringLiteral("IP &Check"));
-    File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
-    Help1 = menuBar()->addAction(QStringLiteral("&Help"));
-    About1 = menuBar()->addAction(QStringLiteral("&About"));
-    for (auto [action, name] : {std::pair{Click1, "Click1"}, {Open1, "Open1"}, {OpenEmailList1, "OpenEmailList1"},
-                                {Print1, "Print1"}, {IPchk1, "IPchk1"}, {Exit1, "Exit1"}, {Help1, "Help1"},
-                                {About1, "About1"}})
+    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("File1"));
+    recentFilesMenu = fileMenu->addMenu(QStringLiteral("Recent Files"));
+    recentFilesMenu->setObjectName(QStringLiteral("recentfiles1"));
+    recentFilesPlaceholder = recentFilesMenu->addAction(QStringLiteral("Click"));
+    fileMenu->addSeparator();
+    openMessageAction = fileMenu->addAction(QStringLiteral("&Open Message..."));
+    openAddressListAction = fileMenu->addAction(QStringLiteral("&Open Email List"));
+    fileMenu->addSeparator();
+    printAction = fileMenu->addAction(QStringLiteral("&Print Message"));
+    fileMenu->addSeparator();
+    ipCheckAction = fileMenu->addAction(QStringLiteral("IP &Check"));
+    fileMenu->addSeparator();
+    exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
+    helpAction = menuBar()->addAction(QStringLiteral("&Help"));
+    aboutAction = menuBar()->addAction(QStringLiteral("&About"));
+    for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"}, {openMessageAction, "Open1"},
+                                {openAddressListAction, "OpenEmailList1"}, {printAction, "Print1"},
+                                {ipCheckAction, "IPchk1"}, {exitAction, "Exit1"}, {helpAction, "Help1"},
+                                {aboutAction, "About1"}})
         action->setObjectName(QLatin1String(name));
 }
 
-void TDozoRodForm::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    auto onClick = [this](QAbstractButton* b, void (TDozoRodForm::*handler)()) {
+    auto onClick = [this](QAbstractButton* b, void (MainWindow::*handler)()) {
         connect(b, &QAbstractButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    auto onTrigger = [this](QAction* a, void (TDozoRodForm::*handler)()) {
+    auto onTrigger = [this](QAction* a, void (MainWindow::*handler)()) {
         connect(a, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    auto onDoubleClick = [this](DoubleClickEdit* e, void (TDozoRodForm::*handler)()) {
+    auto onDoubleClick = [this](DoubleClickEdit* e, void (MainWindow::*handler)()) {
         connect(e, &DoubleClickEdit::doubleClicked, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    onClick(ToolbarButton979, &TDozoRodForm::ToolbarButton979Click);
-    onClick(ToolbarButton974, &TDozoRodForm::LoadFromListButtonClick);
-    onClick(LoadFromListButton, &TDozoRodForm::LoadFromListButtonClick);
-    onTrigger(OpenEmailList1, &TDozoRodForm::LoadFromListButtonClick);
-    onClick(ToolbarButton973, &TDozoRodForm::SaveToListButtonClick);
-    onClick(SaveToListButton, &TDozoRodForm::SaveToListButtonClick);
-    onDoubleClick(LstFileEdit97, &TDozoRodForm::LstFileEditDblClick);
-    onDoubleClick(LstFileEdit, &TDozoRodForm::LstFileEditDblClick);
-    onClick(ToolbarButton971, &TDozoRodForm::MsgFileLoadButtonClick);
-    onTrigger(Open1, &TDozoRodForm::MsgFileLoadButtonClick);
-    onClick(ToolbarButton975, &TDozoRodForm::SaveMsgFileButtonClick);
-    onDoubleClick(MsgFileEdit, &TDozoRodForm::MsgFileEditDblClick);
-    onClick(ToolbarButton978, &TDozoRodForm::MsgFileEditDblClick);
-    onClick(ToolbarButton972, &TDozoRodForm::GetFromMbxButtonClick);
-    onClick(GetFromMbxButton, &TDozoRodForm::GetFromMbxButtonClick);
-    connect(Panel1, &SplitterBar::dragged, this,
-            [this](QPoint p) { runGuarded([&] { DisplayMemoDragOver(p.y() - clientTop()); }); });
-    onTrigger(Print1, &TDozoRodForm::Print1Click);
-    onTrigger(IPchk1, &TDozoRodForm::IPchk1Click);
-    onTrigger(Exit1, &TDozoRodForm::Exit1Click);
-    onTrigger(Help1, &TDozoRodForm::Help1Click);
-    onTrigger(About1, &TDozoRodForm::About);
+    onClick(setupButton, &MainWindow::onShowSetup);
+    onClick(loadAddressesButton, &MainWindow::onLoadAddressFile);
+    onClick(hiddenLoadAddressesButton, &MainWindow::onLoadAddressFile);
+    onTrigger(openAddressListAction, &MainWindow::onLoadAddressFile);
+    onClick(saveAddressesButton, &MainWindow::onSaveAddressFile);
+    onClick(hiddenSaveAddressesButton, &MainWindow::onSaveAddressFile);
+    onDoubleClick(addressFileEdit, &MainWindow::onChooseAddressFile);
+    onDoubleClick(hiddenAddressFileEdit, &MainWindow::onChooseAddressFile);
+    onClick(loadMessageButton, &MainWindow::onLoadMessageFile);
+    onTrigger(openMessageAction, &MainWindow::onLoadMessageFile);
+    onClick(saveMessageButton, &MainWindow::onSaveMessageFile);
+    onDoubleClick(messageFileEdit, &MainWindow::onChooseMessageFile);
+    onClick(messageFileButton, &MainWindow::onChooseMessageFile);
+    onClick(extractButton, &MainWindow::onExtractSubscribers);
+    onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
+    connect(splitter, &SplitterBar::dragged, this,
+            [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
+    onTrigger(printAction, &MainWindow::onPrintMessage);
+    onTrigger(ipCheckAction, &MainWindow::onCheckIp);
+    onTrigger(exitAction, &MainWindow::onExit);
+    onTrigger(helpAction, &MainWindow::onShowHelp);
+    onTrigger(aboutAction, &MainWindow::onShowAbout);
     // A menu's click is its opening.
-    for (QMenu* menu : {File1, recentfiles1})
-        connect(menu, &QMenu::aboutToShow, this, guarded([this] { File1Click(); }));
+    for (QMenu* menu : {fileMenu, recentFilesMenu})
+        connect(menu, &QMenu::aboutToShow, this, guarded([this] { onOpenFileMenu(); }));
 }
 
-int TDozoRodForm::clientTop() const
+int MainWindow::clientTop() const
 {
     // The client area starts under the menu bar; the toolbars belong to it.
     const QWidget* menu = menuWidget();
     return menu && menu->isVisible() ? menu->geometry().bottom() + 1 : 0;
 }
 
-void TDozoRodForm::FormCreate()
+void MainWindow::onCreate()
 {
-    SettingsFileName = Application::derivedFileName(QStringLiteral("ini"));
-    WorkingMessageFileName = Application::derivedFileName(QStringLiteral("txt"));
-    LogFileName = Application::derivedFileName(QStringLiteral("log"));
-    m_log.setFileName(LogFileName);
-    OpenLog();
-    WriteLog(QStringLiteral("---- Start ----"));
-    InfoLabel97->setText(QStringLiteral("Ready"));
-    StatusPanel->setText(QLatin1Char(' ') + datetime::shortDate(QDate::currentDate()));
+    settingsFileName = Application::derivedFileName(QStringLiteral("ini"));
+    workingMessageFileName = Application::derivedFileName(QStringLiteral("txt"));
+    logFileName = Application::derivedFileName(QStringLiteral("log"));
+    m_log.setFileName(logFileName);
+    openLog();
+    writeLog(QStringLiteral("---- Start ----"));
+    statusLabel->setText(QStringLiteral("Ready"));
+    dateLabel->setText(QLatin1Char(' ') + datetime::shortDate(QDate::currentDate()));
 }
 
-void TDozoRodForm::FormShow()
+void MainWindow::onShow()
 {
-    if (!SettingsLoaded) {
-        SettingsLoaded = true;
-        DisplayMemo->clearLines();
-        ReadSettings();
-        LoadEMailMessage(WorkingMessageFileName);
+    if (!settingsLoaded) {
+        settingsLoaded = true;
+        displayArea->clearLines();
+        readSettings();
+        loadMessageFile(workingMessageFileName);
     }
-    CloseLog();
+    closeLog();
 }
 
-void TDozoRodForm::FormClose()
+void MainWindow::onClose()
 {
-    WriteLog(QStringLiteral("Stop"));
-    SetupForm->KeepPassword(); // typed while the setup window stayed open
-    WriteSettings();
-    SaveEMailMessage(WorkingMessageFileName);
-    MbxHandler.SetActive(false);
-    MessageLines = {};
-    ClearAddressList();
+    writeLog(QStringLiteral("Stop"));
+    setupWindow->keepPassword(); // typed while the setup window stayed open
+    writeSettings();
+    saveMessageFile(workingMessageFileName);
+    mbxHandler.SetActive(false);
+    messageLines = {};
+    clearAddressList();
 }
 
-void TDozoRodForm::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        runGuarded([this] { FormShow(); });
+        runGuarded([this] { onShow(); });
 }
 
-void TDozoRodForm::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     Application::setTerminating(true);
-    runGuarded([this] { FormClose(); });
+    runGuarded([this] { onClose(); });
     QMainWindow::closeEvent(event);
     emit closed();
 }
 
-void TDozoRodForm::DisplayMemoDragOver(int clientY)
+void MainWindow::onSplitterDragged(int clientY)
 {
     // The display area ends 35 pixels above the mouse's place in the client
     // area, and never squeezes the body memo below its minimum.
-    const int limit = DisplayMemo->height() + EMailMemo->height() - kMemoMinimumHeight;
-    DisplayMemo->setFixedHeight(std::clamp(clientY - 35, 0, std::max(limit, 0)));
+    const int limit = displayArea->height() + messageBody->height() - kMemoMinimumHeight;
+    displayArea->setFixedHeight(std::clamp(clientY - 35, 0, std::max(limit, 0)));
 }
 
-bool TDozoRodForm::ChooseFileInto(QLineEdit* edit)
+bool MainWindow::chooseFileInto(QLineEdit* edit)
 {
-    const QString chosen = Application::prompts().openFile(OpenDialog1);
+    const QString chosen = Application::prompts().openFile(openDialog);
     if (chosen.isEmpty())
         return false;
     edit->setText(chosen);
-    UpdateOldies(chosen);
+    recordRecentFile(chosen);
     return true;
 }
 
-void TDozoRodForm::ToolbarButton979Click()
+void MainWindow::onShowSetup()
 {
-    SetupForm->showSetup();
+    setupWindow->showSetup();
 }

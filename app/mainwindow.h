@@ -16,9 +16,9 @@ class DisplayArea;
 class DoubleClickEdit;
 class MemoRows;
 class SplitterBar;
-class TListmanagerForm;
-class TMessageComposerForm;
-class TSetupFrom;
+class ListManagerWindow;
+class ComposerWindow;
+class SetupWindow;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
@@ -27,178 +27,175 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QToolBar;
 class QToolButton;
 
 // The main window. It owns the user's working state for the whole run of
 // the program (the address list, the message area, the sender fields, the
 // display area, the activity log), and every command of the program is one
 // of its handlers. The handlers live in one file per group of operations;
-// the controls carry the names the program's documentation uses, as object
-// names too.
-class TDozoRodForm : public QMainWindow {
+// every control keeps its form name as its object name (app/formnames.h).
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window and runs FormCreate; the window stays hidden.
-    TDozoRodForm();
-    ~TDozoRodForm() override;
+    // Builds the window and runs onCreate; the window stays hidden.
+    MainWindow();
+    ~MainWindow() override;
 
-    // The setup window, created right after this one. FormShow fills its
-    // edits, FormClose saves them.
-    void setSetupWindow(TSetupFrom* setup) { SetupForm = setup; }
+    // The setup window, created right after this one. onShow fills its
+    // edits, onClose saves them.
+    void setSetupWindow(SetupWindow* setup) { setupWindow = setup; }
 
     // Toolbar, row 1.
-    QToolButton* ToolbarButton979;  // "SetUp"
-    DoubleClickEdit* LstFileEdit97; // path of the address file
-    QToolButton* ToolbarButton974;  // Load (picture only)
-    QToolButton* ToolbarButton973;  // Save (picture only)
-    QLineEdit* MbxFileEdit97;       // path of the MBX mailbox
-    QToolButton* ToolbarButton972;  // "Extract"
-    QLabel* InfoLabel97;            // one-line status
+    QToolButton* setupButton;         // "SetUp"
+    DoubleClickEdit* addressFileEdit; // path of the address file
+    QToolButton* loadAddressesButton; // Load (picture only)
+    QToolButton* saveAddressesButton; // Save (picture only)
+    QLineEdit* mailboxEdit;           // path of the MBX mailbox
+    QToolButton* extractButton;       // "Extract"
+    QLabel* statusLabel;              // one-line status
     // Toolbar, row 2.
-    QToolButton* ToolbarButton9710; // "List Manager"
-    QToolButton* ToolbarButton971;  // "Load Message File"
-    QToolButton* ToolbarButton975;  // "Save Message File"
-    QToolButton* ToolbarButton976;  // "Send Emails"
-    QToolButton* ToolbarButton977;  // abort (picture only), disabled at start
+    QToolButton* listManagerButton; // "List Manager"
+    QToolButton* loadMessageButton; // "Load Message File"
+    QToolButton* saveMessageButton; // "Save Message File"
+    QToolButton* sendButton;        // "Send Emails"
+    QToolButton* abortButton;       // abort (picture only), disabled at start
+    QToolBar* filesToolbar;         // row 1
+    QToolBar* messagesToolbar;      // row 2
     // Client area, top to bottom.
-    DisplayArea* DisplayMemo;
-    SplitterBar* Panel1;
-    QWidget* MiddlePanel;
-    QToolButton* ToolbarButton9711; // "Message Composer"
-    DoubleClickEdit* MsgFileEdit;   // path of the message file
-    QToolButton* ToolbarButton978;  // "Message File", hidden
-    QLineEdit* FromEdit;
-    QLineEdit* SignOnEdit;
-    QLineEdit* SubjectEdit;
-    QPlainTextEdit* EMailMemo;
-    QStatusBar* StatusBar1;
-    QLabel* StatusPanel; // its one simple panel: a blank and the date
+    QWidget* clientArea;
+    DisplayArea* displayArea;
+    SplitterBar* splitter;
+    QWidget* middlePanel;
+    QToolButton* composerButton;      // "Message Composer"
+    DoubleClickEdit* messageFileEdit; // path of the message file
+    QToolButton* messageFileButton;   // "Message File", hidden
+    QLineEdit* fromEdit;
+    QLineEdit* signOnEdit;
+    QLineEdit* subjectEdit;
+    QPlainTextEdit* messageBody;
+    QStatusBar* dateStatusBar;
+    QLabel* dateLabel; // its one simple panel: a blank and the date
     // Never visible; their handlers are those of their visible twins.
-    QWidget* TopPanel;
-    QPushButton* GetFromMbxButton;
-    QPushButton* SaveToListButton;
-    QPushButton* LoadFromListButton;
-    DoubleClickEdit* LstFileEdit;
-    QLineEdit* MbxFileEdit;
-    QLabel* InfoLabel;
+    QWidget* hiddenPanel;
+    QPushButton* hiddenExtractButton;
+    QPushButton* hiddenSaveAddressesButton;
+    QPushButton* hiddenLoadAddressesButton;
+    DoubleClickEdit* hiddenAddressFileEdit;
+    QLineEdit* hiddenMailboxEdit;
+    QLabel* hiddenStatusLabel;
     // Menu.
-    QMenu* File1;
-    QMenu* recentfiles1;
-    QAction* Click1; // placeholder item of "Recent Files"
-    QAction* Open1;  // "&Open Message..."
-    QAction* OpenEmailList1;
-    QAction* Print1;
-    QAction* IPchk1;
-    QAction* Exit1;
-    QAction* Help1;
-    QAction* About1;
+    QMenu* fileMenu;
+    QMenu* recentFilesMenu;
+    QAction* recentFilesPlaceholder; // placeholder item of "Recent Files"
+    QAction* openMessageAction;      // "&Open Message..."
+    QAction* openAddressListAction;
+    QAction* printAction;
+    QAction* ipCheckAction;
+    QAction* exitAction;
+    QAction* helpAction;
+    QAction* aboutAction;
 
     // The other windows.
-    TSetupFrom* SetupForm = nullptr;
+    SetupWindow* setupWindow = nullptr;
 
     // The shared open dialog: each command prepares it before showing it.
-    FileDialogOptions OpenDialog1;
-    // Shows OpenDialog1; a chosen file's full path goes into the edit and is
-    // recorded with UpdateOldies. False when the dialog was cancelled.
-    bool ChooseFileInto(QLineEdit* edit);
+    FileDialogOptions openDialog;
+    // Shows openDialog; a chosen file's full path goes into the edit and is
+    // recorded with recordRecentFile. False when the dialog was cancelled.
+    bool chooseFileInto(QLineEdit* edit);
 
-    QString SettingsFileName;
-    QString WorkingMessageFileName;
-    QString LogFileName;
-    bool SettingsLoaded = false;
+    QString settingsFileName;
+    QString workingMessageFileName;
+    QString logFileName;
+    bool settingsLoaded = false;
 
     // The recipients.
-    TAddressList AddressList;
+    TAddressList addressList;
 
     // Start, first show and close (mainwindow.cpp).
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    // Panel1 dragged to y in the window's client area: the display area's
+    void onCreate();
+    void onShow();
+    void onClose();
+    // The splitter dragged to y in the window's client area: the display area's
     // height follows it.
-    void DisplayMemoDragOver(int clientY);
+    void onSplitterDragged(int clientY);
 
     // Settings (settings.cpp).
-    void ReadSettings();
-    void WriteSettings();
+    void readSettings();
+    void writeSettings();
 
     // Activity log (activitylog.cpp).
-    void OpenLog();
-    void CloseLog();
-    void WriteLog(const QString& text);
+    void openLog();
+    void closeLog();
+    void writeLog(const QString& text);
 
     // Address list and address files (addressfiles.cpp).
-    void ClearAddressList();
-    void LoadAddressFile(const QString& fileName);
-    void LoadFromListButtonClick();
-    void SaveToListButtonClick();
-    void LstFileEditDblClick();
+    void clearAddressList();
+    void loadAddressFile(const QString& fileName);
+    void onLoadAddressFile();
+    void onSaveAddressFile();
+    void onChooseAddressFile();
 
     // Message area and message files (messagearea.cpp).
-    void LoadEMailMessage(const QString& fileName);
-    void SaveEMailMessage(const QString& fileName);
-    void MsgFileLoadButtonClick();
-    void SaveMsgFileButtonClick();
-    void MsgFileEditDblClick();
+    void loadMessageFile(const QString& fileName);
+    void saveMessageFile(const QString& fileName);
+    void onLoadMessageFile();
+    void onSaveMessageFile();
+    void onChooseMessageFile();
     // The body lines as the memo shows them (see memoRows).
-    QStringList BodyLines() const;
+    QStringList bodyLines() const;
 
-    // Records a file at the top of the recent-files list (recentfiles.cpp).
-    void UpdateOldies(const QString& fileName);
+    // Records a file at the top of the recent-files list.
+    void recordRecentFile(const QString& fileName);
 
     // Shows the setup window.
-    void ToolbarButton979Click();
+    void onShowSetup();
 
-    // The "Recent Files" submenu (mainwindow_recentfiles.cpp): File1Click
+    // The "Recent Files" submenu (mainwindow_recentfiles.cpp): onOpenFileMenu
     // rebuilds it whenever "&File" or "Recent Files" opens, dropping missing
-    // files from the list; item k runs RecentFilekClick, which opens the file
-    // of slot k (an address or a message file) and records it again.
-    void File1Click();
-    void WipeThatMenu();
-    void RecentFile1Click() { RecentFileClick(1); }
-    void RecentFile2Click() { RecentFileClick(2); }
-    void RecentFile3Click() { RecentFileClick(3); }
-    void RecentFile4Click() { RecentFileClick(4); }
-    void RecentFile5Click() { RecentFileClick(5); }
-    void RecentFile6Click() { RecentFileClick(6); }
-    void RecentFile7Click() { RecentFileClick(7); }
-    void RecentFile8Click() { RecentFileClick(8); }
-    void RecentFile9Click() { RecentFileClick(9); }
+    // files from the list; item k runs onOpenRecentFile(k), which opens the
+    // file of slot k (an address or a message file) and records it again.
+    void onOpenFileMenu();
+    void clearRecentFilesMenu();
+    void onOpenRecentFile(int slot);
     // Opens an address file (".ema") or a message file (".ems") and records
     // it; anything else opens nothing. The files named on the command line
     // and the recent-files entries open this way.
-    void OpenFile(const QString& fileName);
+    void openFile(const QString& fileName);
 
     // Small commands of the menu (mainwindow_utility.cpp).
-    void IPchk1Click(); // "IP: " and the computer's own IPv4 address
-    void Print1Click(); // the body lines, on the default printer
-    void Help1Click();
-    void About();
-    void Exit1Click(); // closes the window once the user says Yes
+    void onCheckIp();      // "IP: " and the computer's own IPv4 address
+    void onPrintMessage(); // the body lines, on the default printer
+    void onShowHelp();
+    void onShowAbout();
+    void onExit();         // closes the window once the user says Yes
 
-    // The composer and the list manager (secondarywindows.cpp), each shown
+    // The composer and the list manager (mailerwindows.cpp), each shown
     // without blocking by its button ("Message Composer", "List Manager").
-    TMessageComposerForm* MessageComposerForm = nullptr;
-    TListmanagerForm* ListmanagerForm = nullptr;
-    void ToolbarButton9710Click(); // shows the composer
-    void Listmanager();            // shows the list manager
+    ComposerWindow* composerWindow = nullptr;
+    ListManagerWindow* listManagerWindow = nullptr;
+    void onShowComposer();
+    void onShowListManager();
 
     // Subscriber extraction (mainwindow_extract.cpp): the mailbox reader,
     // inactive but while the Extract command runs, and its work list.
-    TMbxHandler MbxHandler;
-    MessageLineList MessageLines;
-    void GetFromMbxButtonClick();
+    TMbxHandler mbxHandler;
+    MessageLineList messageLines;
+    void onExtractSubscribers();
     // The run over the open mailbox.
-    void ExtractSubscribers();
+    void extractSubscribers();
 
     // Whether a send run is in progress, from its start to its end (also
     // while a cancelled run finishes its transaction).
-    bool Sending() const;
+    bool sending() const;
 
     // Send run (mainwindow_sendrun.cpp): "Send Emails" runs the whole list,
     // waiting for the server in the client's synchronous calls, so the
     // window's other commands (this one included) run nested inside it.
-    TSyncSmtpCli* SmtpClient = nullptr;
+    TSyncSmtpCli* smtpClient = nullptr;
+    void onSendEmails();   // the whole list, or a cancel of the run in progress
+    void onAbortSending(); // abort the transaction in progress
 
 signals:
     // The window has closed: the program ends.
@@ -214,7 +211,6 @@ private:
     void createHiddenControls();
     void createMenu();
     void connectHandlers();
-    void RecentFileClick(int slot);
     int clientTop() const;
 
     // Fills the list and the display area from an address file.

@@ -16,11 +16,11 @@ namespace {
 // The run's view of the main window.
 class MainWindowExtraction : public ExtractionWindow {
 public:
-    explicit MainWindowExtraction(TDozoRodForm& form) : m_form(form), m_progress(form.InfoLabel97) {}
+    explicit MainWindowExtraction(MainWindow& form) : m_form(form), m_progress(form.statusLabel) {}
 
-    void display(const QStringList& lines) override { m_form.DisplayMemo->appendLines(lines); }
-    void ClearAddressList() override { m_form.ClearAddressList(); }
-    TAddressList& addressList() override { return m_form.AddressList; }
+    void display(const QStringList& lines) override { m_form.displayArea->appendLines(lines); }
+    void clearAddressList() override { m_form.clearAddressList(); }
+    TAddressList& addressList() override { return m_form.addressList; }
 
     void showProgress(int read, int found, int count) override
     {
@@ -31,23 +31,23 @@ public:
     }
 
 private:
-    TDozoRodForm& m_form;
+    MainWindow& m_form;
     // The caption changes with every message.
     PacedLabel m_progress;
 };
 
 } // namespace
 
-void TDozoRodForm::GetFromMbxButtonClick()
+void MainWindow::onExtractSubscribers()
 {
-    OpenDialog1.fileName.clear();
-    OpenDialog1.defaultExt = QStringLiteral(".mbx");
-    OpenDialog1.filter = QStringLiteral("MBX Mail Box files (*.mbx)|*.MBX|All files (*.*)|*.*");
-    OpenDialog1.mustExist = true;
-    OpenDialog1.title = QStringLiteral("Skyvane Mailer - Open MBX file");
+    openDialog.fileName.clear();
+    openDialog.defaultExt = QStringLiteral(".mbx");
+    openDialog.filter = QStringLiteral("MBX Mail Box files (*.mbx)|*.MBX|All files (*.*)|*.*");
+    openDialog.mustExist = true;
+    openDialog.title = QStringLiteral("Skyvane Mailer - Open MBX file");
     // A cancelled dialog extracts from the mailbox the edit already names.
-    ChooseFileInto(MbxFileEdit97);
-    if (MbxFileEdit97->text().isEmpty()) {
+    chooseFileInto(mailboxEdit);
+    if (mailboxEdit->text().isEmpty()) {
         Application::prompts().warning(QStringLiteral("Please enter the MBX file name in the edit box !"));
         return;
     }
@@ -58,22 +58,22 @@ void TDozoRodForm::GetFromMbxButtonClick()
     const auto cleanUp = qScopeGuard([this] {
         m_extracting = false;
         updateExtractCommand();
-        MbxHandler.SetActive(false);
+        mbxHandler.SetActive(false);
     });
-    MbxHandler.SetFileName(QFile::encodeName(MbxFileEdit97->text()).toStdString());
-    MbxHandler.SetActive(true);
-    ExtractSubscribers();
+    mbxHandler.SetFileName(QFile::encodeName(mailboxEdit->text()).toStdString());
+    mbxHandler.SetActive(true);
+    extractSubscribers();
 }
 
-void TDozoRodForm::ExtractSubscribers()
+void MainWindow::extractSubscribers()
 {
     MainWindowExtraction window(*this);
-    runExtraction(MbxHandler, MessageLines, window);
+    runExtraction(mbxHandler, messageLines, window);
 }
 
-void TDozoRodForm::updateExtractCommand()
+void MainWindow::updateExtractCommand()
 {
     const bool available = !m_extracting;
-    ToolbarButton972->setEnabled(available);
-    GetFromMbxButton->setEnabled(available);
+    extractButton->setEnabled(available);
+    hiddenExtractButton->setEnabled(available);
 }

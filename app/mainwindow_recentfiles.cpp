@@ -1,61 +1,61 @@
-// The "Recent Files" submenu: rebuilt from recentfilez.ini each time the
-// "&File" menu or the submenu itself opens, and the handlers of its entries.
+// The main window's side of the recent files: recording a file, the "Recent
+// Files" submenu rebuilt from recentfilez.ini each time the "&File" menu or
+// the submenu itself opens, and the handlers of its entries.
 #include "app/mainwindow.h"
 
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/application.h"
 #include "platform/inifile.h"
 
 #include <QMenu>
 
-void TDozoRodForm::File1Click()
+void MainWindow::onOpenFileMenu()
 {
-    using Handler = void (TDozoRodForm::*)();
-    static constexpr Handler handlers[recentmenu::lastShownSlot] = {
-        &TDozoRodForm::RecentFile1Click, &TDozoRodForm::RecentFile2Click, &TDozoRodForm::RecentFile3Click,
-        &TDozoRodForm::RecentFile4Click, &TDozoRodForm::RecentFile5Click, &TDozoRodForm::RecentFile6Click,
-        &TDozoRodForm::RecentFile7Click, &TDozoRodForm::RecentFile8Click, &TDozoRodForm::RecentFile9Click,
-    };
-    WipeThatMenu();
-    recentmenu::addEntries(*recentfiles1, [this](int slot) { (this->*handlers[slot - 1])(); });
+    clearRecentFilesMenu();
+    recentfiles::addEntries(*recentFilesMenu, [this](int slot) { onOpenRecentFile(slot); });
 }
 
-void TDozoRodForm::WipeThatMenu()
+void MainWindow::clearRecentFilesMenu()
 {
-    recentfiles1->clear();
-    Click1 = nullptr; // the placeholder went with the other items
+    recentFilesMenu->clear();
+    recentFilesPlaceholder = nullptr; // the placeholder went with the other items
 }
 
-void TDozoRodForm::RecentFileClick(int slot)
+void MainWindow::onOpenRecentFile(int slot)
 {
     // The file is read again: it may have changed since the menu was built.
-    const QString name = recentmenu::readSlot(IniFile(recentmenu::filePath()), slot);
+    const QString name = recentfiles::readSlot(IniFile(recentfiles::filePath()), slot);
     if (name.isEmpty()) {
-        const QString chosen = Application::prompts().openFile(OpenDialog1);
+        const QString chosen = Application::prompts().openFile(openDialog);
         if (!chosen.isEmpty())
-            UpdateOldies(chosen);
+            recordRecentFile(chosen);
         return;
     }
-    OpenFile(name);
+    openFile(name);
 }
 
-void TDozoRodForm::OpenFile(const QString& fileName)
+void MainWindow::openFile(const QString& fileName)
 {
     try {
-        switch (recentmenu::entryKind(fileName)) {
-        case recentmenu::EntryKind::AddressFile:
-            LoadAddressFile(fileName);
+        switch (recentfiles::entryKind(fileName)) {
+        case recentfiles::EntryKind::AddressFile:
+            loadAddressFile(fileName);
             break;
-        case recentmenu::EntryKind::MessageFile:
-            LoadEMailMessage(fileName);
+        case recentfiles::EntryKind::MessageFile:
+            loadMessageFile(fileName);
             break;
-        case recentmenu::EntryKind::Other:
+        case recentfiles::EntryKind::Other:
             break; // a mailbox is opened by the extraction only
         }
     } catch (...) {
         // A load that fails still moves its entry to the top.
-        UpdateOldies(fileName);
+        recordRecentFile(fileName);
         throw;
     }
-    UpdateOldies(fileName);
+    recordRecentFile(fileName);
+}
+
+void MainWindow::recordRecentFile(const QString& fileName)
+{
+    recentfiles::record(fileName);
 }

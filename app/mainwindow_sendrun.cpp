@@ -16,47 +16,57 @@ namespace {
 
 class MainWindowSendRun : public SendRunWindow {
 public:
-    explicit MainWindowSendRun(TDozoRodForm& form) : m_form(form) {}
+    explicit MainWindowSendRun(MainWindow& window) : m_window(window) {}
 
-    qsizetype addressCount() override { return m_form.AddressList.count(); }
-    QString address(qsizetype index) override { return QString::fromLatin1(m_form.AddressList.view(index)); }
+    qsizetype addressCount() override { return m_window.addressList.count(); }
+    QString address(qsizetype index) override { return QString::fromLatin1(m_window.addressList.view(index)); }
 
-    QString fromAddress() override { return m_form.FromEdit->text(); }
-    QString subject() override { return m_form.SubjectEdit->text(); }
-    QString signOn() override { return m_form.SignOnEdit->text(); }
-    QStringList bodyRows() override { return m_form.BodyLines(); }
+    QString fromAddress() override { return m_window.fromEdit->text(); }
+    QString subject() override { return m_window.subjectEdit->text(); }
+    QString signOn() override { return m_window.signOnEdit->text(); }
+    QStringList bodyRows() override { return m_window.bodyLines(); }
 
-    QString host() override { return m_form.SetupForm->HostEdit->text(); }
-    bool applyServerSettings(TCustomSmtpClient& client) override { return m_form.SetupForm->ApplyTo(client); }
-    void showSetup() override { m_form.SetupForm->showSetup(); }
+    QString host() override { return m_window.setupWindow->hostEdit->text(); }
+    bool applyServerSettings(TCustomSmtpClient& client) override { return m_window.setupWindow->applyTo(client); }
+    void showSetup() override { m_window.setupWindow->showSetup(); }
 
-    void display(const QString& line) override { m_form.DisplayMemo->appendLine(line); }
-    void displayRolling(const QString& line) override { m_form.DisplayMemo->appendRolling(line); }
+    void display(const QString& line) override { m_window.displayArea->appendLine(line); }
+    void displayRolling(const QString& line) override { m_window.displayArea->appendRolling(line); }
 
     // One recipient takes far less than a frame.
-    void beginProgress() override { m_progress.emplace(m_form.InfoLabel97); }
+    void beginProgress() override { m_progress.emplace(m_window.statusLabel); }
     void showProgress(const QString& text) override { m_progress->setText(text); }
     void endProgress() override { m_progress.reset(); }
 
-    void enableAbort(bool enabled) override { m_form.ToolbarButton977->setEnabled(enabled); }
+    void enableAbort(bool enabled) override { m_window.abortButton->setEnabled(enabled); }
 
 private:
-    TDozoRodForm& m_form;
+    MainWindow& m_window;
     std::optional<PacedLabel> m_progress;
 };
 
 } // namespace
 
-void TDozoRodForm::createSmtpClient()
+void MainWindow::createSmtpClient()
 {
-    SmtpClient = new TSyncSmtpCli(this);
+    smtpClient = new TSyncSmtpCli(this);
     m_sendRunWindow = std::make_unique<MainWindowSendRun>(*this);
-    m_sendRun = std::make_unique<SendRun>(*m_sendRunWindow, *SmtpClient, m_log);
-    connect(ToolbarButton976, &QAbstractButton::clicked, this, guarded([this] { m_sendRun->sendEmails(); }));
-    connect(ToolbarButton977, &QAbstractButton::clicked, this, guarded([this] { m_sendRun->abortTransaction(); }));
+    m_sendRun = std::make_unique<SendRun>(*m_sendRunWindow, *smtpClient, m_log);
+    connect(sendButton, &QAbstractButton::clicked, this, guarded([this] { onSendEmails(); }));
+    connect(abortButton, &QAbstractButton::clicked, this, guarded([this] { onAbortSending(); }));
 }
 
-bool TDozoRodForm::Sending() const
+void MainWindow::onSendEmails()
+{
+    m_sendRun->sendEmails();
+}
+
+void MainWindow::onAbortSending()
+{
+    m_sendRun->abortTransaction();
+}
+
+bool MainWindow::sending() const
 {
     return m_sendRun->running();
 }

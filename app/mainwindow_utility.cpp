@@ -8,27 +8,27 @@
 #include "platform/application.h"
 #include "platform/prompts.h"
 
-void TDozoRodForm::IPchk1Click()
+void MainWindow::onCheckIp()
 {
     Application::prompts().message(QStringLiteral("IP: ") + GetLocalIPAddress());
 }
 
-void TDozoRodForm::Print1Click()
+void MainWindow::onPrintMessage()
 {
-    PrintLines(BodyLines());
+    PrintLines(bodyLines());
 }
 
-void TDozoRodForm::Help1Click()
+void MainWindow::onShowHelp()
 {
     Application::prompts().message(helpText());
 }
 
-void TDozoRodForm::About()
+void MainWindow::onShowAbout()
 {
     Application::prompts().information(aboutText());
 }
 
-void TDozoRodForm::Exit1Click()
+void MainWindow::onExit()
 {
     if (Application::prompts().question(QStringLiteral("Are you sure you want to Exit now?")))
         close();

@@ -20,66 +20,66 @@ constexpr qsizetype kMemoCapacity = 1 << 20;
 
 } // namespace
 
-QStringList TDozoRodForm::BodyLines() const
+QStringList MainWindow::bodyLines() const
 {
     return m_bodyRows->rows();
 }
 
-void TDozoRodForm::LoadEMailMessage(const QString& fileName)
+void MainWindow::loadMessageFile(const QString& fileName)
 {
     // Emptied first and not restored: every failure leaves the area empty.
-    EMailMemo->clear();
-    SubjectEdit->clear();
+    messageBody->clear();
+    subjectEdit->clear();
     try {
         const QByteArray text = fileio::readFile(fileName);
         if (text.isEmpty())
             return;
         const MessageText message = parseMessageFile(text);
-        if (message.body.size() > kMemoCapacity || message.subject.size() > SubjectEdit->maxLength())
+        if (message.body.size() > kMemoCapacity || message.subject.size() > subjectEdit->maxLength())
             throw AppError(QStringLiteral("Text exceeds memo capacity"));
-        SubjectEdit->setText(QString::fromLatin1(message.subject));
-        setMemoText(EMailMemo, message.body);
+        subjectEdit->setText(QString::fromLatin1(message.subject));
+        setMemoText(messageBody, message.body);
     } catch (const std::exception& e) {
-        EMailMemo->clear();
-        SubjectEdit->clear();
-        WriteLog(QStringLiteral("LoadEMailMessage failed: ") + QString::fromUtf8(e.what()));
+        messageBody->clear();
+        subjectEdit->clear();
+        writeLog(QStringLiteral("LoadEMailMessage failed: ") + QString::fromUtf8(e.what()));
     }
 }
 
-void TDozoRodForm::SaveEMailMessage(const QString& fileName)
+void MainWindow::saveMessageFile(const QString& fileName)
 {
-    fileio::saveFile(fileName, composeMessageFile(SubjectEdit->text().toLatin1(), memoText(EMailMemo)));
+    fileio::saveFile(fileName, composeMessageFile(subjectEdit->text().toLatin1(), memoText(messageBody)));
 }
 
-void TDozoRodForm::prepareMessageFileDialog()
+void MainWindow::prepareMessageFileDialog()
 {
-    OpenDialog1 = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
-                                    QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
-                                    QStringLiteral(".ems"), paths::folderPart(MsgFileEdit->text()),
-                                    QString(), true};
+    openDialog = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
+                                   QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
+                                   QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
+                                   QString(), true};
 }
 
-void TDozoRodForm::MsgFileLoadButtonClick()
+void MainWindow::onLoadMessageFile()
 {
     prepareMessageFileDialog();
-    ChooseFileInto(MsgFileEdit);
+    chooseFileInto(messageFileEdit);
     // Chosen or cancelled, the edit's file is loaded.
-    LoadEMailMessage(MsgFileEdit->text());
+    loadMessageFile(messageFileEdit->text());
 }
 
-void TDozoRodForm::SaveMsgFileButtonClick()
+void MainWindow::onSaveMessageFile()
 {
-    const QString fileName = MsgFileEdit->text();
+    const QString fileName = messageFileEdit->text();
     if (!fileName.toLower().contains(QLatin1String(".ems"))) {
         Application::prompts().message(
             QStringLiteral("Can not save message. Invalid file name. Try again with the .ems extention"));
         return;
     }
-    SaveEMailMessage(fileName);
+    saveMessageFile(fileName);
 }
 
-void TDozoRodForm::MsgFileEditDblClick()
+void MainWindow::onChooseMessageFile()
 {
     prepareMessageFileDialog();
-    ChooseFileInto(MsgFileEdit);
+    chooseFileInto(messageFileEdit);
 }

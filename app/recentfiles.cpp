@@ -1,11 +1,47 @@
-#include "recentfiles.h"
+#include "app/recentfiles.h"
 
-#include "app/mainwindow.h"
 #include "app/paths.h"
-#include "app/recentmenu.h"
+#include "platform/application.h"
+#include "platform/guard.h"
 #include "platform/inifile.h"
 
+#include <QFileInfo>
+#include <QMenu>
+
 namespace recentfiles {
+
+namespace {
+
+QByteArray key(int slot)
+{
+    return QByteArray::number(slot);
+}
+
+void writeSlot(IniFile& file, int slot, const QString& value)
+{
+    file.writeString(kSection, key(slot), paths::toStored(value));
+}
+
+// Closes the gap at a slot: every slot below moves up one, the last one
+// receiving the always empty "11", which is then written empty.
+void removeSlot(IniFile& file, int slot)
+{
+    for (int j = slot; j <= kSlots; ++j)
+        writeSlot(file, j, readSlot(file, j + 1));
+    writeSlot(file, kSlots + 1, QString());
+}
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
+QString filePath()
+{
+    return Application::dataFolder() + QStringLiteral("/recentfilez.ini");
+}
 
 QList<QByteArray> recorded(QList<QByteArray> entries, const QByteArray& name)
 {
@@ -19,21 +55,64 @@ QList<QByteArray> recorded(QList<QByteArray> entries, const QByteArray& name)
     return entries;
 }
 
-void updateOldies(const QString& name)
+void record(const QString& name)
 {
-    IniFile ini(recentmenu::filePath());
+    IniFile ini(filePath());
     QList<QByteArray> entries;
     for (int k = 1; k <= kSlots; ++k)
-        entries.append(ini.readString(kSection, QByteArray::number(k), QByteArray()));
+        entries.append(ini.readString(kSection, key(k), QByteArray()));
     entries = recorded(entries, paths::toStored(name));
     for (int k = 1; k <= kSlots; ++k)
-        ini.writeString(kSection, QByteArray::number(k), entries[k - 1]);
+        ini.writeString(kSection, key(k), entries[k - 1]);
+}
+
+QString readSlot(const IniFile& file, int slot)
+{
+    return paths::fromStored(file.readString(kSection, key(slot), QByteArray()));
+}
+
+void collectEntries(IniFile& file, const std::function<void(int slot, const QString& path)>& addEntry)
+{
+    for (int slot = 1; slot <= lastShownSlot; ++slot) {
+        QString path = readSlot(file, slot);
+        while (!path.isEmpty() && !fileExists(path)) {
+            removeSlot(file, slot);
+            path = readSlot(file, slot);
+        }
+        if (path.isEmpty())
+            return;
+        addEntry(slot, path);
+    }
+}
+
+QString caption(int slot, const QString& path)
+{
+    QString shown = path;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QLatin1Char('&') + QString::number(slot) + QLatin1Char(' ') + shown;
+}
+
+EntryKind entryKind(const QString& path)
+{
+    const QString name = path.mid(paths::folderPart(path).size());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return EntryKind::Other;
+    const QString ext = name.mid(dot).toLower();
+    if (ext == QLatin1String(".ema"))
+        return EntryKind::AddressFile;
+    if (ext == QLatin1String(".ems"))
+        return EntryKind::MessageFile;
+    return EntryKind::Other;
+}
+
+void addEntries(QMenu& menu, const std::function<void(int slot)>& onClick)
+{
+    IniFile file(filePath());
+    collectEntries(file, [&](int slot, const QString& path) {
+        QAction* item = menu.addAction(caption(slot, path));
+        QObject::connect(item, &QAction::triggered, &menu, guarded([onClick, slot] { onClick(slot); }));
+    });
 }
 
 } // namespace recentfiles
-
-
-void TDozoRodForm::UpdateOldies(const QString& fileName)
-{
-    recentfiles::updateOldies(fileName);
-}

@@ -31,16 +31,16 @@ struct TextSetting {
 
 // The first seven keys of section "Data", in the order they are read and
 // written; "Security" and "AuthUser" follow them.
-QList<TextSetting> dataSettings(const TDozoRodForm& form)
+QList<TextSetting> dataSettings(const MainWindow& form)
 {
     return {
-        {"MailServer", form.SetupForm->HostEdit, kDefaultMailServer, false},
-        {"SmtpPort", form.SetupForm->PortEdit, "smtp", false},
-        {"From", form.FromEdit, kDefaultFrom, false},
-        {"SignOn", form.SignOnEdit, "Your full name", false},
-        {"MbxFile", form.MbxFileEdit97, "", true},
-        {"LstFile", form.LstFileEdit97, "c:\\uemp\\emails.ema", true},
-        {"MtgFile", form.MsgFileEdit, "c:\\uemp\\emailmsg.ems", true},
+        {"MailServer", form.setupWindow->hostEdit, kDefaultMailServer, false},
+        {"SmtpPort", form.setupWindow->portEdit, "smtp", false},
+        {"From", form.fromEdit, kDefaultFrom, false},
+        {"SignOn", form.signOnEdit, "Your full name", false},
+        {"MbxFile", form.mailboxEdit, "", true},
+        {"LstFile", form.addressFileEdit, "c:\\uemp\\emails.ema", true},
+        {"MtgFile", form.messageFileEdit, "c:\\uemp\\emailmsg.ems", true},
     };
 }
 
@@ -56,9 +56,9 @@ QByteArray encoded(const TextSetting& s, const QString& text)
 
 } // namespace
 
-void TDozoRodForm::ReadSettings()
+void MainWindow::readSettings()
 {
-    const IniFile ini(SettingsFileName);
+    const IniFile ini(settingsFileName);
     // Each bound applies at once, with the current one as the default. A
     // size never exceeds what the screens can show, so a garbled file cannot
     // make a window too large to draw.
@@ -69,19 +69,19 @@ void TDozoRodForm::ReadSettings()
     resize(width(), std::min(ini.readInteger(kWindow, "Height", height()), screens.height()));
     for (const TextSetting& s : dataSettings(*this))
         s.edit->setText(decoded(s, ini.readString(kData, s.key, s.defaultValue)));
-    SetupForm->SetSecurity(QString::fromLatin1(ini.readString(kData, "Security", "None")));
-    SetupForm->UserEdit->setText(QString::fromLatin1(ini.readString(kData, "AuthUser", "")));
+    setupWindow->setSecurity(QString::fromLatin1(ini.readString(kData, "Security", "None")));
+    setupWindow->userEdit->setText(QString::fromLatin1(ini.readString(kData, "AuthUser", "")));
 }
 
-void TDozoRodForm::WriteSettings()
+void MainWindow::writeSettings()
 {
-    IniFile ini(SettingsFileName);
+    IniFile ini(settingsFileName);
     ini.writeInteger(kWindow, "Top", y());
     ini.writeInteger(kWindow, "Left", x());
     ini.writeInteger(kWindow, "Width", width());
     ini.writeInteger(kWindow, "Height", height());
     for (const TextSetting& s : dataSettings(*this))
         ini.writeString(kData, s.key, encoded(s, s.edit->text()));
-    ini.writeString(kData, "Security", SetupForm->SecurityCombo->currentText().toLatin1());
-    ini.writeString(kData, "AuthUser", SetupForm->UserEdit->text().toLatin1());
+    ini.writeString(kData, "Security", setupWindow->securityCombo->currentText().toLatin1());
+    ini.writeString(kData, "AuthUser", setupWindow->userEdit->text().toLatin1());
 }

@@ -60,160 +60,160 @@ QLineEdit* edit(const char* name, const QString& accessibleName, QWidget* parent
 
 } // namespace
 
-TSetupFrom::TSetupFrom(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
+SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
     setGeometry(258, 191, 341, 303);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    serverGroup = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
+    serverGroup->setObjectName(QStringLiteral("GroupBox1"));
 
-    Label1 = label("Label1", QStringLiteral("SMTP Host"), GroupBox1);
-    HostEdit = new QLineEdit(QString::fromLatin1(kPlaceholderHost), GroupBox1);
-    HostEdit->setObjectName(QStringLiteral("HostEdit"));
-    HostEdit->setAccessibleName(QStringLiteral("SMTP Host"));
-    Label2 = heading("Label2", QStringLiteral("Examples For SMTP"), GroupBox1);
+    hostLabel = label("Label1", QStringLiteral("SMTP Host"), serverGroup);
+    hostEdit = new QLineEdit(QString::fromLatin1(kPlaceholderHost), serverGroup);
+    hostEdit->setObjectName(QStringLiteral("HostEdit"));
+    hostEdit->setAccessibleName(QStringLiteral("SMTP Host"));
+    hostExamplesHeading = heading("Label2", QStringLiteral("Examples For SMTP"), serverGroup);
     // Reserved example names (RFC 2606): they show the form, not a server.
-    Label3 = label("Label3", QStringLiteral("smtp.example.com"), GroupBox1);
-    Label5 = label("Label5", QStringLiteral("mail.example.net"), GroupBox1);
-    Label6 = label("Label6", QStringLiteral("smtp.example.org"), GroupBox1);
+    hostExampleComLabel = label("Label3", QStringLiteral("smtp.example.com"), serverGroup);
+    hostExampleNetLabel = label("Label5", QStringLiteral("mail.example.net"), serverGroup);
+    hostExampleOrgLabel = label("Label6", QStringLiteral("smtp.example.org"), serverGroup);
 
-    Label4 = label("Label4", QStringLiteral("Port"), GroupBox1);
-    PortEdit = new QLineEdit(QStringLiteral("smtp"), GroupBox1);
-    PortEdit->setObjectName(QStringLiteral("PortEdit"));
-    PortEdit->setAccessibleName(QStringLiteral("Port"));
-    Label7 = heading("Label7", QStringLiteral("Port Example"), GroupBox1);
-    Label8 = label("Label8", QStringLiteral("smpt"), GroupBox1);
-    Label9 = label("Label9", QStringLiteral("(default for most)"), GroupBox1);
+    portLabel = label("Label4", QStringLiteral("Port"), serverGroup);
+    portEdit = new QLineEdit(QStringLiteral("smtp"), serverGroup);
+    portEdit->setObjectName(QStringLiteral("PortEdit"));
+    portEdit->setAccessibleName(QStringLiteral("Port"));
+    portExampleHeading = heading("Label7", QStringLiteral("Port Example"), serverGroup);
+    portExampleLabel = label("Label8", QStringLiteral("smpt"), serverGroup);
+    portExampleNoteLabel = label("Label9", QStringLiteral("(default for most)"), serverGroup);
 
-    auto* grid = new QGridLayout(GroupBox1);
+    auto* grid = new QGridLayout(serverGroup);
     grid->setColumnStretch(0, 197);
     grid->setColumnStretch(1, 73);
     grid->setVerticalSpacing(2);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(HostEdit, 1, 0);
-    grid->addWidget(Label2, 2, 0);
-    grid->addWidget(Label3, 3, 0);
-    grid->addWidget(Label5, 4, 0);
-    grid->addWidget(Label6, 5, 0);
-    grid->addWidget(Label4, 0, 1);
-    grid->addWidget(PortEdit, 1, 1);
-    grid->addWidget(Label7, 2, 1);
-    grid->addWidget(Label8, 3, 1);
-    grid->addWidget(Label9, 4, 1);
+    grid->addWidget(hostLabel, 0, 0);
+    grid->addWidget(hostEdit, 1, 0);
+    grid->addWidget(hostExamplesHeading, 2, 0);
+    grid->addWidget(hostExampleComLabel, 3, 0);
+    grid->addWidget(hostExampleNetLabel, 4, 0);
+    grid->addWidget(hostExampleOrgLabel, 5, 0);
+    grid->addWidget(portLabel, 0, 1);
+    grid->addWidget(portEdit, 1, 1);
+    grid->addWidget(portExampleHeading, 2, 1);
+    grid->addWidget(portExampleLabel, 3, 1);
+    grid->addWidget(portExampleNoteLabel, 4, 1);
     grid->setRowMinimumHeight(1, 21);
     grid->setRowMinimumHeight(2, 24);
 
-    SecurityLabel = label("SecurityLabel", QStringLiteral("Security"), GroupBox1);
-    SecurityCombo = new QComboBox(GroupBox1);
-    SecurityCombo->setObjectName(QStringLiteral("SecurityCombo"));
-    SecurityCombo->setAccessibleName(QStringLiteral("Security"));
-    SecurityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
-    UserLabel = label("UserLabel", QStringLiteral("User name"), GroupBox1);
-    UserEdit = edit("UserEdit", QStringLiteral("User name"), GroupBox1);
-    PasswordLabel = label("PasswordLabel", QStringLiteral("Password"), GroupBox1);
-    PasswordEdit = edit("PasswordEdit", QStringLiteral("Password"), GroupBox1);
-    PasswordEdit->setEchoMode(QLineEdit::Password);
-    TestButton = button("TestButton", QStringLiteral("Test"), "black", GroupBox1);
-    connect(TestButton, &QToolButton::clicked, this, guarded([this] { TestButtonClick(); }));
+    securityLabel = label("SecurityLabel", QStringLiteral("Security"), serverGroup);
+    securityCombo = new QComboBox(serverGroup);
+    securityCombo->setObjectName(QStringLiteral("SecurityCombo"));
+    securityCombo->setAccessibleName(QStringLiteral("Security"));
+    securityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
+    userLabel = label("UserLabel", QStringLiteral("User name"), serverGroup);
+    userEdit = edit("UserEdit", QStringLiteral("User name"), serverGroup);
+    passwordLabel = label("PasswordLabel", QStringLiteral("Password"), serverGroup);
+    passwordEdit = edit("PasswordEdit", QStringLiteral("Password"), serverGroup);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    testButton = button("TestButton", QStringLiteral("Test"), "black", serverGroup);
+    connect(testButton, &QToolButton::clicked, this, guarded([this] { onTestSession(); }));
 
     auto* account = new QGridLayout;
     account->setColumnStretch(1, 1);
-    account->addWidget(SecurityLabel, 0, 0);
-    account->addWidget(SecurityCombo, 0, 1);
-    account->addWidget(UserLabel, 1, 0);
-    account->addWidget(UserEdit, 1, 1);
-    account->addWidget(PasswordLabel, 2, 0);
-    account->addWidget(PasswordEdit, 2, 1);
-    account->addWidget(TestButton, 2, 2);
+    account->addWidget(securityLabel, 0, 0);
+    account->addWidget(securityCombo, 0, 1);
+    account->addWidget(userLabel, 1, 0);
+    account->addWidget(userEdit, 1, 1);
+    account->addWidget(passwordLabel, 2, 0);
+    account->addWidget(passwordEdit, 2, 1);
+    account->addWidget(testButton, 2, 2);
     grid->setRowMinimumHeight(6, 8);
     grid->addLayout(account, 7, 0, 1, 2);
 
-    ToolbarButton971 = button("ToolbarButton971", QStringLiteral("Save"), "green", this);
-    ToolbarButton972 = button("ToolbarButton972", QStringLiteral("Cancel"), "red", this);
-    connect(ToolbarButton971, &QToolButton::clicked, this, guarded([this] { ToolbarButton971Click(); }));
-    connect(ToolbarButton972, &QToolButton::clicked, this, guarded([this] { ToolbarButton972Click(); }));
+    saveButton = button("ToolbarButton971", QStringLiteral("Save"), "green", this);
+    cancelButton = button("ToolbarButton972", QStringLiteral("Cancel"), "red", this);
+    connect(saveButton, &QToolButton::clicked, this, guarded([this] { onSave(); }));
+    connect(cancelButton, &QToolButton::clicked, this, guarded([this] { onCancel(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ToolbarButton971);
+    buttons->addWidget(saveButton);
     buttons->addSpacing(16);
-    buttons->addWidget(ToolbarButton972);
+    buttons->addWidget(cancelButton);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(GroupBox1);
+    layout->addWidget(serverGroup);
     layout->addLayout(buttons);
 }
 
-void TSetupFrom::showSetup()
+void SetupWindow::showSetup()
 {
     show();
     raise();
     activateWindow();
 }
 
-void TSetupFrom::ToolbarButton971Click()
+void SetupWindow::onSave()
 {
     close();
 }
 
-void TSetupFrom::ToolbarButton972Click()
+void SetupWindow::onCancel()
 {
     close();
 }
 
-void TSetupFrom::SetSecurity(const QString& name)
+void SetupWindow::setSecurity(const QString& name)
 {
-    SecurityCombo->setCurrentIndex(std::max(SecurityCombo->findText(name, Qt::MatchFixedString), 0));
+    securityCombo->setCurrentIndex(std::max(securityCombo->findText(name, Qt::MatchFixedString), 0));
 }
 
-void TSetupFrom::KeepPassword()
+void SetupWindow::keepPassword()
 {
-    if (PasswordEdit->text().isEmpty() || UserEdit->text().isEmpty())
+    if (passwordEdit->text().isEmpty() || userEdit->text().isEmpty())
         return;
-    m_passwords.remember(HostEdit->text(), UserEdit->text(), PasswordEdit->text());
-    PasswordEdit->clear();
+    m_passwords.remember(hostEdit->text(), userEdit->text(), passwordEdit->text());
+    passwordEdit->clear();
 }
 
-QString TSetupFrom::Password()
+QString SetupWindow::currentPassword()
 {
-    KeepPassword();
-    return m_passwords.password(HostEdit->text(), UserEdit->text());
+    keepPassword();
+    return m_passwords.password(hostEdit->text(), userEdit->text());
 }
 
-bool TSetupFrom::ApplyTo(TCustomSmtpClient& client)
+bool SetupWindow::applyTo(TCustomSmtpClient& client)
 {
-    const QString password = Password();
-    if (!UserEdit->text().isEmpty() && password.isEmpty())
+    const QString password = currentPassword();
+    if (!userEdit->text().isEmpty() && password.isEmpty())
         return false;
     // The choices stand in the order of TSmtpSecurity.
     static const TSmtpSecurity security[] = {smtpSecurityNone, smtpStartTls, smtpTls};
-    client.Host = HostEdit->text();
-    client.Port = PortEdit->text();
-    client.Security = security[std::clamp(SecurityCombo->currentIndex(), 0, 2)];
-    client.AuthUser = UserEdit->text();
+    client.Host = hostEdit->text();
+    client.Port = portEdit->text();
+    client.Security = security[std::clamp(securityCombo->currentIndex(), 0, 2)];
+    client.AuthUser = userEdit->text();
     client.Password = password;
     return true;
 }
 
-void TSetupFrom::TestButtonClick()
+void SetupWindow::onTestSession()
 {
     TSyncSmtpCli client;
-    if (!ApplyTo(client))
+    if (!applyTo(client))
         return;
     // The wait serves the window: no second test may start inside it.
-    TestButton->setEnabled(false);
+    testButton->setEnabled(false);
     const QString report = SessionTest(client);
-    TestButton->setEnabled(true);
+    testButton->setEnabled(true);
     Application::prompts().message(report);
 }
 
-void TSetupFrom::closeEvent(QCloseEvent* event)
+void SetupWindow::closeEvent(QCloseEvent* event)
 {
     // Whichever way the window closes, a typed password is kept at once.
-    runGuarded([this] { KeepPassword(); });
+    runGuarded([this] { keepPassword(); });
     QWidget::closeEvent(event);
 }

@@ -23,59 +23,59 @@ inline constexpr char kPlaceholderHost[] = "smtp.your-provider.invalid";
 // The password is the one exception: it never stays in the window or goes
 // to the settings. Once typed, it is kept in the keyring under the host and
 // user name (in memory only when no keyring answers) and the edit is emptied.
-class TSetupFrom : public QWidget {
+class SetupWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TSetupFrom(QWidget* parent = nullptr);
+    explicit SetupWindow(QWidget* parent = nullptr);
 
     // Shows the window without blocking and brings it to the front.
     void showSetup();
 
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
-    QLineEdit* HostEdit;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label4;
-    QLineEdit* PortEdit;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
+    QGroupBox* serverGroup;
+    QLabel* hostLabel;
+    QLineEdit* hostEdit;
+    QLabel* hostExamplesHeading;
+    QLabel* hostExampleComLabel;
+    QLabel* hostExampleNetLabel;
+    QLabel* hostExampleOrgLabel;
+    QLabel* portLabel;
+    QLineEdit* portEdit;
+    QLabel* portExampleHeading;
+    QLabel* portExampleLabel;
+    QLabel* portExampleNoteLabel;
     // The secure session, below the host and port.
-    QLabel* SecurityLabel;
-    QComboBox* SecurityCombo; // "None", "STARTTLS", "TLS"
-    QLabel* UserLabel;
-    QLineEdit* UserEdit;
-    QLabel* PasswordLabel;
-    QLineEdit* PasswordEdit; // masked
-    QToolButton* TestButton; // "Test"
-    QToolButton* ToolbarButton971; // "Save"
-    QToolButton* ToolbarButton972; // "Cancel"
+    QLabel* securityLabel;
+    QComboBox* securityCombo; // "None", "STARTTLS", "TLS"
+    QLabel* userLabel;
+    QLineEdit* userEdit;
+    QLabel* passwordLabel;
+    QLineEdit* passwordEdit; // masked
+    QToolButton* testButton;   // "Test"
+    QToolButton* saveButton;   // "Save"
+    QToolButton* cancelButton; // "Cancel"
 
-    void ToolbarButton971Click();
-    void ToolbarButton972Click();
+    void onSave();
+    void onCancel();
 
     // Selects a security by its caption, in any letter case; any other text
     // selects "None".
-    void SetSecurity(const QString& name);
-    // A password typed into PasswordEdit is kept for the current host and
+    void setSecurity(const QString& name);
+    // A password typed into passwordEdit is kept for the current host and
     // user name, and the edit is emptied. Without a user name the typed text
     // stays where it is.
-    void KeepPassword();
+    void keepPassword();
     // The password for the current host and user name: typed, kept earlier,
     // from the keyring, or asked for in a masked box. Empty without a user
     // name or when the box is cancelled.
-    QString Password();
+    QString currentPassword();
 
     // Puts the server settings into a client: host, port, security, user
     // name and password. False, and the client is left alone, when a
     // password is wanted and its box was cancelled.
-    bool ApplyTo(TCustomSmtpClient& client);
+    bool applyTo(TCustomSmtpClient& client);
 
     // Tries a session with the current settings and shows how it went.
-    void TestButtonClick();
+    void onTestSession();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

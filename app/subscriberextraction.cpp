@@ -27,7 +27,7 @@ void removeDuplicates(TAddressList& addresses)
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window)
 {
     window.display({QStringLiteral("Clear list")});
-    window.ClearAddressList();
+    window.clearAddressList();
     window.display({QStringLiteral("Reading EMail")});
 
     int read = 0;

@@ -22,7 +22,7 @@ class ExtractionWindow {
 public:
     virtual ~ExtractionWindow() = default;
     virtual void display(const QStringList& lines) = 0;
-    virtual void ClearAddressList() = 0;
+    virtual void clearAddressList() = 0;
     // The window's list as it stands now: a command that runs while the
     // extraction waits may have replaced its content.
     virtual TAddressList& addressList() = 0;

@@ -70,16 +70,16 @@ int main(int argc, char** argv)
     const qint64 fileSize = QFile(in).size();
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
 
-    form.LstFileEdit97->setText(in);
+    form.addressFileEdit->setText(in);
     const qint64 idle = statusField("VmRSS:");
-    const Figure load = measure(idle, [&] { form.ToolbarButton974->click(); });
+    const Figure load = measure(idle, [&] { form.loadAddressesButton->click(); });
     const qint64 loaded = statusField("VmRSS:");
-    form.LstFileEdit97->setText(out);
-    const Figure save = measure(loaded, [&] { form.ToolbarButton973->click(); });
+    form.addressFileEdit->setText(out);
+    const Figure save = measure(loaded, [&] { form.saveAddressesButton->click(); });
 
     QElapsedTimer timer;
     timer.start();
@@ -89,12 +89,12 @@ int main(int argc, char** argv)
     sort.waitForFinished(-1);
     const double sortSeconds = timer.nsecsElapsed() / 1e9;
 
-    const bool ok = prompts.asked.size() == 1 && form.AddressList.count() == count
+    const bool ok = prompts.asked.size() == 1 && form.addressList.count() == count
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
     std::printf("address file: %d addresses, %.1f MB\n", count, mb(fileSize));
-    std::printf("Load (LoadFromListButtonClick): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
+    std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
                 load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
-    std::printf("Save (SaveToListButtonClick):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
+    std::printf("Save (onSaveAddressFile):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
                 mb(save.peakAboveIdle));
     std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,
                 qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());

@@ -83,10 +83,10 @@ int main(int argc, char** argv)
                                   pipeline);
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
-    form.MbxFileEdit97->setText(file);
+    form.mailboxEdit->setText(file);
 
     // Each run's peak above the program as the run found it: the display
     // area keeps the lines of the runs before.
@@ -95,15 +95,15 @@ int main(int argc, char** argv)
         const qint64 before = statusField("VmRSS:");
         resetPeak();
         extract.add(seconds([&] {
-            form.ToolbarButton972->click();
+            form.extractButton->click();
             QApplication::processEvents(); // the display area and the label are painted
         }));
         peak = std::max(peak, statusField("VmHWM:") - before);
     }
-    const qint64 list = form.AddressList.count();
+    const qint64 list = form.addressList.count();
 
     std::printf("mailbox: %d messages, %.1f MB\n", messages, mb(QFile(file).size()));
-    std::printf("Extract (GetFromMbxButtonClick): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
+    std::printf("Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
                 extract.best, extract.worst, mb(peak), (long long)list);
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);
     std::printf("cat > /dev/null:                 %.3f-%.3f s\n", cat.best, cat.worst);

@@ -79,14 +79,14 @@ void print(const char* what, const Figure& f)
     std::printf("  peak %5.1f MB above idle\n", mb(f.peakAboveIdle));
 }
 
-int sendThroughWindow(TDozoRodForm& form, ScriptedPrompts& prompts, const QStringList& list)
+int sendThroughWindow(MainWindow& form, ScriptedPrompts& prompts, const QStringList& list)
 {
-    form.AddressList.clear();
+    form.addressList.clear();
     for (const QString& a : list)
-        form.AddressList.append(a.toLatin1());
+        form.addressList.append(a.toLatin1());
     prompts.answers = {true}; // "Are you connected to the Internet now?"
-    form.ToolbarButton976->click();
-    const QString label = form.InfoLabel97->text(); // sent/failed/list size
+    form.sendButton->click();
+    const QString label = form.statusLabel->text(); // sent/failed/list size
     return label.section(QLatin1Char('/'), 0, 0).toInt();
 }
 
@@ -106,16 +106,16 @@ int main(int argc, char** argv)
     const quint16 port = sink.port;
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
-    form.SetupForm->HostEdit->setText(kHost);
-    form.SetupForm->PortEdit->setText(QString::number(port));
-    form.FromEdit->setText(kFrom);
-    form.SignOnEdit->setText(QStringLiteral("bench"));
-    form.SubjectEdit->setText(kSubject);
-    form.EMailMemo->setPlainText(bodyLines().join(QLatin1Char('\n')));
-    if (form.BodyLines() != bodyLines()) {
+    form.setupWindow->hostEdit->setText(kHost);
+    form.setupWindow->portEdit->setText(QString::number(port));
+    form.fromEdit->setText(kFrom);
+    form.signOnEdit->setText(QStringLiteral("bench"));
+    form.subjectEdit->setText(kSubject);
+    form.messageBody->setPlainText(bodyLines().join(QLatin1Char('\n')));
+    if (form.bodyLines() != bodyLines()) {
         std::printf("FAILED: the memo wraps the benchmark's lines\n");
         return 1;
     }

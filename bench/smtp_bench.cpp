@@ -19,7 +19,7 @@
 namespace {
 
 // 16 lines of 62 characters and CR LF: 1024 bytes of body.
-constexpr int BodyLines = 16;
+constexpr int bodyLines = 16;
 constexpr int BodyLineLength = 62;
 
 } // namespace
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     client.HdrFrom = client.FromName;
     client.HdrSubject = QStringLiteral("benchmark");
     client.OnGetData = [](TCustomSmtpClient*, int lineNum, char* line, int, bool& more) {
-        if (lineNum > BodyLines) {
+        if (lineNum > bodyLines) {
             more = false;
             return;
         }

@@ -45,14 +45,14 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent)
     m_matchCaseBox = new QCheckBox(QStringLiteral("Match &case"), this);
     m_matchCaseBox->setObjectName(QStringLiteral("MatchCaseBox"));
 
-    QPushButton* findNext = makeButton(this, "FindNextButton", QStringLiteral("&Find Next"));
-    findNext->setDefault(true);
-    QPushButton* replace = makeButton(this, "ReplaceButton", QStringLiteral("&Replace"));
-    QPushButton* replaceAll = makeButton(this, "ReplaceAllButton", QStringLiteral("Replace &All"));
-    QPushButton* cancel = makeButton(this, "CancelButton", QStringLiteral("Cancel"));
+    m_findNextButton = makeButton(this, "FindNextButton", QStringLiteral("&Find Next"));
+    m_findNextButton->setDefault(true);
+    m_replaceButton = makeButton(this, "ReplaceButton", QStringLiteral("&Replace"));
+    m_replaceAllButton = makeButton(this, "ReplaceAllButton", QStringLiteral("Replace &All"));
+    m_cancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"));
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {findNext, replace, replaceAll, cancel})
+    for (QPushButton* button : {m_findNextButton, m_replaceButton, m_replaceAllButton, m_cancelButton})
         buttons->addWidget(button);
     buttons->addStretch();
     auto* layout = new QGridLayout(this);
@@ -66,10 +66,10 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons, 0, 2, 5, 1);
     layout->setColumnMinimumWidth(1, 180);
 
-    connect(findNext, &QPushButton::clicked, this, &ReplaceDialog::findNextClicked);
-    connect(replace, &QPushButton::clicked, this, [this] { emit replaceClicked(Action::Replace); });
-    connect(replaceAll, &QPushButton::clicked, this, [this] { emit replaceClicked(Action::ReplaceAll); });
-    connect(cancel, &QPushButton::clicked, this, &ReplaceDialog::reject);
+    connect(m_findNextButton, &QPushButton::clicked, this, &ReplaceDialog::findNextClicked);
+    connect(m_replaceButton, &QPushButton::clicked, this, [this] { emit replaceClicked(Action::Replace); });
+    connect(m_replaceAllButton, &QPushButton::clicked, this, [this] { emit replaceClicked(Action::ReplaceAll); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &ReplaceDialog::reject);
 }
 
 QString ReplaceDialog::findText() const

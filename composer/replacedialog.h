@@ -4,12 +4,14 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 // The composer's find-and-replace dialog: modeless, searching from the caret
 // toward the end of the text. Its texts and options stay from one showing to
 // the next.
 class ReplaceDialog : public QDialog {
     Q_OBJECT
+    friend struct FormNames; // the table of form names reads the controls
 
 public:
     enum class Action { Replace, ReplaceAll };
@@ -33,4 +35,8 @@ private:
     QLineEdit* m_replaceEdit;
     QCheckBox* m_wholeWordBox;
     QCheckBox* m_matchCaseBox;
+    QPushButton* m_findNextButton;
+    QPushButton* m_replaceButton;
+    QPushButton* m_replaceAllButton;
+    QPushButton* m_cancelButton;
 };

@@ -45,8 +45,8 @@ TEST(ActivityLog, TheLogIsClosedAfterTheFirstShowAndReopenedByTheNextLine)
     run.start();
     // Deleted while closed, the log is created anew by the next line.
     ASSERT_TRUE(QFile::remove(run.programFile("log")));
-    run.form().WriteLog("");
-    run.form().WriteLog("second");
+    run.form().writeLog("");
+    run.form().writeLog("second");
     const QByteArray log = run.log();
     EXPECT_EQ(logTexts(log), (QStringList{"", "second"}));
     EXPECT_EQ(log.indexOf("\r\n"), 20); // an empty text: the time stamp and its blank, then CR LF
@@ -58,11 +58,11 @@ TEST(ActivityLog, ALogThatCannotBeCreatedIsReportedInTheDisplayAreaAndTheProgram
     QDir(run.dir.path()).mkdir("skyvane-mailer.log");
     const QString failure = "Can't create log file " + run.programFile("log");
     run.create();
-    EXPECT_EQ(run.form().DisplayMemo->lines(), (QStringList{"Display Status", failure, failure}));
+    EXPECT_EQ(run.form().displayArea->lines(), (QStringList{"Display Status", failure, failure}));
     run.start();
-    EXPECT_EQ(run.form().DisplayMemo->lines(), QStringList{failure}); // the working message failed to log
-    run.form().WriteLog("lost");
-    EXPECT_EQ(run.form().DisplayMemo->lines(), (QStringList{failure, failure}));
+    EXPECT_EQ(run.form().displayArea->lines(), QStringList{failure}); // the working message failed to log
+    run.form().writeLog("lost");
+    EXPECT_EQ(run.form().displayArea->lines(), (QStringList{failure, failure}));
     run.stop();
     EXPECT_TRUE(QFile::exists(run.programFile("ini")));
     EXPECT_TRUE(run.prompts.asked.isEmpty());

@@ -1,7 +1,7 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
@@ -17,14 +17,14 @@ namespace {
 // Loads a file with the Load button, the dialog cancelled.
 void load(MailerRun& run, const QString& path)
 {
-    run.form().LstFileEdit97->setText(path);
-    run.form().ToolbarButton974->click();
+    run.form().addressFileEdit->setText(path);
+    run.form().loadAddressesButton->click();
 }
 
 void save(MailerRun& run, const QString& path)
 {
-    run.form().LstFileEdit97->setText(path);
-    run.form().ToolbarButton973->click();
+    run.form().addressFileEdit->setText(path);
+    run.form().saveAddressesButton->click();
 }
 
 } // namespace
@@ -50,17 +50,17 @@ TEST(AddressFiles, LoadSplitsAtEveryLineEndAndSaveWritesCrLf)
         MailerRun run;
         run.start();
         load(run, run.dir.write("in.ema", c.text));
-        EXPECT_EQ(entriesOf(run.form().AddressList), c.entries);
+        EXPECT_EQ(entriesOf(run.form().addressList), c.entries);
         QStringList display{"Loading from file"};
         for (const QByteArray& e : c.entries)
             display.append(QString::fromLatin1(e));
         display.append(QString::number(c.entries.size()) + " EMails loaded");
-        EXPECT_EQ(run.form().DisplayMemo->lines(), display);
+        EXPECT_EQ(run.form().displayArea->lines(), display);
         if (c.entries.isEmpty())
             continue;
         save(run, run.dir.path("out.ema"));
         EXPECT_EQ(run.dir.read("out.ema"), fileio::joinLines(c.entries));
-        EXPECT_EQ(run.form().DisplayMemo->lines().mid(display.size()),
+        EXPECT_EQ(run.form().displayArea->lines().mid(display.size()),
                   (QStringList{"Saving to file", QString::number(c.entries.size()) + " EMails saved"}));
         EXPECT_EQ(run.prompts.allTexts(), QStringList{});
     }
@@ -84,8 +84,8 @@ TEST(AddressFiles, TheDisplayKeepsOnlyTheLinesSinceItLastHeldMoreThan200)
     for (int i = 1; i <= 500; ++i)
         addresses.append("user" + QByteArray::number(i) + "@example.invalid");
     load(run, run.dir.write("500.ema", fileio::joinLines(addresses)));
-    EXPECT_EQ(run.form().AddressList.count(), 500);
-    const QStringList lines = run.form().DisplayMemo->lines();
+    EXPECT_EQ(run.form().addressList.count(), 500);
+    const QStringList lines = run.form().displayArea->lines();
     ASSERT_EQ(lines.size(), 100);
     EXPECT_EQ(lines.first(), "user402@example.invalid");
     EXPECT_EQ(lines[98], "user500@example.invalid");
@@ -100,9 +100,9 @@ TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
     for (const QString& path : {run.dir.path("missing.ema"), run.dir.path()}) {
         run.prompts.clear();
         load(run, path);
-        EXPECT_EQ(run.form().AddressList.count(), 0);
+        EXPECT_EQ(run.form().addressList.count(), 0);
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Cannot open file " + path});
-        EXPECT_EQ(run.form().DisplayMemo->lines(), QStringList{"Loading from file"});
+        EXPECT_EQ(run.form().displayArea->lines(), QStringList{"Loading from file"});
     }
 }
 
@@ -111,9 +111,9 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     MailerRun run;
     run.start();
     const QString chosen = run.dir.write("Chosen.ema", "a@x\r\n");
-    run.form().LstFileEdit97->setText(run.dir.path("old.ema"));
+    run.form().addressFileEdit->setText(run.dir.path("old.ema"));
     run.prompts.files = {chosen};
-    run.form().ToolbarButton974->click();
+    run.form().loadAddressesButton->click();
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open address file");
@@ -121,36 +121,36 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     EXPECT_EQ(o.defaultExt, ".ema");
     EXPECT_EQ(o.initialDir, run.dir.path() + "/");
     EXPECT_TRUE(o.mustExist);
-    EXPECT_EQ(run.form().LstFileEdit97->text(), chosen);
-    EXPECT_EQ(run.form().AddressList.count(), 1);
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
+    EXPECT_EQ(run.form().addressFileEdit->text(), chosen);
+    EXPECT_EQ(run.form().addressList.count(), 1);
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
 
     // Choosing a list file only changes the edit and the recent files.
     run.prompts.clear();
     const QString other = run.dir.write("other.ema", "b@x\r\nc@x\r\n");
     run.prompts.files = {other, QString()};
-    run.form().LstFileEdit97->doubleClicked();
-    run.form().LstFileEdit97->doubleClicked(); // cancelled: nothing changes
+    run.form().addressFileEdit->doubleClicked();
+    run.form().addressFileEdit->doubleClicked(); // cancelled: nothing changes
     EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open email list file");
-    EXPECT_EQ(run.form().LstFileEdit97->text(), other);
-    EXPECT_EQ(run.form().AddressList.count(), 1);
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), other.toUtf8());
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "2", ""), chosen.toUtf8());
+    EXPECT_EQ(run.form().addressFileEdit->text(), other);
+    EXPECT_EQ(run.form().addressList.count(), 1);
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), other.toUtf8());
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "2", ""), chosen.toUtf8());
 }
 
 TEST(AddressFiles, LoadAddressFileWarnsAboutEveryDisplayLineThatIsNoAddress)
 {
     MailerRun run;
     run.start();
-    run.form().LstFileEdit97->setText("/kept.ema");
-    run.form().DisplayMemo->appendLine("left over");
-    run.form().LoadAddressFile(run.dir.write("in.ema", "abcdef\r\nabcde\r\nok@x.invalid\r\n"));
+    run.form().addressFileEdit->setText("/kept.ema");
+    run.form().displayArea->appendLine("left over");
+    run.form().loadAddressFile(run.dir.write("in.ema", "abcdef\r\nabcde\r\nok@x.invalid\r\n"));
     EXPECT_EQ(run.prompts.texts(Kind::Message),
               (QStringList{"Warning: left over is not a valid email address.",
                            "Warning: abcdef is not a valid email address."}));
-    EXPECT_EQ(run.form().AddressList.count(), 3);
-    EXPECT_EQ(run.form().LstFileEdit97->text(), "/kept.ema");
-    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+    EXPECT_EQ(run.form().addressList.count(), 3);
+    EXPECT_EQ(run.form().addressFileEdit->text(), "/kept.ema");
+    EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
 TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)
@@ -172,10 +172,10 @@ TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         run.prompts.clear();
-        run.form().DisplayMemo->clearLines();
+        run.form().displayArea->clearLines();
         save(run, c.path);
         EXPECT_EQ(run.prompts.allTexts(), c.accepted ? QStringList{} : QStringList{refused});
-        EXPECT_EQ(run.form().DisplayMemo->lines().size(), c.accepted ? 2 : 0);
+        EXPECT_EQ(run.form().displayArea->lines().size(), c.accepted ? 2 : 0);
     }
     EXPECT_EQ(run.dir.read("my.dir/list"), "a@x\r\n");
 
@@ -183,7 +183,7 @@ TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)
     run.prompts.clear();
     save(run, run.dir.path("my.dir/list"));
     EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList{"List is empty"});
-    EXPECT_EQ(run.form().DisplayMemo->lines().last(), "Saving to file");
+    EXPECT_EQ(run.form().displayArea->lines().last(), "Saving to file");
     EXPECT_EQ(run.dir.read("my.dir/list"), "a@x\r\n");
 }
 
@@ -209,7 +209,7 @@ TEST(AddressFiles, AFailedSaveKeepsTheListAndTheOldFileWhole)
     EXPECT_EQ(run.prompts.texts(Kind::Error),
               (QStringList{"Cannot create file " + belowAFile, "Stream write error"}));
     EXPECT_EQ(run.dir.read("old.ema"), "old@x\r\n");
-    EXPECT_EQ(run.form().AddressList.count(), 20000);
-    EXPECT_EQ(run.form().DisplayMemo->lines().last(), "Saving to file");
+    EXPECT_EQ(run.form().addressList.count(), 20000);
+    EXPECT_EQ(run.form().displayArea->lines().last(), "Saving to file");
     EXPECT_EQ(QDir(run.dir.path()).entryList({"old.ema*"}), QStringList{"old.ema"}); // no temporary file left
 }

@@ -26,12 +26,12 @@ std::string subscribe(const std::string& address)
 
 // Calls check after each message of a running extraction, as a window
 // message would be handled: once per message processing.
-void whileExtracting(TDozoRodForm& form, std::function<void()> check)
+void whileExtracting(MainWindow& form, std::function<void()> check)
 {
     QMetaObject::invokeMethod(
         &form,
         [&form, check] {
-            if (!form.MbxHandler.Active())
+            if (!form.mbxHandler.Active())
                 return;
             check();
             whileExtracting(form, check);
@@ -43,14 +43,14 @@ struct Started : MailerRun {
     Started()
     {
         start();
-        form().AddressList.append(QByteArrayView("kept@x"));
+        form().addressList.append(QByteArrayView("kept@x"));
         prompts.clear();
     }
     QString mailbox(const std::string& bytes) { return dir.write("in.mbx", QByteArray::fromStdString(bytes)); }
     void extract(const QString& path)
     {
-        form().MbxFileEdit97->setText(path);
-        form().ToolbarButton972->click();
+        form().mailboxEdit->setText(path);
+        form().extractButton->click();
     }
 };
 
@@ -61,8 +61,8 @@ TEST(ExtractCommand, ChosenMailboxReplacesTheListAndIsRecorded)
     Started run;
     const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x"), subscribe("b@x")}));
     run.prompts.files = {path};
-    run.form().MbxFileEdit97->setText(QString());
-    run.form().GetFromMbxButton->click();
+    run.form().mailboxEdit->setText(QString());
+    run.form().hiddenExtractButton->click();
 
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& dialog = run.prompts.asked[0].options;
@@ -73,17 +73,17 @@ TEST(ExtractCommand, ChosenMailboxReplacesTheListAndIsRecorded)
     EXPECT_TRUE(dialog.mustExist);
     EXPECT_TRUE(dialog.fileName.isEmpty());
 
-    EXPECT_EQ(run.form().MbxFileEdit97->text(), path);
+    EXPECT_EQ(run.form().mailboxEdit->text(), path);
     EXPECT_TRUE(run.dir.read("recentfilez.ini").contains("1=" + path.toUtf8() + "\r\n"));
-    EXPECT_EQ(entriesOf(run.form().AddressList), Entries({"a@x", "b@x"}));
-    EXPECT_EQ(run.form().DisplayMemo->lines(),
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(run.form().displayArea->lines(),
               QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list", "a@x",
                            "b@x", "Total : 2"}));
-    EXPECT_EQ(run.form().InfoLabel97->text(), "3/3/3");
-    EXPECT_TRUE(run.form().InfoLabel97->updatesEnabled());
-    EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
-    EXPECT_TRUE(run.form().GetFromMbxButton->isEnabled());
-    EXPECT_FALSE(run.form().MbxHandler.Active());
+    EXPECT_EQ(run.form().statusLabel->text(), "3/3/3");
+    EXPECT_TRUE(run.form().statusLabel->updatesEnabled());
+    EXPECT_TRUE(run.form().extractButton->isEnabled());
+    EXPECT_TRUE(run.form().hiddenExtractButton->isEnabled());
+    EXPECT_FALSE(run.form().mbxHandler.Active());
 }
 
 TEST(ExtractCommand, ACancelledDialogUsesTheEditOrWarns)
@@ -91,14 +91,14 @@ TEST(ExtractCommand, ACancelledDialogUsesTheEditOrWarns)
     Started run;
     run.extract(QString());
     EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList({"Please enter the MBX file name in the edit box !"}));
-    EXPECT_EQ(entriesOf(run.form().AddressList), Entries({"kept@x"}));
-    EXPECT_TRUE(run.form().DisplayMemo->lines().isEmpty());
-    EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"kept@x"}));
+    EXPECT_TRUE(run.form().displayArea->lines().isEmpty());
+    EXPECT_TRUE(run.form().extractButton->isEnabled());
 
     run.prompts.clear();
     run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
     EXPECT_TRUE(run.prompts.texts(Kind::Warning).isEmpty());
-    EXPECT_EQ(entriesOf(run.form().AddressList), Entries({"a@x"}));
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"a@x"}));
     EXPECT_FALSE(run.dir.read("recentfilez.ini").contains("in.mbx")); // nothing was chosen
 }
 
@@ -112,41 +112,41 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
     QStringList progress;
     bool available = false;
     whileExtracting(run.form(), [&] {
-        progress.append(run.form().InfoLabel97->text());
-        available = available || run.form().ToolbarButton972->isEnabled() || run.form().GetFromMbxButton->isEnabled();
+        progress.append(run.form().statusLabel->text());
+        available = available || run.form().extractButton->isEnabled() || run.form().hiddenExtractButton->isEnabled();
     });
     run.extract(path);
     ASSERT_EQ(progress.size(), 10);
     EXPECT_EQ(progress[2], "3/2/10");
     EXPECT_EQ(progress.last(), "10/2/10");
     EXPECT_FALSE(available);
-    EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
+    EXPECT_TRUE(run.form().extractButton->isEnabled());
 }
 
 TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)
 {
     Started run;
-    TDozoRodForm& form = run.form();
+    MainWindow& form = run.form();
     const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x")}));
 
     // A run that waits for the greeting, then loses its connection.
     testsupport::ScriptedSmtpServer server({"W: 200", "X"});
-    form.SetupForm->HostEdit->setText(server.host());
-    form.SetupForm->PortEdit->setText(server.portText());
+    form.setupWindow->hostEdit->setText(server.host());
+    form.setupWindow->portEdit->setText(server.portText());
     bool extractedDuringRun = false;
     QTimer::singleShot(0, &form, [&] {
-        ASSERT_TRUE(form.Sending());
-        EXPECT_TRUE(form.ToolbarButton972->isEnabled());
-        EXPECT_TRUE(form.GetFromMbxButton->isEnabled());
+        ASSERT_TRUE(form.sending());
+        EXPECT_TRUE(form.extractButton->isEnabled());
+        EXPECT_TRUE(form.hiddenExtractButton->isEnabled());
         run.extract(path);
-        extractedDuringRun = form.Sending();
+        extractedDuringRun = form.sending();
     });
     run.prompts.answers = {true}; // "Are you connected to the Internet now?"
-    form.ToolbarButton976->click();
+    form.sendButton->click();
 
     EXPECT_TRUE(extractedDuringRun);
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(entriesOf(form.AddressList), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(entriesOf(form.addressList), Entries({"a@x", "b@x"}));
 }
 
 TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
@@ -173,12 +173,12 @@ TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
         const QString path = c.bytes.empty() ? run.dir.path("missing.mbx") : run.mailbox(c.bytes);
         run.extract(path);
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList({QString(c.error).replace("%1", path)}));
-        EXPECT_EQ(entriesOf(run.form().AddressList), c.list);
-        EXPECT_EQ(run.form().DisplayMemo->lines(), c.shown);
-        EXPECT_TRUE(run.form().ToolbarButton972->isEnabled());
-        EXPECT_TRUE(run.form().GetFromMbxButton->isEnabled());
-        EXPECT_TRUE(run.form().InfoLabel97->updatesEnabled());
-        EXPECT_FALSE(run.form().MbxHandler.Active());
+        EXPECT_EQ(entriesOf(run.form().addressList), c.list);
+        EXPECT_EQ(run.form().displayArea->lines(), c.shown);
+        EXPECT_TRUE(run.form().extractButton->isEnabled());
+        EXPECT_TRUE(run.form().hiddenExtractButton->isEnabled());
+        EXPECT_TRUE(run.form().statusLabel->updatesEnabled());
+        EXPECT_FALSE(run.form().mbxHandler.Active());
     }
 }
 
@@ -189,6 +189,6 @@ TEST(ExtractCommand, ClosingTheWindowEndsTheRun)
     whileExtracting(run.form(), [&] { run.form().close(); });
     run.extract(path);
     EXPECT_TRUE(run.prompts.texts(Kind::Error).isEmpty());
-    EXPECT_FALSE(run.form().MbxHandler.Active());
-    EXPECT_TRUE(run.form().AddressList.isEmpty()); // emptied by the close
+    EXPECT_FALSE(run.form().mbxHandler.Active());
+    EXPECT_TRUE(run.form().addressList.isEmpty()); // emptied by the close
 }

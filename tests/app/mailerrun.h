@@ -9,7 +9,7 @@
 #include <memory>
 
 class TAddressList;
-class TDozoRodForm;
+class MainWindow;
 
 // The entries of an address list, for comparisons in tests.
 QList<QByteArray> entriesOf(const TAddressList& list);
@@ -29,7 +29,7 @@ public:
     // Closes the main window (its close handler runs) and drops the windows.
     void stop();
 
-    TDozoRodForm& form() { return *windows->main; }
+    MainWindow& form() { return *windows->main; }
     QString programFile(const QString& ext) const; // the folder's derived names
     QByteArray log() const { return dir.read(QStringLiteral("skyvane-mailer.log")); }
 

@@ -1,6 +1,6 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
 
@@ -16,27 +16,27 @@ namespace {
 // Opens and closes the "&File" menu, as a user looking at it.
 void openFileMenu(MailerRun& run)
 {
-    run.form().File1->popup(QPoint());
-    run.form().File1->hide();
+    run.form().fileMenu->popup(QPoint());
+    run.form().fileMenu->hide();
 }
 
 QStringList items(MailerRun& run)
 {
     QStringList texts;
-    for (const QAction* a : run.form().recentfiles1->actions())
+    for (const QAction* a : run.form().recentFilesMenu->actions())
         texts.append(a->text());
     return texts;
 }
 
 void clickItem(MailerRun& run, int k)
 {
-    run.form().recentfiles1->actions().at(k - 1)->trigger();
+    run.form().recentFilesMenu->actions().at(k - 1)->trigger();
 }
 
 // The values of slots 1 to 11 as the file holds them.
 QStringList stored()
 {
-    const IniFile ini(recentmenu::filePath());
+    const IniFile ini(recentfiles::filePath());
     QStringList values;
     for (int k = 1; k <= 11; ++k)
         values.append(QString::fromUtf8(ini.readString("Oldies", QByteArray::number(k), "")));
@@ -60,7 +60,7 @@ TEST(RecentFilesMenu, ElevenFilesRecordedKeepTenAndShowNine)
     for (int i = 1; i <= 11; ++i) {
         // Names keep their letter case, in the file and in the menu.
         files.prepend(run.dir.write(QStringLiteral("List%1.EMA").arg(i), ""));
-        run.form().UpdateOldies(files.first());
+        run.form().recordRecentFile(files.first());
     }
     openFileMenu(run);
     QStringList expected;
@@ -80,30 +80,30 @@ TEST(RecentFilesMenu, AnEntryOpensWhatItsExtensionSaysAndMovesToTheTop)
     const QString mailbox = run.dir.write("in.mbx", "");
     const QString other = run.dir.write("other.ema", "");
     for (const QString& f : {other, mailbox, message, list})
-        run.form().UpdateOldies(f);
-    const QString listEdit = run.form().LstFileEdit97->text();
-    const QString messageEdit = run.form().MsgFileEdit->text();
+        run.form().recordRecentFile(f);
+    const QString listEdit = run.form().addressFileEdit->text();
+    const QString messageEdit = run.form().messageFileEdit->text();
     openFileMenu(run);
     ASSERT_EQ(items(run).size(), 4);
 
     // The mailbox in slot 3 opens nothing; its old place becomes "kill me"
     // until the next rebuild closes the gap.
     clickItem(run, 3);
-    EXPECT_EQ(run.form().AddressList.count(), 0);
-    EXPECT_EQ(run.form().SubjectEdit->text(), "");
+    EXPECT_EQ(run.form().addressList.count(), 0);
+    EXPECT_EQ(run.form().subjectEdit->text(), "");
     EXPECT_EQ(stored(), padded({mailbox, list, message, "kill me", other}));
     openFileMenu(run);
     EXPECT_EQ(items(run), (QStringList{"&1 " + mailbox, "&2 " + list, "&3 " + message, "&4 " + other}));
     EXPECT_EQ(stored(), padded({mailbox, list, message, other}));
 
     clickItem(run, 3);
-    EXPECT_EQ(run.form().SubjectEdit->text(), "Hello");
+    EXPECT_EQ(run.form().subjectEdit->text(), "Hello");
     clickItem(run, 3); // the list, now in slot 3 of the file though item 3 of the menu showed it in 2
-    EXPECT_EQ(run.form().AddressList.count(), 2);
+    EXPECT_EQ(run.form().addressList.count(), 2);
     EXPECT_EQ(stored(), padded({list, message, mailbox, "kill me", "kill me", other}));
     // The loaders leave the file edits alone.
-    EXPECT_EQ(run.form().LstFileEdit97->text(), listEdit);
-    EXPECT_EQ(run.form().MsgFileEdit->text(), messageEdit);
+    EXPECT_EQ(run.form().addressFileEdit->text(), listEdit);
+    EXPECT_EQ(run.form().messageFileEdit->text(), messageEdit);
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
 }
 
@@ -115,7 +115,7 @@ TEST(RecentFilesMenu, ADeletedFileDropsOutOfTheMenuAndTheFile)
     const QString b = run.dir.write("b.ems", "");
     const QString c = run.dir.write("c.mbx", "");
     for (const QString& f : {a, b, c})
-        run.form().UpdateOldies(f);
+        run.form().recordRecentFile(f);
     ASSERT_TRUE(QFile::remove(b));
 
     openFileMenu(run);
@@ -130,35 +130,35 @@ TEST(RecentFilesMenu, WithoutAFileThePlaceholderGoesAndNothingComes)
     MailerRun run;
     run.start();
     EXPECT_EQ(items(run), QStringList{"Click"});
-    run.form().recentfiles1->popup(QPoint());
-    run.form().recentfiles1->hide();
+    run.form().recentFilesMenu->popup(QPoint());
+    run.form().recentFilesMenu->hide();
     EXPECT_EQ(items(run), QStringList{});
-    EXPECT_EQ(run.form().Click1, nullptr);
-    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+    EXPECT_EQ(run.form().recentFilesPlaceholder, nullptr);
+    EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
 TEST(RecentFilesMenu, AnEntryWhoseSlotEmptiedMeanwhileShowsTheOpenDialogAndOnlyRecords)
 {
     MailerRun run;
     run.start();
-    run.form().UpdateOldies(run.dir.write("a.ema", "a@x\r\n"));
+    run.form().recordRecentFile(run.dir.write("a.ema", "a@x\r\n"));
     openFileMenu(run);
     // Another copy of the program, say, has emptied the list.
-    ASSERT_TRUE(QFile::remove(recentmenu::filePath()));
+    ASSERT_TRUE(QFile::remove(recentfiles::filePath()));
 
     const QString chosen = run.dir.write("chosen.ema", "c@x\r\n");
     run.prompts.files = {chosen, QString()};
     clickItem(run, 1);
     ASSERT_EQ(run.prompts.asked.size(), 1);
     EXPECT_EQ(run.prompts.asked[0].kind, Kind::OpenFile);
-    EXPECT_EQ(run.prompts.asked[0].options.title, run.form().OpenDialog1.title);
+    EXPECT_EQ(run.prompts.asked[0].options.title, run.form().openDialog.title);
     EXPECT_EQ(stored(), padded({chosen}));
-    EXPECT_EQ(run.form().AddressList.count(), 0);
+    EXPECT_EQ(run.form().addressList.count(), 0);
 
     // A cancelled dialog records nothing.
-    ASSERT_TRUE(QFile::remove(recentmenu::filePath()));
+    ASSERT_TRUE(QFile::remove(recentfiles::filePath()));
     clickItem(run, 1);
-    EXPECT_FALSE(QFile::exists(recentmenu::filePath()));
+    EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
 TEST(RecentFilesMenu, AFileThatCannotBeWrittenEndsTheRebuildWithTheErrorBox)
@@ -169,14 +169,14 @@ TEST(RecentFilesMenu, AFileThatCannotBeWrittenEndsTheRebuildWithTheErrorBox)
     const QString gone = run.dir.write("gone.ema", "");
     const QString b = run.dir.write("b.ema", "");
     for (const QString& f : {a, gone, b})
-        run.form().UpdateOldies(f);
+        run.form().recordRecentFile(f);
     ASSERT_TRUE(QFile::remove(gone));
     const QByteArray before = run.dir.read("recentfilez.ini");
     {
         testsupport::FileSizeLimit limit(16);
         openFileMenu(run);
     }
-    EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Unable to write to " + recentmenu::filePath()});
+    EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Unable to write to " + recentfiles::filePath()});
     EXPECT_EQ(items(run), QStringList{"&1 " + b});
     EXPECT_EQ(run.dir.read("recentfilez.ini"), before);
 }

@@ -35,27 +35,27 @@ protected:
     void SetUp() override
     {
         run.start();
-        form().FromEdit->setText(QStringLiteral("sender@example.com"));
-        form().SignOnEdit->setText(QStringLiteral("tester"));
-        form().SubjectEdit->setText(QStringLiteral("Greetings"));
-        form().EMailMemo->setPlainText(QStringLiteral("Hello,\nthis is the body."));
-        form().DisplayMemo->clearLines();
+        form().fromEdit->setText(QStringLiteral("sender@example.com"));
+        form().signOnEdit->setText(QStringLiteral("tester"));
+        form().subjectEdit->setText(QStringLiteral("Greetings"));
+        form().messageBody->setPlainText(QStringLiteral("Hello,\nthis is the body."));
+        form().displayArea->clearLines();
         m_logLinesAtStart = logTexts(run.log()).size();
     }
 
-    TDozoRodForm& form() { return run.form(); }
+    MainWindow& form() { return run.form(); }
 
     void useServer(const QString& port)
     {
-        form().SetupForm->HostEdit->setText(QStringLiteral("127.0.0.1"));
-        form().SetupForm->PortEdit->setText(port);
+        form().setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
+        form().setupWindow->portEdit->setText(port);
     }
 
     void setList(const QList<QByteArray>& addresses)
     {
-        form().AddressList.clear();
+        form().addressList.clear();
         for (const QByteArray& a : addresses)
-            form().AddressList.append(a);
+            form().addressList.append(a);
     }
 
     // Clicks "Send Emails": Yes to the connection question, then the
@@ -63,14 +63,14 @@ protected:
     void clickSend(const QList<bool>& furtherAnswers = {})
     {
         run.prompts.answers = QList<bool>{true} + furtherAnswers;
-        form().ToolbarButton976->click();
+        form().sendButton->click();
     }
 
     // The display area without the SMTP echo.
     QStringList report()
     {
         QStringList lines;
-        for (const QString& line : form().DisplayMemo->lines())
+        for (const QString& line : form().displayArea->lines())
             if (!line.startsWith(kEcho))
                 lines.append(line);
         return lines;
@@ -79,7 +79,7 @@ protected:
     QStringList echo()
     {
         QStringList lines;
-        for (const QString& line : form().DisplayMemo->lines())
+        for (const QString& line : form().displayArea->lines())
             if (line.startsWith(kEcho))
                 lines.append(line.mid(kEcho.size()));
         return lines;
@@ -89,14 +89,14 @@ protected:
 
     void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
     {
-        sendrunsupport::whenSent(*form().SmtpClient, command, n, std::move(action), delayMs);
+        sendrunsupport::whenSent(*form().smtpClient, command, n, std::move(action), delayMs);
     }
 
     void expectIdle()
     {
-        EXPECT_FALSE(form().Sending());
-        EXPECT_FALSE(form().ToolbarButton977->isEnabled());
-        EXPECT_TRUE(form().InfoLabel97->updatesEnabled()); // the last progress text gets painted
+        EXPECT_FALSE(form().sending());
+        EXPECT_FALSE(form().abortButton->isEnabled());
+        EXPECT_TRUE(form().statusLabel->updatesEnabled()); // the last progress text gets painted
     }
 
     MailerRun run;
@@ -109,12 +109,12 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     useServer(server.portText());
     const QList<QByteArray> addresses = {"ann@example.com", "bob@example.org", "cy@example.net"};
     setList(addresses);
-    EXPECT_FALSE(form().ToolbarButton977->isEnabled());
+    EXPECT_FALSE(form().abortButton->isEnabled());
     bool runningMeanwhile = false;
     bool abortAvailableMeanwhile = false;
     whenSent(QStringLiteral("."), 1, [&] {
-        runningMeanwhile = form().Sending();
-        abortAvailableMeanwhile = form().ToolbarButton977->isEnabled();
+        runningMeanwhile = form().sending();
+        abortAvailableMeanwhile = form().abortButton->isEnabled();
     });
     clickSend();
 
@@ -124,7 +124,7 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
                                      "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("3/0/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
 
@@ -144,15 +144,15 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
 
 TEST_F(MainWindowSendRun, AHostNotSetUpShowsTheSetupWindow)
 {
-    form().SetupForm->hide();
-    form().SetupForm->HostEdit->setText(QString::fromLatin1(kPlaceholderHost));
+    form().setupWindow->hide();
+    form().setupWindow->hostEdit->setText(QString::fromLatin1(kPlaceholderHost));
     setList({"ann@example.com"});
     clickSend();
 
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"You forgot to set up the mail server"});
-    EXPECT_TRUE(form().SetupForm->isVisible());
-    EXPECT_EQ(form().DisplayMemo->lines(), QStringList{});
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(form().setupWindow->isVisible());
+    EXPECT_EQ(form().displayArea->lines(), QStringList{});
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Ready"));
     expectIdle();
 }
 
@@ -165,8 +165,8 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
     // Two more clicks while the server holds its reply back: the first
     // cancels, the second finds the run still ending and starts none.
     whenSent(QStringLiteral("."), 1, [this] {
-        form().ToolbarButton976->click();
-        form().ToolbarButton976->click();
+        form().sendButton->click();
+        form().sendButton->click();
     });
     clickSend({true, true});
 
@@ -175,7 +175,7 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled",
                                      "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("1/0/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("1/0/3"));
     expectIdle();
 }
 
@@ -187,8 +187,8 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
     auto abort = [this] {
-        EXPECT_TRUE(form().ToolbarButton977->isEnabled());
-        form().ToolbarButton977->click();
+        EXPECT_TRUE(form().abortButton->isEnabled());
+        form().abortButton->click();
     };
     whenSent(QStringLiteral("."), 1, abort); // answered No
     whenSent(QStringLiteral("."), 2, abort, 100); // answered Yes
@@ -200,7 +200,7 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "SMTP component not ready", "Can't send to bob@example.org",
                                      "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("2/1/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
 
@@ -212,7 +212,7 @@ TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     const QString other = run.dir.write(QStringLiteral("other.ema"), "xi@example.com\r\nyu@example.com\r\nzo@example.com\r\n");
     whenSent(QStringLiteral("."), 1, [this, other] {
         run.prompts.files = {other};
-        form().ToolbarButton974->click(); // Load
+        form().loadAddressesButton->click(); // Load
     });
     clickSend();
 
@@ -220,7 +220,7 @@ TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     for (const TlsSmtpd::Envelope& e : server.envelopes())
         recipients += QString::fromLatin1(e.rcptTo.join(' '));
     EXPECT_EQ(recipients, (QStringList{"ann@example.com", "yu@example.com", "zo@example.com"}));
-    EXPECT_EQ(form().InfoLabel97->text(), QStringLiteral("3/0/3"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
 }
 
 TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
@@ -234,7 +234,7 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Stop", "Can't send to ann@example.com",
                                      "0 emails sent succesfully", "1 failed"}));
-    EXPECT_TRUE(form().AddressList.isEmpty());
+    EXPECT_TRUE(form().addressList.isEmpty());
     expectIdle();
 }
 
@@ -244,12 +244,12 @@ TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
     useServer(server.portText());
     setList({"ann@example.com"});
     for (int i = 0; i < 200; ++i)
-        form().DisplayMemo->appendLine(QStringLiteral("earlier %1").arg(i));
+        form().displayArea->appendLine(QStringLiteral("earlier %1").arg(i));
     clickSend();
 
     // "Sending EMails" made 201 lines without clearing; the greeting's echo
     // cleared them.
-    const QStringList lines = form().DisplayMemo->lines();
+    const QStringList lines = form().displayArea->lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(kEcho + "220")) << lines.first().toStdString();
     EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed"}));
@@ -263,10 +263,10 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
 {
     TlsSmtpd server({});
     useServer(server.portText());
-    form().SetupForm->HostEdit->setText(QStringLiteral("localhost"));
-    form().SetupForm->SecurityCombo->setCurrentText(QStringLiteral("STARTTLS"));
-    form().SetupForm->UserEdit->setText(testsupport::testUser());
-    form().SmtpClient->CaFile = testsupport::testCertificates().caFile;
+    form().setupWindow->hostEdit->setText(QStringLiteral("localhost"));
+    form().setupWindow->securityCombo->setCurrentText(QStringLiteral("STARTTLS"));
+    form().setupWindow->userEdit->setText(testsupport::testUser());
+    form().smtpClient->CaFile = testsupport::testCertificates().caFile;
     run.secrets.reachable = false;
     const QString password = testsupport::testPassword();
     run.prompts.passwords = {password};
@@ -282,7 +282,7 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     ASSERT_EQ(server.envelopes().size(), 2);
     const QString transcript = server.transcript();
     EXPECT_EQ(transcript.count(QStringLiteral(">> b'STARTTLS")), 2) << transcript.toStdString();
-    for (const QString& line : form().DisplayMemo->lines())
+    for (const QString& line : form().displayArea->lines())
         EXPECT_FALSE(line.contains(password));
     EXPECT_FALSE(run.log().contains(password.toLatin1()));
     run.stop();

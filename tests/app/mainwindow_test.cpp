@@ -46,7 +46,7 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
 {
     MailerRun run;
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileEdit97", "Load Email List", "Save Email List",
@@ -54,21 +54,21 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
                                               "Send Emails", "Abort Sending"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
-    EXPECT_FALSE(f.ToolbarButton977->isEnabled());
-    EXPECT_FALSE(f.ToolbarButton978->isVisible());
-    EXPECT_FALSE(f.TopPanel->isVisible());
+    EXPECT_FALSE(f.abortButton->isEnabled());
+    EXPECT_FALSE(f.messageFileButton->isVisible());
+    EXPECT_FALSE(f.hiddenPanel->isVisible());
 
     EXPECT_EQ(texts(f.menuBar()->actions()), (QStringList{"&File", "&Help", "&About"}));
-    EXPECT_EQ(texts(f.File1->actions()), (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List",
+    EXPECT_EQ(texts(f.fileMenu->actions()), (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List",
                                                       "-", "&Print Message", "-", "IP &Check", "-", "E&xit"}));
-    EXPECT_EQ(texts(f.recentfiles1->actions()), QStringList{"Click"});
+    EXPECT_EQ(texts(f.recentFilesMenu->actions()), QStringList{"Click"});
     for (QAction* a : f.findChildren<QAction*>())
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
 
-    EXPECT_EQ(f.InfoLabel97->text(), "Ready");
-    EXPECT_EQ(f.StatusPanel->text(), " " + datetime::shortDate(QDate::currentDate()));
-    EXPECT_EQ(f.MbxFileEdit97->toolTip().left(30), "Enter the full path for the MB");
-    EXPECT_EQ(f.DisplayMemo->lines(), QStringList{}); // the first show cleared it
+    EXPECT_EQ(f.statusLabel->text(), "Ready");
+    EXPECT_EQ(f.dateLabel->text(), " " + datetime::shortDate(QDate::currentDate()));
+    EXPECT_EQ(f.mailboxEdit->toolTip().left(30), "Enter the full path for the MB");
+    EXPECT_EQ(f.displayArea->lines(), QStringList{}); // the first show cleared it
 }
 
 TEST(MainWindow, EveryControlHasAnAccessibleNameAndPictureButtonsATip)
@@ -89,28 +89,28 @@ TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
 {
     MailerRun run;
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     const auto send = [&](QEvent::Type type, QPoint inForm, Qt::MouseButtons buttons) {
         const QPoint global = f.mapToGlobal(inForm);
-        QMouseEvent e(type, f.Panel1->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(f.Panel1, &e);
+        QMouseEvent e(type, f.splitter->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(f.splitter, &e);
         QApplication::processEvents();
     };
     const int clientTop = f.menuBar()->height();
-    const QPoint onBar = f.Panel1->mapTo(&f, QPoint(10, 4));
+    const QPoint onBar = f.splitter->mapTo(&f, QPoint(10, 4));
     send(QEvent::MouseMove, onBar + QPoint(0, 80), Qt::NoButton); // no drag without the button
-    EXPECT_EQ(f.DisplayMemo->height(), 44);
+    EXPECT_EQ(f.displayArea->height(), 44);
 
     send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
     for (int y : {onBar.y() + 60, onBar.y() + 100, onBar.y() + 30}) {
         send(QEvent::MouseMove, QPoint(onBar.x(), y), Qt::LeftButton);
-        EXPECT_EQ(f.DisplayMemo->height(), y - clientTop - 35);
+        EXPECT_EQ(f.displayArea->height(), y - clientTop - 35);
     }
     send(QEvent::MouseButtonRelease, QPoint(onBar.x(), onBar.y() + 30), Qt::NoButton);
     // Dragged far down, the body memo keeps its minimum.
     send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(onBar.x(), 5000), Qt::LeftButton);
-    EXPECT_GE(f.EMailMemo->height(), f.EMailMemo->minimumHeight());
+    EXPECT_GE(f.messageBody->height(), f.messageBody->minimumHeight());
     EXPECT_LE(f.geometry().height(), 406);
 }
 
@@ -118,19 +118,19 @@ TEST(SetupWindow, ShowsFromTheMainWindowAndKeepsWhatWasTypedWhicheverButtonClose
 {
     MailerRun run;
     run.create();
-    TSetupFrom& setup = *run.windows->setup;
-    EXPECT_EQ(setup.HostEdit->text(), kPlaceholderHost);
+    SetupWindow& setup = *run.windows->setup;
+    EXPECT_EQ(setup.hostEdit->text(), kPlaceholderHost);
     EXPECT_EQ(setup.windowTitle(), "Setup");
     run.start();
     EXPECT_FALSE(setup.isVisible());
-    run.form().ToolbarButton979->click();
+    run.form().setupButton->click();
     EXPECT_TRUE(setup.isVisible());
-    setup.HostEdit->setText("typed.test.invalid");
-    setup.ToolbarButton972->click(); // Cancel
+    setup.hostEdit->setText("typed.test.invalid");
+    setup.cancelButton->click(); // Cancel
     EXPECT_FALSE(setup.isVisible());
-    run.form().ToolbarButton979->click();
-    setup.PortEdit->setText("25");
-    setup.ToolbarButton971->click(); // Save
+    run.form().setupButton->click();
+    setup.portEdit->setText("25");
+    setup.saveButton->click(); // Save
     EXPECT_FALSE(setup.isVisible());
     run.stop();
     const QByteArray ini = run.dir.read("skyvane-mailer.ini");

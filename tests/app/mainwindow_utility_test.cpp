@@ -19,12 +19,12 @@ namespace {
 // "&Print Message" with a PDF printer in the default printer's place.
 QList<PrintedPage> printBody(MailerRun& run, const QString& body)
 {
-    run.form().SubjectEdit->setText("Subject");
-    run.form().EMailMemo->setPlainText(body);
+    run.form().subjectEdit->setText("Subject");
+    run.form().messageBody->setPlainText(body);
     QPrinter printer(QPrinter::HighResolution);
     preparePdf(printer, run.dir.path("out.pdf"));
     setDefaultPrinter(&printer);
-    run.form().Print1->trigger();
+    run.form().printAction->trigger();
     setDefaultPrinter(nullptr);
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
     return readPrintedPages(run.dir.path("out.pdf"));
@@ -73,7 +73,7 @@ TEST(UtilityCommands, PrintMessagePrintsAWrappedLineAsTheRowsTheMemoShows)
     for (int i = 0; i < 40; ++i)
         words.append(QStringLiteral("word%1").arg(i));
     const QList<PrintedPage> pages = printBody(run, words.join(' ') + "\nlast");
-    const QStringList rows = run.form().BodyLines();
+    const QStringList rows = run.form().bodyLines();
     ASSERT_GT(rows.size(), 2);
     QStringList printed;
     for (const QStringList& page : printedTexts(pages))
@@ -90,7 +90,7 @@ TEST(UtilityCommands, PrintMessageWithoutAPrinterShowsThePrintError)
         GTEST_SKIP() << "this machine has a default printer";
     MailerRun run;
     run.start();
-    run.form().Print1->trigger();
+    run.form().printAction->trigger();
     EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"No default printer is installed"});
 }
 
@@ -98,9 +98,9 @@ TEST(UtilityCommands, HelpAboutAndIPCheckShowTheirTextsRowByRow)
 {
     MailerRun run;
     run.start();
-    run.form().Help1->trigger();
-    run.form().About1->trigger();
-    run.form().IPchk1->trigger();
+    run.form().helpAction->trigger();
+    run.form().aboutAction->trigger();
+    run.form().ipCheckAction->trigger();
     const QStringList messages = run.prompts.texts(Kind::Message);
     ASSERT_EQ(messages.size(), 2);
 
@@ -132,17 +132,17 @@ TEST(UtilityCommands, ExitAsksAndClosesTheWindowOnlyOnYes)
 {
     MailerRun run;
     run.start();
-    run.form().SubjectEdit->setText("unsaved");
+    run.form().subjectEdit->setText("unsaved");
     run.prompts.answers = {false};
-    run.form().Exit1->trigger();
+    run.form().exitAction->trigger();
     EXPECT_EQ(run.prompts.texts(Kind::Question), QStringList{"Are you sure you want to Exit now?"});
     EXPECT_TRUE(run.form().isVisible());
     EXPECT_FALSE(Application::terminating());
     EXPECT_FALSE(run.log().contains("Stop"));
-    EXPECT_EQ(run.form().SubjectEdit->text(), "unsaved");
+    EXPECT_EQ(run.form().subjectEdit->text(), "unsaved");
 
     run.prompts.answers = {true};
-    run.form().Exit1->trigger();
+    run.form().exitAction->trigger();
     EXPECT_FALSE(run.form().isVisible());
     EXPECT_TRUE(Application::terminating());
     EXPECT_TRUE(run.log().contains("Stop"));

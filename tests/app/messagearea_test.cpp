@@ -1,7 +1,7 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "app/memorows.h"
-#include "app/recentmenu.h"
+#include "app/recentfiles.h"
 #include "platform/inifile.h"
 #include "platform/widgets/memotext.h"
 #include "tests/app/mailerrun.h"
@@ -20,8 +20,8 @@ namespace {
 
 void loadMessage(MailerRun& run, const QString& path)
 {
-    run.form().MsgFileEdit->setText(path);
-    run.form().ToolbarButton971->click(); // the dialog is cancelled
+    run.form().messageFileEdit->setText(path);
+    run.form().loadMessageButton->click(); // the dialog is cancelled
 }
 
 // A line of words far wider than the memo.
@@ -66,9 +66,9 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         run.start();
         const QString path = run.dir.write("m.ems", c.file);
         loadMessage(run, path);
-        EXPECT_EQ(run.form().SubjectEdit->text(), c.subject);
-        EXPECT_EQ(memoText(run.form().EMailMemo), c.body);
-        run.form().ToolbarButton975->click();
+        EXPECT_EQ(run.form().subjectEdit->text(), c.subject);
+        EXPECT_EQ(memoText(run.form().messageBody), c.body);
+        run.form().saveMessageButton->click();
         EXPECT_EQ(run.dir.read("m.ems"), c.saved);
         EXPECT_EQ(run.prompts.allTexts(), QStringList{});
         EXPECT_EQ(lastLogText(run), "---- Start ----"); // nothing logged
@@ -96,10 +96,10 @@ TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadMessage(run, good);
-        ASSERT_EQ(run.form().SubjectEdit->text(), "Subject");
+        ASSERT_EQ(run.form().subjectEdit->text(), "Subject");
         loadMessage(run, c.path);
-        EXPECT_EQ(run.form().SubjectEdit->text(), "");
-        EXPECT_EQ(run.form().EMailMemo->toPlainText(), "");
+        EXPECT_EQ(run.form().subjectEdit->text(), "");
+        EXPECT_EQ(run.form().messageBody->toPlainText(), "");
         EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: " + c.logged);
     }
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
@@ -110,51 +110,51 @@ TEST(MessageArea, TheDialogChoosesTheFileAndIsRecorded)
     MailerRun run;
     run.start();
     const QString chosen = run.dir.write("Chosen.ems", "From the dialog\r\n");
-    run.form().MsgFileEdit->setText(run.dir.path("sub/x.ems"));
+    run.form().messageFileEdit->setText(run.dir.path("sub/x.ems"));
     run.prompts.files = {chosen};
-    run.form().Open1->trigger();
+    run.form().openMessageAction->trigger();
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open message file");
     EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.EMS");
     EXPECT_EQ(o.defaultExt, ".ems");
     EXPECT_EQ(o.initialDir, run.dir.path("sub/"));
     EXPECT_TRUE(o.mustExist);
-    EXPECT_EQ(run.form().SubjectEdit->text(), "From the dialog");
-    EXPECT_EQ(IniFile(recentmenu::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
+    EXPECT_EQ(run.form().subjectEdit->text(), "From the dialog");
+    EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
 
     // Double-click: the name changes, the area does not.
     run.prompts.clear();
     run.prompts.files = {run.dir.write("other.ems", "Other\r\n")};
-    run.form().MsgFileEdit->doubleClicked();
-    EXPECT_EQ(run.form().MsgFileEdit->text(), run.dir.path("other.ems"));
-    EXPECT_EQ(run.form().SubjectEdit->text(), "From the dialog");
+    run.form().messageFileEdit->doubleClicked();
+    EXPECT_EQ(run.form().messageFileEdit->text(), run.dir.path("other.ems"));
+    EXPECT_EQ(run.form().subjectEdit->text(), "From the dialog");
 }
 
 TEST(MessageArea, SaveWantsEmsInTheNameAndKeepsTheAreaWhenItFails)
 {
     MailerRun run;
     run.start();
-    run.form().SubjectEdit->setText("Word");
-    run.form().EMailMemo->setPlainText("");
+    run.form().subjectEdit->setText("Word");
+    run.form().messageBody->setPlainText("");
     QDir(run.dir.path()).mkdir("x.ems");
     for (const QString name : {"Offer.EMS", "offer.ems.bak", "x.ems/note.txt"}) {
-        run.form().MsgFileEdit->setText(run.dir.path(name));
-        run.form().ToolbarButton975->click();
+        run.form().messageFileEdit->setText(run.dir.path(name));
+        run.form().saveMessageButton->click();
         EXPECT_EQ(run.dir.read(name), "Word\r\n") << name.toStdString();
     }
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
 
-    run.form().MsgFileEdit->setText(run.dir.path("offer.txt"));
-    run.form().ToolbarButton975->click();
+    run.form().messageFileEdit->setText(run.dir.path("offer.txt"));
+    run.form().saveMessageButton->click();
     EXPECT_FALSE(QFile::exists(run.dir.path("offer.txt")));
     run.dir.write("plain", "x");
-    run.form().MsgFileEdit->setText(run.dir.path("plain/m.ems"));
-    run.form().ToolbarButton975->click();
+    run.form().messageFileEdit->setText(run.dir.path("plain/m.ems"));
+    run.form().saveMessageButton->click();
     EXPECT_EQ(run.prompts.allTexts(),
               (QStringList{"Can not save message. Invalid file name. Try again with the .ems extention",
                            "Cannot create file " + run.dir.path("plain/m.ems")}));
     EXPECT_EQ(run.prompts.texts(Kind::Error).size(), 1);
-    EXPECT_EQ(run.form().SubjectEdit->text(), "Word");
+    EXPECT_EQ(run.form().subjectEdit->text(), "Word");
 }
 
 TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
@@ -162,26 +162,26 @@ TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
     MailerRun run;
     run.start();
     EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: Cannot open file " + run.programFile("txt"));
-    run.form().SubjectEdit->setText("Kept");
-    run.form().EMailMemo->setPlainText("line 1\n\nline 3\n");
+    run.form().subjectEdit->setText("Kept");
+    run.form().messageBody->setPlainText("line 1\n\nline 3\n");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Kept\r\nline 1\r\n\r\nline 3\r\n");
 
     run.start();
-    EXPECT_EQ(run.form().SubjectEdit->text(), "Kept");
-    EXPECT_EQ(run.form().EMailMemo->toPlainText(), "line 1\n\nline 3\n");
+    EXPECT_EQ(run.form().subjectEdit->text(), "Kept");
+    EXPECT_EQ(run.form().messageBody->toPlainText(), "line 1\n\nline 3\n");
     // Showing the window again reads nothing again.
-    run.form().SubjectEdit->setText("Changed");
+    run.form().subjectEdit->setText("Changed");
     run.form().hide();
     run.form().show();
-    EXPECT_EQ(run.form().SubjectEdit->text(), "Changed");
+    EXPECT_EQ(run.form().subjectEdit->text(), "Changed");
 }
 
 TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
 {
     MailerRun run;
     run.start();
-    QPlainTextEdit* memo = run.form().EMailMemo;
+    QPlainTextEdit* memo = run.form().messageBody;
     const QString wide = wideLine();
     const struct {
         QString text;
@@ -200,7 +200,7 @@ TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
     }
     // A line wider than the memo gives one line per row it is wrapped into.
     memo->setPlainText(wide + "\nshort");
-    const QStringList rows = run.form().BodyLines();
+    const QStringList rows = run.form().bodyLines();
     ASSERT_GT(rows.size(), 2);
     EXPECT_EQ(rows.mid(0, rows.size() - 1).join(""), wide);
     EXPECT_EQ(rows.last(), "short");
@@ -216,7 +216,7 @@ TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
 {
     MailerRun run;
     run.start();
-    QPlainTextEdit* memo = run.form().EMailMemo;
+    QPlainTextEdit* memo = run.form().messageBody;
     const QString wide = wideLine();
     const struct {
         const char* change;
@@ -240,11 +240,11 @@ TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
     };
     memo->setPlainText(wide + "\nshort");
     for (const auto& c : changes) {
-        const QStringList before = run.form().BodyLines();
-        EXPECT_EQ(run.form().BodyLines(), before) << c.change;
+        const QStringList before = run.form().bodyLines();
+        EXPECT_EQ(run.form().bodyLines(), before) << c.change;
         c.make();
         QApplication::processEvents();
-        const QStringList after = run.form().BodyLines();
+        const QStringList after = run.form().bodyLines();
         EXPECT_EQ(after, memoRows(memo)) << c.change;
         EXPECT_NE(after, before) << c.change;
     }

@@ -4,8 +4,8 @@
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 #include "platform/scriptedprompts.h"
 
@@ -55,26 +55,26 @@ int main(int argc, char** argv)
     Application::setExecutablePath(home.filePath(QStringLiteral("skyvane-mailer")));
 
     MailerWindows windows;
-    TDozoRodForm& form = *windows.main;
+    MainWindow& form = *windows.main;
     bool ok = save(form, folder, QStringLiteral("main-window"));
 
     // The window at work: a message typed, a list loaded.
-    form.SubjectEdit->setText(QStringLiteral("Our spring newsletter"));
-    form.EMailMemo->setPlainText(QStringLiteral(
+    form.subjectEdit->setText(QStringLiteral("Our spring newsletter"));
+    form.messageBody->setPlainText(QStringLiteral(
         "Dear reader,\n\nthis is the text of the message. A line that is longer than the memo is wide "
         "wraps at its edge, and is sent as the rows shown here.\n\nRegards"));
-    form.DisplayMemo->appendLine(QStringLiteral("Loading from file"));
-    form.DisplayMemo->appendLine(QStringLiteral("anna@example.com"));
-    form.DisplayMemo->appendLine(QStringLiteral("2 EMails loaded"));
+    form.displayArea->appendLine(QStringLiteral("Loading from file"));
+    form.displayArea->appendLine(QStringLiteral("anna@example.com"));
+    form.displayArea->appendLine(QStringLiteral("2 EMails loaded"));
     ok = save(form, folder, QStringLiteral("main-window-in-use")) && ok;
 
-    form.File1->popup(form.mapToGlobal(QPoint(0, 0)));
-    ok = save(*form.File1, folder, QStringLiteral("main-window-file-menu")) && ok;
-    form.File1->hide();
+    form.fileMenu->popup(form.mapToGlobal(QPoint(0, 0)));
+    ok = save(*form.fileMenu, folder, QStringLiteral("main-window-file-menu")) && ok;
+    form.fileMenu->hide();
 
     ok = save(*windows.setup, folder, QStringLiteral("setup-window")) && ok;
     ok = save(*windows.composer, folder, QStringLiteral("composer-window")) && ok;
-    windows.composer->ToolbarButton974Click();
+    windows.composer->onShowReplace();
     ok = save(*windows.composer->replaceDialog(), folder, QStringLiteral("composer-replace-dialog")) && ok;
     windows.composer->replaceDialog()->hide();
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window")) && ok;
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     ScriptedPrompts prompts;
     prompts.files << list;
     Application::setPrompts(&prompts);
-    windows.listManager->ToolbarButton971Click();
+    windows.listManager->onOpenList();
     Application::setPrompts(nullptr);
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window-in-use")) && ok;
     return ok ? 0 : 1;

@@ -22,15 +22,15 @@ TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesThirteenKeysInOrder)
 {
     MailerRun run;
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     EXPECT_EQ(f.windowTitle(), "Skyvane Bulk Message Mailer V 1.01");
     EXPECT_EQ(f.size(), QSize(531, 406));
     EXPECT_EQ(f.pos(), QPoint(224, 147));
-    EXPECT_EQ(f.SetupForm->HostEdit->text(), "mail.example.invalid");
-    EXPECT_NE(f.SetupForm->HostEdit->text(), kPlaceholderHost);
-    EXPECT_EQ(f.FromEdit->text(), "you@example.invalid");
-    EXPECT_EQ(f.MbxFileEdit97->text(), "");
-    EXPECT_EQ(f.LstFileEdit97->text(), "c:\\uemp\\emails.ema");
+    EXPECT_EQ(f.setupWindow->hostEdit->text(), "mail.example.invalid");
+    EXPECT_NE(f.setupWindow->hostEdit->text(), kPlaceholderHost);
+    EXPECT_EQ(f.fromEdit->text(), "you@example.invalid");
+    EXPECT_EQ(f.mailboxEdit->text(), "");
+    EXPECT_EQ(f.addressFileEdit->text(), "c:\\uemp\\emails.ema");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), kFirstRunSettings);
 }
@@ -43,17 +43,17 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
                   "[Data]\r\nMailServer=smtp.test.invalid\r\nSmtpPort=2525\r\nFrom=me@test.invalid\r\n"
                   "SignOn=Me Myself\r\nMbxFile=/m/in.mbx\r\nLstFile=/l/\xc3\xa4.ema\r\nMtgFile=/m/msg.ems\r\n");
     run.start();
-    TDozoRodForm& f = run.form();
+    MainWindow& f = run.form();
     EXPECT_EQ(f.pos(), QPoint(50, 40));
     EXPECT_EQ(f.size(), QSize(500, 380));
-    EXPECT_EQ(f.SetupForm->HostEdit->text(), "smtp.test.invalid");
-    EXPECT_EQ(f.SetupForm->PortEdit->text(), "2525");
-    EXPECT_EQ(f.SignOnEdit->text(), "Me Myself");
-    EXPECT_EQ(f.MbxFileEdit97->text(), "/m/in.mbx");
-    EXPECT_EQ(f.LstFileEdit97->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
-    EXPECT_EQ(f.MsgFileEdit->text(), "/m/msg.ems");
-    f.SetupForm->HostEdit->setText("other.test.invalid");
-    f.FromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
+    EXPECT_EQ(f.setupWindow->hostEdit->text(), "smtp.test.invalid");
+    EXPECT_EQ(f.setupWindow->portEdit->text(), "2525");
+    EXPECT_EQ(f.signOnEdit->text(), "Me Myself");
+    EXPECT_EQ(f.mailboxEdit->text(), "/m/in.mbx");
+    EXPECT_EQ(f.addressFileEdit->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
+    EXPECT_EQ(f.messageFileEdit->text(), "/m/msg.ems");
+    f.setupWindow->hostEdit->setText("other.test.invalid");
+    f.fromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
     run.stop();
     const QByteArray written = run.dir.read("skyvane-mailer.ini");
     EXPECT_TRUE(written.startsWith("; kept\r\n[Window]\r\nTop=40\r\nLeft=50\r\nWidth=500\r\nHeight=380\r\n"));
@@ -86,7 +86,7 @@ TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
         run.dir.write("skyvane-mailer.ini", c.text);
         run.start();
         EXPECT_EQ(run.form().pos(), c.pos);
-        EXPECT_EQ(run.form().FromEdit->text(), c.from);
+        EXPECT_EQ(run.form().fromEdit->text(), c.from);
         EXPECT_TRUE(run.prompts.asked.isEmpty());
         run.stop();
         const IniFile written(run.programFile("ini"));

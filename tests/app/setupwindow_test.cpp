@@ -57,13 +57,13 @@ private:
     int m_saved[2] = {-1, -1};
 };
 
-void fill(TSetupFrom& setup, quint16 port, const QString& security, const QString& user, const QString& password)
+void fill(SetupWindow& setup, quint16 port, const QString& security, const QString& user, const QString& password)
 {
-    setup.HostEdit->setText("localhost");
-    setup.PortEdit->setText(QString::number(port));
-    setup.SecurityCombo->setCurrentText(security);
-    setup.UserEdit->setText(user);
-    setup.PasswordEdit->setText(password);
+    setup.hostEdit->setText("localhost");
+    setup.portEdit->setText(QString::number(port));
+    setup.securityCombo->setCurrentText(security);
+    setup.userEdit->setText(user);
+    setup.passwordEdit->setText(password);
 }
 
 } // namespace
@@ -72,14 +72,14 @@ TEST(SetupWindow, HasTheSecureSessionControls)
 {
     MailerRun run;
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     QStringList items;
-    for (int i = 0; i < setup.SecurityCombo->count(); ++i)
-        items.append(setup.SecurityCombo->itemText(i));
+    for (int i = 0; i < setup.securityCombo->count(); ++i)
+        items.append(setup.securityCombo->itemText(i));
     EXPECT_EQ(items, (QStringList{"None", "STARTTLS", "TLS"}));
-    EXPECT_EQ(setup.SecurityCombo->currentText(), "None");
-    EXPECT_EQ(setup.UserEdit->text(), "");
-    EXPECT_EQ(setup.PasswordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(setup.securityCombo->currentText(), "None");
+    EXPECT_EQ(setup.userEdit->text(), "");
+    EXPECT_EQ(setup.passwordEdit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(testsupport::controlsWithoutAccessibleName(setup), QStringList{});
 }
 
@@ -101,16 +101,16 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         MailerRun run;
         run.secrets.reachable = c.keyring;
         run.start();
-        TSetupFrom& setup = *run.windows->setup;
-        run.form().ToolbarButton979->click();
-        setup.HostEdit->setText(kHost);
-        setup.SecurityCombo->setCurrentText("STARTTLS");
-        setup.UserEdit->setText(kUser);
-        setup.PasswordEdit->setText(kSecret);
+        SetupWindow& setup = *run.windows->setup;
+        run.form().setupButton->click();
+        setup.hostEdit->setText(kHost);
+        setup.securityCombo->setCurrentText("STARTTLS");
+        setup.userEdit->setText(kUser);
+        setup.passwordEdit->setText(kSecret);
         if (!c.closeProgramOnly) {
-            setup.ToolbarButton971->click();
-            EXPECT_EQ(setup.PasswordEdit->text(), "");
-            EXPECT_EQ(setup.Password(), kSecret); // from memory or the keyring: nothing is asked
+            setup.saveButton->click();
+            EXPECT_EQ(setup.passwordEdit->text(), "");
+            EXPECT_EQ(setup.currentPassword(), kSecret); // from memory or the keyring: nothing is asked
             EXPECT_TRUE(run.prompts.asked.isEmpty());
         }
         run.stop();
@@ -130,23 +130,23 @@ TEST(SetupWindow, APasswordIsTakenFromTheKeyringOrAskedForOncePerRun)
     run.dir.write("skyvane-mailer.ini",
                   ("[Data]\r\nMailServer=" + kHost + "\r\nSecurity=tls\r\nAuthUser=" + kUser + "\r\n").toLatin1());
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
-    EXPECT_EQ(setup.SecurityCombo->currentText(), "TLS");
-    EXPECT_EQ(setup.UserEdit->text(), kUser);
-    EXPECT_EQ(setup.PasswordEdit->text(), "");
-    EXPECT_EQ(setup.Password(), kSecret);
+    SetupWindow& setup = *run.windows->setup;
+    EXPECT_EQ(setup.securityCombo->currentText(), "TLS");
+    EXPECT_EQ(setup.userEdit->text(), kUser);
+    EXPECT_EQ(setup.passwordEdit->text(), "");
+    EXPECT_EQ(setup.currentPassword(), kSecret);
 
     // Another account on a machine without a keyring: one box, then memory.
     run.secrets.reachable = false;
     run.prompts.passwords = {"typed-once"};
-    setup.UserEdit->setText("bob");
-    EXPECT_EQ(setup.Password(), "typed-once");
-    EXPECT_EQ(setup.Password(), "typed-once");
+    setup.userEdit->setText("bob");
+    EXPECT_EQ(setup.currentPassword(), "typed-once");
+    EXPECT_EQ(setup.currentPassword(), "typed-once");
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for bob at " + kHost});
 
     // No user name: no password, and nothing is asked.
-    setup.UserEdit->clear();
-    EXPECT_EQ(setup.Password(), "");
+    setup.userEdit->clear();
+    EXPECT_EQ(setup.currentPassword(), "");
     EXPECT_EQ(run.prompts.asked.size(), 1);
 }
 
@@ -157,7 +157,7 @@ TEST(SetupWindow, AnUnknownSecurityInTheSettingsIsNone)
         MailerRun run;
         run.dir.write("skyvane-mailer.ini", QByteArray("[Data]\r\nSecurity=") + value + "\r\n");
         run.start();
-        EXPECT_EQ(run.windows->setup->SecurityCombo->currentText(), "None");
+        EXPECT_EQ(run.windows->setup->securityCombo->currentText(), "None");
     }
 }
 
@@ -190,10 +190,10 @@ TEST(SetupWindow, TheTestSaysWhetherTheSessionWorkedInTheServersOrTheTlsLayersWo
         TlsSmtpd server(options);
         MailerRun run;
         run.start();
-        TSetupFrom& setup = *run.windows->setup;
+        SetupWindow& setup = *run.windows->setup;
         fill(setup, server.port(), c.security, testsupport::testUser(), c.password);
         TSyncSmtpCli client;
-        ASSERT_TRUE(setup.ApplyTo(client));
+        ASSERT_TRUE(setup.applyTo(client));
         client.CaFile = testsupport::testCertificates().caFile;
         EXPECT_EQ(SessionTest(client), c.report);
         EXPECT_FALSE(client.Connected());
@@ -208,15 +208,15 @@ TEST(SetupWindow, ThePasswordIsNowhereButInTheKeyring)
     CapturedOutput output;
     MailerRun run;
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     const QString password = testsupport::testPassword();
     fill(setup, server.port(), "STARTTLS", testsupport::testUser(), password);
     TSyncSmtpCli client;
-    ASSERT_TRUE(setup.ApplyTo(client));
+    ASSERT_TRUE(setup.applyTo(client));
     client.CaFile = testsupport::testCertificates().caFile;
-    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) { run.form().DisplayMemo->appendLine(line); };
+    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) { run.form().displayArea->appendLine(line); };
     EXPECT_EQ(SessionTest(client), "Test passed: the mail server accepted the session.");
-    const QStringList shown = run.form().DisplayMemo->lines();
+    const QStringList shown = run.form().displayArea->lines();
     run.stop();
     const QByteArray printed = output.stop();
 
@@ -233,18 +233,18 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
 {
     MailerRun run;
     run.start();
-    TSetupFrom& setup = *run.windows->setup;
+    SetupWindow& setup = *run.windows->setup;
     const quint16 port = testsupport::freePort(); // nothing listens there
     fill(setup, port, "None", "", "");
-    setup.TestButton->click();
+    setup.testButton->click();
     EXPECT_EQ(run.prompts.texts(Kind::Message),
               QStringList{"Test failed: 500 Connection refused (Winsock error #10061)"});
-    EXPECT_TRUE(setup.TestButton->isEnabled());
+    EXPECT_TRUE(setup.testButton->isEnabled());
 
     run.prompts.clear();
     run.secrets.reachable = false;
     fill(setup, port, "STARTTLS", kUser, "");
-    setup.TestButton->click();
+    setup.testButton->click();
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + kUser + " at localhost"});
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
 }

@@ -29,7 +29,7 @@ struct RecordingWindow : ExtractionWindow {
     std::function<void(int read)> whileWaiting;
 
     void display(const QStringList& lines) override { shown += lines; }
-    void ClearAddressList() override { list.clear(); }
+    void clearAddressList() override { list.clear(); }
     TAddressList& addressList() override { return list; }
     void showProgress(int read, int found, int count) override
     {

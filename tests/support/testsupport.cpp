@@ -77,11 +77,6 @@ SecretStore::Result ScopedSecretStore::write(const QString& key, const QString& 
     return Result::Done;
 }
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(SKYVANE_SOURCE_DIR "/tests/fixtures/") + name;
-}
-
 QStringList controlsWithoutAccessibleName(const QWidget& window)
 {
     QStringList unnamed;

@@ -49,9 +49,6 @@ public:
     QHash<QString, QString> entries;
 };
 
-// A file of the repository's tests/fixtures folder.
-QString fixture(const QString& name);
-
 // The object names of the window's controls (buttons, edits, lists, check
 // boxes) that a screen reader would find without a name.
 QStringList controlsWithoutAccessibleName(const QWidget& window);

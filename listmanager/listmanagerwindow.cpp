@@ -1,4 +1,4 @@
-#include "listmanager/listmanagerform.h"
+#include "listmanager/listmanagerwindow.h"
 
 #include "platform/application.h"
 #include "platform/fileio.h"
@@ -44,7 +44,7 @@ FileDialogOptions addressFileDialog(const QString& title, const QString& filter)
 
 } // namespace
 
-TListmanagerForm::TListmanagerForm(QWidget* parent) : QWidget(parent, Qt::Window)
+ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ListmanagerForm"));
     setWindowTitle(QStringLiteral("Emal List Manager"));
@@ -55,46 +55,45 @@ TListmanagerForm::TListmanagerForm(QWidget* parent) : QWidget(parent, Qt::Window
     resize(427, 273);
 
     m_lists = new QStackedWidget(this);
-    ListBox1 = makeList(m_lists, "ListBox1", QStringLiteral("Addresses"));
-    ListBox2 = makeList(m_lists, "ListBox2", QStringLiteral("Log"));
-    m_lists->addWidget(ListBox1);
-    m_lists->addWidget(ListBox2);
+    m_addressesList = makeList(m_lists, "ListBox1", QStringLiteral("Addresses"));
+    m_logList = makeList(m_lists, "ListBox2", QStringLiteral("Log"));
+    m_lists->addWidget(m_addressesList);
+    m_lists->addWidget(m_logList);
 
-    Edit1 = new QLineEdit(QStringLiteral("Type in start of email address to find..."), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("Email address"));
-    Label1 = new QLabel(QStringLiteral("Count"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QPalette blue = Label1->palette();
+    m_findEdit = new QLineEdit(QStringLiteral("Type in start of email address to find..."), this);
+    m_findEdit->setObjectName(QStringLiteral("Edit1"));
+    m_findEdit->setAccessibleName(QStringLiteral("Email address"));
+    m_countLabel = new QLabel(QStringLiteral("Count"), this);
+    m_countLabel->setObjectName(QStringLiteral("Label1"));
+    QPalette blue = m_countLabel->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(blue);
-    Label1->setMinimumWidth(80);
+    m_countLabel->setPalette(blue);
+    m_countLabel->setMinimumWidth(80);
 
     auto* editBar = new QToolBar(this);
     auto* fileBar = new QToolBar(this);
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    addButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
-              &TListmanagerForm::ToolbarButton975Click);
-    addButton(editBar, "ToolbarButton974", QStringLiteral("Delete"), icon(QStyle::SP_TrashIcon),
-              &TListmanagerForm::ToolbarButton974Click);
-    addButton(editBar, "ToolbarButton976", QStringLiteral("Sort"), icon(QStyle::SP_ArrowDown),
-              &TListmanagerForm::ToolbarButton976Click);
-    addButton(editBar, "ToolbarButton978", QStringLiteral("Dupes"),
-              icon(QStyle::SP_DialogDiscardButton), &TListmanagerForm::ToolbarButton978Click);
-    addButton(editBar, "ToolbarButton977", QStringLiteral("Test"), icon(QStyle::SP_DialogApplyButton),
-              &TListmanagerForm::ToolbarButton977Click);
-    addButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
-              icon(QStyle::SP_DialogOpenButton), &TListmanagerForm::ToolbarButton971Click);
-    addButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
-              icon(QStyle::SP_DialogSaveButton), &TListmanagerForm::ToolbarButton972Click);
-    ToolbarButton979 = addButton(fileBar, "ToolbarButton979", kViewLog, QIcon(),
-                                 &TListmanagerForm::ToolbarButton979Click);
-    addButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
-              icon(QStyle::SP_DialogCloseButton), &TListmanagerForm::ToolbarButton973Click);
+    m_addButton = makeButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
+                             &ListManagerWindow::onAddEntry);
+    m_deleteButton = makeButton(editBar, "ToolbarButton974", QStringLiteral("Delete"), icon(QStyle::SP_TrashIcon),
+                                &ListManagerWindow::onDeleteEntry);
+    m_sortButton = makeButton(editBar, "ToolbarButton976", QStringLiteral("Sort"), icon(QStyle::SP_ArrowDown),
+                              &ListManagerWindow::onSortList);
+    m_dupesButton = makeButton(editBar, "ToolbarButton978", QStringLiteral("Dupes"),
+                               icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
+    m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
+                              icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
+    m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
+                                  icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
+    m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
+                                  icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
+    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, QIcon(), &ListManagerWindow::onViewLog);
+    m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
+                               icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
 
     auto* editRow = new QHBoxLayout;
-    editRow->addWidget(Edit1, 1);
-    editRow->addWidget(Label1);
+    editRow->addWidget(m_findEdit, 1);
+    editRow->addWidget(m_countLabel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -103,11 +102,11 @@ TListmanagerForm::TListmanagerForm(QWidget* parent) : QWidget(parent, Qt::Window
     layout->addWidget(editBar);
     layout->addWidget(fileBar);
 
-    connect(Edit1, &QLineEdit::textChanged, this, guarded([this] { Edit1Change(); }));
+    connect(m_findEdit, &QLineEdit::textChanged, this, guarded([this] { onFindTyped(); }));
 }
 
-QToolButton* TListmanagerForm::addButton(QToolBar* bar, const char* name, const QString& caption,
-                                         const QIcon& icon, void (TListmanagerForm::*handler)())
+QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, const QString& caption,
+                                          const QIcon& icon, void (ListManagerWindow::*handler)())
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
@@ -119,39 +118,39 @@ QToolButton* TListmanagerForm::addButton(QToolBar* bar, const char* name, const 
     return button;
 }
 
-QStringList TListmanagerForm::entries() const
+QStringList ListManagerWindow::entries() const
 {
     QStringList result;
-    result.reserve(ListBox1->count());
-    for (int i = 0; i < ListBox1->count(); ++i)
-        result.append(ListBox1->item(i)->text());
+    result.reserve(m_addressesList->count());
+    for (int i = 0; i < m_addressesList->count(); ++i)
+        result.append(m_addressesList->item(i)->text());
     return result;
 }
 
-void TListmanagerForm::setEntries(const QStringList& entries)
+void ListManagerWindow::setEntries(const QStringList& entries)
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_sorted ? m_order.sorted(entries) : entries);
+    m_addressesList->clear();
+    m_addressesList->addItems(m_sorted ? m_order.sorted(entries) : entries);
 }
 
-void TListmanagerForm::updateCount()
+void ListManagerWindow::updateCount()
 {
-    Label1->setText(QStringLiteral("Count: ") + QString::number(ListBox1->count()));
+    m_countLabel->setText(QStringLiteral("Count: ") + QString::number(m_addressesList->count()));
 }
 
-void TListmanagerForm::Edit1Change()
+void ListManagerWindow::onFindTyped()
 {
-    const qsizetype found = findTyped(entries(), Edit1->text());
+    const qsizetype found = findTyped(entries(), m_findEdit->text());
     if (found < 0) {
-        ListBox1->setCurrentRow(-1);
-        ListBox1->clearSelection();
+        m_addressesList->setCurrentRow(-1);
+        m_addressesList->clearSelection();
         return;
     }
-    ListBox1->setCurrentRow(int(found));
-    ListBox1->scrollToItem(ListBox1->item(int(found)));
+    m_addressesList->setCurrentRow(int(found));
+    m_addressesList->scrollToItem(m_addressesList->item(int(found)));
 }
 
-void TListmanagerForm::ToolbarButton971Click()
+void ListManagerWindow::onOpenList()
 {
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
                                                   QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
@@ -162,9 +161,9 @@ void TListmanagerForm::ToolbarButton971Click()
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton972Click()
+void ListManagerWindow::onSaveList()
 {
-    if (ListBox1->count() == 0)
+    if (m_addressesList->count() == 0)
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
                                                   QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
@@ -174,26 +173,26 @@ void TListmanagerForm::ToolbarButton972Click()
         fileio::saveFile(path, fileOfLines(entries()));
 }
 
-void TListmanagerForm::ToolbarButton973Click()
+void ListManagerWindow::onCloseWindow()
 {
     close();
 }
 
-void TListmanagerForm::ToolbarButton974Click()
+void ListManagerWindow::onDeleteEntry()
 {
-    if (ListBox1->count() == 0)
+    if (m_addressesList->count() == 0)
         return;
     if (!Application::prompts().question(QStringLiteral("Delete the selected address?")))
         return;
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    const QList<QListWidgetItem*> selected = m_addressesList->selectedItems();
     if (!selected.isEmpty())
         delete selected.constFirst();
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton975Click()
+void ListManagerWindow::onAddEntry()
 {
-    const QString text = Edit1->text();
+    const QString text = m_findEdit->text();
     switch (checkNewEntry(text)) {
     case AddCheck::MissingAt:
         Application::prompts().message(QStringLiteral("Your addres is missing the @ character"));
@@ -204,14 +203,14 @@ void TListmanagerForm::ToolbarButton975Click()
     case AddCheck::Refused:
         break;
     case AddCheck::Accepted:
-        ListBox1->insertItem(m_sorted ? int(m_order.insertPosition(entries(), text)) : ListBox1->count(),
+        m_addressesList->insertItem(m_sorted ? int(m_order.insertPosition(entries(), text)) : m_addressesList->count(),
                              text);
         break;
     }
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton976Click()
+void ListManagerWindow::onSortList()
 {
     if (m_sorted)
         return;
@@ -219,9 +218,9 @@ void TListmanagerForm::ToolbarButton976Click()
     setEntries(entries());
 }
 
-void TListmanagerForm::ToolbarButton977Click()
+void ListManagerWindow::onTestList()
 {
-    if (ListBox1->count() == 0)
+    if (m_addressesList->count() == 0)
         return;
     const QStringList warnings = testWarnings(entries());
     for (const QString& warning : warnings)
@@ -230,32 +229,32 @@ void TListmanagerForm::ToolbarButton977Click()
         Application::prompts().message(QStringLiteral("No problems found in list."));
 }
 
-void TListmanagerForm::ToolbarButton978Click()
+void ListManagerWindow::onRemoveDuplicates()
 {
-    if (ListBox1->count() < 3)
+    if (m_addressesList->count() < 3)
         return;
-    const int before = ListBox1->count();
+    const int before = m_addressesList->count();
     const QStringList kept = m_order.sortedWithoutDuplicates(entries());
-    ListBox1->clear();
-    ListBox1->addItems(kept);
+    m_addressesList->clear();
+    m_addressesList->addItems(kept);
     Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - kept.size()) +
                                    QStringLiteral(" duplicates"));
     updateCount();
 }
 
-void TListmanagerForm::ToolbarButton979Click()
+void ListManagerWindow::onViewLog()
 {
-    if (ToolbarButton979->text() == kCloseLog) {
-        m_lists->setCurrentWidget(ListBox1);
-        ToolbarButton979->setText(kViewLog);
+    if (m_viewLogButton->text() == kCloseLog) {
+        m_lists->setCurrentWidget(m_addressesList);
+        m_viewLogButton->setText(kViewLog);
         return;
     }
     if (!Application::prompts().question(QStringLiteral("View Log File?")))
         return;
     updateCount();
     const QStringList lines = linesOfFile(fileio::readFile(Application::derivedFileName(QStringLiteral("log"))));
-    ListBox2->clear();
-    ListBox2->addItems(lines);
-    m_lists->setCurrentWidget(ListBox2);
-    ToolbarButton979->setText(kCloseLog);
+    m_logList->clear();
+    m_logList->addItems(lines);
+    m_lists->setCurrentWidget(m_logList);
+    m_viewLogButton->setText(kCloseLog);
 }

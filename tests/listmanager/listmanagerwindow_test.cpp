@@ -1,4 +1,4 @@
-#include "listmanager/listmanagerform.h"
+#include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "tests/support/testsupport.h"
@@ -51,7 +51,7 @@ protected:
 
     TempFolder dir;
     ScopedPrompts prompts;
-    TListmanagerForm form;
+    ListManagerWindow form;
 };
 
 TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
@@ -304,9 +304,9 @@ TEST_F(ListManager, CancelledOpenUpdatesTheCountAndForgetsTheName)
     EXPECT_TRUE(prompts.asked.last().options.fileName.isEmpty());
 
     // Save List on an empty list asks nothing.
-    TListmanagerForm empty;
+    ListManagerWindow empty;
     prompts.clear();
-    empty.ToolbarButton972Click();
+    empty.onSaveList();
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #include "app/controls.h"
 #include "app/mainwindow.h"
-#include "composer/messagecomposerform.h"
-#include "listmanager/listmanagerform.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 #include "tests/app/mailerrun.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
+TEST(MailerWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
 {
     MailerRun run;
     run.start();
@@ -21,10 +21,10 @@ TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
     EXPECT_FALSE(composer.isVisible());
     EXPECT_FALSE(listManager.isVisible());
 
-    run.form().ToolbarButton9710->click(); // "List Manager"
+    run.form().listManagerButton->click(); // "List Manager"
     EXPECT_TRUE(listManager.isVisible());
     EXPECT_FALSE(composer.isVisible());
-    run.form().ToolbarButton9711->click(); // "Message Composer"
+    run.form().composerButton->click(); // "Message Composer"
     EXPECT_TRUE(composer.isVisible());
     EXPECT_TRUE(run.form().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -33,8 +33,8 @@ TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
     run.windows->composer->editor()->setPlainText("draft");
     composer.close();
     listManager.showMinimized();
-    run.form().ToolbarButton9711->click();
-    run.form().ToolbarButton9710->click();
+    run.form().composerButton->click();
+    run.form().listManagerButton->click();
     EXPECT_TRUE(composer.isVisible());
     EXPECT_EQ(run.windows->composer->editor()->toPlainText(), "draft");
     EXPECT_FALSE(listManager.isMinimized());
@@ -42,11 +42,11 @@ TEST(SecondaryWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
 }
 
 // The list manager and the main window meet only through address files.
-TEST(SecondaryWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
+TEST(MailerWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
 {
     MailerRun run;
     run.start();
-    TListmanagerForm& listManager = *run.windows->listManager;
+    ListManagerWindow& listManager = *run.windows->listManager;
     const auto click = [&](const char* button) {
         listManager.findChild<QToolButton*>(QLatin1String(button))->click();
     };
@@ -60,14 +60,14 @@ TEST(SecondaryWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
     const QStringList edited = listManager.entries();
     ASSERT_EQ(edited.size(), 6);
 
-    run.form().LstFileEdit97->setText(run.dir.path("edited.ema"));
-    run.form().ToolbarButton974->click(); // Load, its dialog cancelled
+    run.form().addressFileEdit->setText(run.dir.path("edited.ema"));
+    run.form().loadAddressesButton->click(); // Load, its dialog cancelled
     QStringList loaded;
-    for (qsizetype i = 0; i < run.form().AddressList.count(); ++i)
-        loaded.append(QString::fromLatin1(run.form().AddressList.at(i)));
+    for (qsizetype i = 0; i < run.form().addressList.count(); ++i)
+        loaded.append(QString::fromLatin1(run.form().addressList.at(i)));
     EXPECT_EQ(loaded, edited);
-    run.form().LstFileEdit97->setText(run.dir.path("again.ema"));
-    run.form().ToolbarButton973->click(); // Save
+    run.form().addressFileEdit->setText(run.dir.path("again.ema"));
+    run.form().saveAddressesButton->click(); // Save
     EXPECT_EQ(run.dir.read("again.ema"), run.dir.read("edited.ema"));
     EXPECT_EQ(run.prompts.texts(ScriptedPrompts::Kind::Error), QStringList{});
     run.stop();

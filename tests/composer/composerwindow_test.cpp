@@ -1,4 +1,4 @@
-#include "composer/messagecomposerform.h"
+#include "composer/composerwindow.h"
 #include "platform/application.h"
 #include "tests/support/testsupport.h"
 
@@ -70,7 +70,7 @@ protected:
 
     TempFolder dir;
     ScopedPrompts prompts;
-    TMessageComposerForm form;
+    ComposerWindow form;
 };
 
 TEST_F(Composer, StartsWithTheFileLayoutInstructions)

@@ -1,4 +1,4 @@
-#include "composer/messagecomposerform.h"
+#include "composer/composerwindow.h"
 
 #include "composer/findreplace.h"
 #include "platform/application.h"
@@ -72,7 +72,7 @@ void apply(QPlainTextEdit& editor, const FindReplace& search)
 
 } // namespace
 
-TMessageComposerForm::TMessageComposerForm(QWidget* parent) : QWidget(parent, Qt::Window)
+ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("MessageComposerForm"));
     setWindowTitle(QStringLiteral("Message Composer"));
@@ -82,45 +82,46 @@ TMessageComposerForm::TMessageComposerForm(QWidget* parent) : QWidget(parent, Qt
     move(208, 135);
     resize(427, 273);
 
-    richedit = new QPlainTextEdit(this);
-    richedit->setObjectName(QStringLiteral("richedit"));
-    richedit->setAccessibleName(QStringLiteral("Message"));
-    QFont font = richedit->font();
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("richedit"));
+    m_editor->setAccessibleName(QStringLiteral("Message"));
+    QFont font = m_editor->font();
     font.setPointSize(10);
-    richedit->setFont(font);
-    QPalette black = richedit->palette();
+    m_editor->setFont(font);
+    QPalette black = m_editor->palette();
     black.setColor(QPalette::Text, Qt::black);
-    richedit->setPalette(black);
-    richedit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richedit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    richedit->setPlainText(QString::fromLatin1(kInstructions));
+    m_editor->setPalette(black);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_editor->setPlainText(QString::fromLatin1(kInstructions));
 
-    ReplaceDialog1 = new ReplaceDialog(this);
-    connect(ReplaceDialog1, &ReplaceDialog::findNextClicked, this, guarded([this] { ReplaceDialog1Find(); }));
-    connect(ReplaceDialog1, &ReplaceDialog::replaceClicked, this, [this](ReplaceDialog::Action action) {
-        runGuarded([&] { ReplaceDialog1Replace(action); });
+    m_replaceDialog = new ReplaceDialog(this);
+    connect(m_replaceDialog, &ReplaceDialog::findNextClicked, this, guarded([this] { onFindNext(); }));
+    connect(m_replaceDialog, &ReplaceDialog::replaceClicked, this, [this](ReplaceDialog::Action action) {
+        runGuarded([&] { onReplace(action); });
     });
 
     auto* buttons = new QHBoxLayout;
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    buttons->addWidget(addButton("ToolbarButton973", QStringLiteral("Open"), icon(QStyle::SP_DialogOpenButton),
-                                 &TMessageComposerForm::ToolbarButton973Click));
-    buttons->addWidget(addButton("ToolbarButton971", QStringLiteral("Save"), icon(QStyle::SP_DialogSaveButton),
-                                 &TMessageComposerForm::ToolbarButton971Click));
-    buttons->addWidget(addButton("ToolbarButton974", QStringLiteral("Replace"),
-                                 icon(QStyle::SP_FileDialogContentsView),
-                                 &TMessageComposerForm::ToolbarButton974Click));
-    buttons->addWidget(addButton("ToolbarButton972", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
-                                 &TMessageComposerForm::ToolbarButton972Click));
+    m_openButton = makeButton("ToolbarButton973", QStringLiteral("Open"), icon(QStyle::SP_DialogOpenButton),
+                              &ComposerWindow::onOpenMessage);
+    m_saveButton = makeButton("ToolbarButton971", QStringLiteral("Save"), icon(QStyle::SP_DialogSaveButton),
+                              &ComposerWindow::onSaveMessage);
+    m_replaceButton = makeButton("ToolbarButton974", QStringLiteral("Replace"),
+                                 icon(QStyle::SP_FileDialogContentsView), &ComposerWindow::onShowReplace);
+    m_closeButton = makeButton("ToolbarButton972", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
+                               &ComposerWindow::onCloseWindow);
+    for (QToolButton* button : {m_openButton, m_saveButton, m_replaceButton, m_closeButton})
+        buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     buttons->setContentsMargins(6, 0, 6, 0);
-    layout->addWidget(richedit, 1);
+    layout->addWidget(m_editor, 1);
     layout->addLayout(buttons);
 }
 
-QToolButton* TMessageComposerForm::addButton(const char* name, const QString& caption, const QIcon& icon,
-                                             void (TMessageComposerForm::*handler)())
+QToolButton* ComposerWindow::makeButton(const char* name, const QString& caption, const QIcon& icon,
+                                        void (ComposerWindow::*handler)())
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
@@ -133,7 +134,7 @@ QToolButton* TMessageComposerForm::addButton(const char* name, const QString& ca
     return button;
 }
 
-void TMessageComposerForm::ToolbarButton973Click()
+void ComposerWindow::onOpenMessage()
 {
     FileDialogOptions options = messageFileDialog(QStringLiteral("Mail Composer - Open mail message file"),
                                                   m_lastOpened);
@@ -142,17 +143,17 @@ void TMessageComposerForm::ToolbarButton973Click()
     if (path.isEmpty())
         return;
     m_lastOpened = path;
-    richedit->clear();
+    m_editor->clear();
     try {
-        setMemoText(richedit, fileio::readFile(path));
+        setMemoText(m_editor, fileio::readFile(path));
     } catch (const std::bad_alloc&) {
-        richedit->clear();
+        m_editor->clear();
         throw AppError(QStringLiteral("Failed to Load Stream"));
     }
     setWindowTitle(path);
 }
 
-void TMessageComposerForm::ToolbarButton971Click()
+void ComposerWindow::onSaveMessage()
 {
     const QString path = Application::prompts().saveFile(
         messageFileDialog(QStringLiteral("Mail Composer - Save mail message file"), m_lastOpened));
@@ -160,57 +161,57 @@ void TMessageComposerForm::ToolbarButton971Click()
         return;
     QByteArray bytes;
     try {
-        bytes = memoText(richedit);
+        bytes = memoText(m_editor);
     } catch (const std::bad_alloc&) {
         throw AppError(QStringLiteral("Failed to Save Stream"));
     }
     fileio::saveFile(path, bytes);
 }
 
-void TMessageComposerForm::ToolbarButton974Click()
+void ComposerWindow::onShowReplace()
 {
-    ReplaceDialog1->present();
+    m_replaceDialog->present();
 }
 
-void TMessageComposerForm::ToolbarButton972Click()
+void ComposerWindow::onCloseWindow()
 {
     close();
 }
 
-void TMessageComposerForm::ReplaceDialog1Find()
+void ComposerWindow::onFindNext()
 {
-    if (!ReplaceDialog1->findText().isEmpty())
-        ReplaceAndFindNext(QString());
+    if (!m_replaceDialog->findText().isEmpty())
+        replaceAndFindNext(QString());
 }
 
-void TMessageComposerForm::ReplaceDialog1Replace(ReplaceDialog::Action action)
+void ComposerWindow::onReplace(ReplaceDialog::Action action)
 {
-    if (ReplaceDialog1->findText().isEmpty())
+    if (m_replaceDialog->findText().isEmpty())
         return;
     if (action == ReplaceDialog::Action::Replace)
-        ReplaceAndFindNext(ReplaceDialog1->replaceText());
+        replaceAndFindNext(m_replaceDialog->replaceText());
     if (action == ReplaceDialog::Action::ReplaceAll) {
-        ReplaceAllRunning = true;
-        ReplaceAndFindNext(ReplaceDialog1->replaceText());
+        m_replaceAllRunning = true;
+        replaceAndFindNext(m_replaceDialog->replaceText());
     }
 }
 
 // The steps run on a copy of the text, repeated while Replace All runs, and
 // the editor takes all the replacements in one change at the end.
-void TMessageComposerForm::ReplaceAndFindNext(const QString& replacement)
+void ComposerWindow::replaceAndFindNext(const QString& replacement)
 {
-    FindReplace search(editorText(*richedit),
-                       {ReplaceDialog1->findText(), ReplaceDialog1->matchCase(), ReplaceDialog1->wholeWord()});
+    FindReplace search(editorText(*m_editor),
+                       {m_replaceDialog->findText(), m_replaceDialog->matchCase(), m_replaceDialog->wholeWord()});
     bool found;
     do
         found = search.replaceAndFindNext(replacement);
-    while (found && ReplaceAllRunning);
-    apply(*richedit, search);
-    richedit->setFocus();
+    while (found && m_replaceAllRunning);
+    apply(*m_editor, search);
+    m_editor->setFocus();
     if (found) {
-        richedit->ensureCursorVisible();
+        m_editor->ensureCursorVisible();
         return;
     }
-    ReplaceAllRunning = false;
+    m_replaceAllRunning = false;
     Application::prompts().message(search.notFoundMessage());
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "composer/replacedialog.h"
+
+#include <QString>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QToolButton;
+
+// The message composer: a small editor for message files (the first line is
+// the subject) with find and replace. It shares nothing with the main
+// window's message area; text moves between them only through files.
+class ComposerWindow : public QWidget {
+    Q_OBJECT
+    friend struct FormNames; // the table of form names reads the controls
+
+public:
+    explicit ComposerWindow(QWidget* parent = nullptr);
+
+    // The command handlers; the buttons and the dialog run them through the
+    // error guard.
+    void onOpenMessage();
+    void onSaveMessage();
+    void onShowReplace(); // shows the find-and-replace dialog
+    void onCloseWindow();
+    void onFindNext();
+    void onReplace(ReplaceDialog::Action action);
+
+    // Replaces the selection when it is the current match, then selects the
+    // next occurrence of the dialog's find text, or tells the user there is
+    // none. An empty replacement only finds. While Replace All runs it goes
+    // on until nothing more is found.
+    void replaceAndFindNext(const QString& replacement);
+
+    QPlainTextEdit* editor() const { return m_editor; }
+    ReplaceDialog* replaceDialog() const { return m_replaceDialog; }
+
+private:
+    QToolButton* makeButton(const char* name, const QString& caption, const QIcon& icon,
+                            void (ComposerWindow::*handler)());
+
+    QPlainTextEdit* m_editor;
+    QToolButton* m_openButton;
+    QToolButton* m_saveButton;
+    QToolButton* m_replaceButton;
+    QToolButton* m_closeButton;
+    ReplaceDialog* m_replaceDialog;
+    QString m_lastOpened; // the file last chosen in the Open dialog
+    bool m_replaceAllRunning = false;
+};

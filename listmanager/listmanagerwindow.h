@@ -1,0 +1,66 @@
+#pragma once
+
+#include "listmanager/entryrules.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+
+// The list manager: a window of its own for editing an address file by hand
+// (find, add, delete, sort, check, remove duplicates) and for looking at the
+// log. It keeps its own list and never touches the main window's.
+class ListManagerWindow : public QWidget {
+    Q_OBJECT
+    friend struct FormNames; // the table of form names reads the controls
+
+public:
+    explicit ListManagerWindow(QWidget* parent = nullptr);
+
+    // The command handlers; the buttons run them through the error guard.
+    void onFindTyped(); // each change of the search text
+    void onOpenList();
+    void onSaveList();
+    void onCloseWindow();
+    void onDeleteEntry();
+    void onAddEntry();
+    void onSortList();
+    void onTestList();
+    void onRemoveDuplicates();
+    void onViewLog(); // shows or hides the log
+
+    // The entries of the list, in the order shown.
+    QStringList entries() const;
+    bool sortedMode() const { return m_sorted; }
+
+private:
+    QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption,
+                            const QIcon& icon, void (ListManagerWindow::*handler)());
+    void setEntries(const QStringList& entries);
+    void updateCount();
+
+    QStackedWidget* m_lists;
+    QListWidget* m_addressesList;
+    QListWidget* m_logList; // in m_addressesList's place while the log is shown
+    QLineEdit* m_findEdit;
+    QLabel* m_countLabel;
+    QToolButton* m_addButton;
+    QToolButton* m_deleteButton;
+    QToolButton* m_sortButton;
+    QToolButton* m_dupesButton;
+    QToolButton* m_testButton;
+    QToolButton* m_openListButton;
+    QToolButton* m_saveListButton;
+    QToolButton* m_viewLogButton;
+    QToolButton* m_closeButton;
+
+    listmanager::EntryOrder m_order;
+    bool m_sorted = false;
+    QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
+};
