@@ -12,26 +12,20 @@
 
 namespace {
 
-// The longest line of text a server must take (RFC 5321), without its CR LF.
-constexpr qsizetype kMaxBodyLine = 998;
-
-// The body rows as they go out: a row longer than kMaxBodyLine becomes
-// several lines, so that no server cuts or refuses it and nothing is lost.
-// A piece that starts with "." is one shorter, as the client puts a second
-// "." in front of it.
+// The body rows as the client takes them: a row longer than the client's
+// line buffer goes as several lines, so that nothing is lost. The client
+// itself keeps every line on the wire within what SMTP allows.
 QList<QByteArray> linesToSend(const QStringList& rows)
 {
+    constexpr qsizetype bufferLine = TCustomSmtpClient::MaxLineLength;
     QList<QByteArray> lines;
     lines.reserve(rows.size());
     for (const QString& row : rows) {
         const QByteArray text = row.toLatin1();
         qsizetype at = 0;
         do {
-            qsizetype size = std::min(kMaxBodyLine, text.size() - at);
-            if (size == kMaxBodyLine && text[at] == '.')
-                --size;
-            lines.append(text.mid(at, size));
-            at += size;
+            lines.append(text.mid(at, bufferLine));
+            at += bufferLine;
         } while (at < text.size());
     }
     return lines;

@@ -462,12 +462,15 @@ TEST_F(SendRunTest, BodyRowsArriveWholeAndUnchanged)
     const QList<QByteArray> messages = server.messages();
     ASSERT_EQ(messages.size(), 2);
     // A row over 998 characters goes as lines of at most 998; a piece that
-    // starts with "." is one shorter, for the dot put in front of it.
+    // starts with "." is one shorter, for the dot put in front of it. A row
+    // longer than the client's line buffer (1023) reaches it in pieces of
+    // that size, each split again.
     const QByteArray x = longRow.toLatin1(), y = longDotRow.toLatin1(), w = exactDotRow.toLatin1();
-    EXPECT_EQ(messageBody(messages[0]), ".starts with a dot\r\n" + x.left(998) + "\r\n" + x.mid(998, 998) + "\r\n"
-                                            + x.mid(1996) + "\r\n" + y.left(997) + "\r\n" + y.mid(997) + "\r\n"
-                                            + exactRow.toLatin1() + "\r\n" + w.left(997) + "\r\n" + w.mid(997)
-                                            + "\r\n\r\nend\r\n");
+    EXPECT_EQ(messageBody(messages[0]), ".starts with a dot\r\n" + x.left(998) + "\r\n" + x.mid(998, 25) + "\r\n"
+                                            + x.mid(1023, 998) + "\r\n" + x.mid(2021, 25) + "\r\n" + x.mid(2046)
+                                            + "\r\n" + y.left(997) + "\r\n" + y.mid(997, 26) + "\r\n" + y.mid(1023)
+                                            + "\r\n" + exactRow.toLatin1() + "\r\n" + w.left(997) + "\r\n"
+                                            + w.mid(997) + "\r\n\r\nend\r\n");
     EXPECT_EQ(messageBody(messages[1]), "");
 }
 
