@@ -7,22 +7,9 @@
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
 #include "platform/guard.h"
+#include "platform/widgets/buttons.h"
 
 #include <QToolButton>
-
-namespace {
-
-// Shows a window without blocking the main window; one already shown, or
-// minimised, comes to the front.
-void bringUp(QWidget& window)
-{
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
-} // namespace
 
 MailerWindows::MailerWindows()
     : main(std::make_unique<MainWindow>()),
@@ -44,10 +31,10 @@ MailerWindows::~MailerWindows() = default;
 
 void MainWindow::onShowComposer()
 {
-    bringUp(*composerWindow);
+    bringToFront(*composerWindow);
 }
 
 void MainWindow::onShowListManager()
 {
-    bringUp(*listManagerWindow);
+    bringToFront(*listManagerWindow);
 }

@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/guard.h"
+#include "platform/widgets/buttons.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -27,27 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton* captionButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAccessibleName(caption);
-    return b;
-}
-
-// A button that shows only a picture carries its command as name and tip.
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture,
-                           const QString& command)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(parent->style()->standardIcon(picture));
-    b->setAccessibleName(command);
-    b->setToolTip(command);
-    return b;
-}
 
 template <class Edit>
 Edit* edit(QWidget* parent, const char* name, const QString& text, const QString& accessibleName)
@@ -108,9 +88,9 @@ void MainWindow::createToolbars()
     addressFileEdit = edit<DoubleClickEdit>(row1, "LstFileEdit97", QStringLiteral("Load Email List"),
                                             QStringLiteral("Email list file"));
     addressFileEdit->setFixedWidth(110);
-    loadAddressesButton = pictureButton(row1, "ToolbarButton974", QStyle::SP_DialogOpenButton,
+    loadAddressesButton = pictureButton(row1, "ToolbarButton974", style()->standardIcon(QStyle::SP_DialogOpenButton),
                                         QStringLiteral("Load Email List"));
-    saveAddressesButton = pictureButton(row1, "ToolbarButton973", QStyle::SP_DialogSaveButton,
+    saveAddressesButton = pictureButton(row1, "ToolbarButton973", style()->standardIcon(QStyle::SP_DialogSaveButton),
                                         QStringLiteral("Save Email List"));
     mailboxEdit = edit<QLineEdit>(row1, "MbxFileEdit97", QStringLiteral("Extract From Mbx File"),
                                   QStringLiteral("MBX file"));
@@ -147,7 +127,7 @@ void MainWindow::createToolbars()
     QFont bold = sendButton->font();
     bold.setBold(true);
     sendButton->setFont(bold);
-    abortButton = pictureButton(row2, "ToolbarButton977", QStyle::SP_BrowserStop, QStringLiteral("Abort Sending"));
+    abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
                                                       sendButton, abortButton})
@@ -234,10 +214,7 @@ void MainWindow::createHiddenControls()
     hiddenPanel->move(24, 312);
     hiddenPanel->hide();
     auto hiddenButton = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, hiddenPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(caption);
-        return b;
+        return captionButton<QPushButton>(hiddenPanel, name, caption);
     };
     hiddenExtractButton = hiddenButton("GetFromMbxButton", QStringLiteral("&Get List from MBX"));
     hiddenSaveAddressesButton = hiddenButton("SaveToListButton", QStringLiteral("&Save List to file"));

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
+#include "platform/widgets/buttons.h"
 #include "transport/syncsmtpcli.h"
 
 #include <QCloseEvent>
@@ -41,10 +42,7 @@ QLabel* heading(const char* name, const QString& text, QWidget* parent)
 
 QToolButton* button(const char* name, const QString& text, const char* colour, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setAccessibleName(text);
+    QToolButton* b = captionButton(parent, name, text);
     b->setFixedSize(80, 22);
     b->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(QLatin1String(colour)));
     return b;
@@ -150,9 +148,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
 
 void SetupWindow::showSetup()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
 }
 
 void SetupWindow::onSave()

@@ -6,6 +6,7 @@
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
+#include "platform/widgets/buttons.h"
 #include "platform/widgets/memotext.h"
 
 #include <QHBoxLayout>
@@ -123,9 +124,7 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 QToolButton* ComposerWindow::makeButton(const char* name, const QString& caption, const QIcon& icon,
                                         void (ComposerWindow::*handler)())
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
+    QToolButton* button = captionButton(this, name, caption);
     button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);

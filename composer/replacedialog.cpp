@@ -1,5 +1,7 @@
 #include "composer/replacedialog.h"
 
+#include "platform/widgets/buttons.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,8 +22,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& accessible
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto* button = captionButton<QPushButton>(parent, name, caption);
     button->setAutoDefault(false);
     return button;
 }
@@ -94,7 +95,5 @@ bool ReplaceDialog::wholeWord() const
 
 void ReplaceDialog::present()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
 }

@@ -4,6 +4,7 @@
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
+#include "platform/widgets/buttons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,9 +109,7 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
 QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, const QString& caption,
                                           const QIcon& icon, void (ListManagerWindow::*handler)())
 {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
+    QToolButton* button = captionButton(bar, name, caption);
     button->setIcon(icon);
     button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
     bar->addWidget(button);
