@@ -32,9 +32,11 @@ class QToolButton;
 
 // The main window. It owns the user's working state for the whole run of
 // the program (the address list, the message area, the sender fields, the
-// display area, the activity log), and every command of the program is one
-// of its handlers. The handlers live in one file per group of operations;
-// every control keeps its form name as its object name (app/formnames.h).
+// display area, the activity log), and its commands are its handlers, in
+// one file per group of operations; the two long runs, the send run
+// (SendRun) and the extraction (runExtraction), work over a small view of
+// the window.
+// Every control keeps its form name as its object name (app/formnames.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

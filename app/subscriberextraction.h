@@ -30,7 +30,7 @@ public:
     virtual void showProgress(int read, int found, int count) = 0;
 };
 
-// The run of the Extract command (the main window's ExtractSubscribers)
+// The run of the Extract command (the main window's extractSubscribers)
 // over an open mailbox: every message's Subject line is looked at,
 // the addresses found replace the window's list, which is then sorted,
 // freed of duplicates and displayed with its total. A reader error ends the
