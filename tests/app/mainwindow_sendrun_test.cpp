@@ -128,18 +128,7 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
 
-    const QList<QByteArray> messages = server.messages();
-    const QList<TlsSmtpd::Envelope> envelopes = server.envelopes();
-    ASSERT_EQ(messages.size(), 3);
-    ASSERT_EQ(envelopes.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(envelopes[i].mailFrom, "sender@example.com");
-        EXPECT_EQ(envelopes[i].rcptTo, QList<QByteArray>{addresses[i]});
-        const QString message = QString::fromLatin1(messages[i]);
-        EXPECT_TRUE(messages[i].contains("\r\nTo: " + addresses[i] + "\r\n")) << message.toStdString();
-        EXPECT_TRUE(messages[i].contains("\r\nSubject: Greetings\r\n")) << message.toStdString();
-        EXPECT_EQ(messageBody(messages[i]), "Hello,\r\nthis is the body.\r\n");
-    }
+    expectAMessageForEachAlone(server, addresses);
 }
 
 TEST_F(MainWindowSendRun, AHostNotSetUpShowsTheSetupWindow)

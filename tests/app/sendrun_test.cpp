@@ -164,20 +164,7 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     EXPECT_EQ(window.serverSettingsApplied, 1);
     EXPECT_EQ(window.bodyRowsRead, 3); // once per message
 
-    const QList<QByteArray> messages = server.messages();
-    const QList<TlsSmtpd::Envelope> envelopes = server.envelopes();
-    ASSERT_EQ(messages.size(), 3);
-    ASSERT_EQ(envelopes.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(envelopes[i].mailFrom, "sender@example.com");
-        EXPECT_EQ(envelopes[i].rcptTo, QList<QByteArray>{addresses[i]});
-        const QString message = QString::fromLatin1(messages[i]);
-        EXPECT_TRUE(messages[i].contains("\r\nTo: " + addresses[i] + "\r\n")) << message.toStdString();
-        EXPECT_TRUE(messages[i].contains("\r\nSubject: Greetings\r\n")) << message.toStdString();
-        for (int other = 0; other < 3; ++other)
-            EXPECT_FALSE(other != i && messages[i].contains(addresses[other])) << message.toStdString();
-        EXPECT_EQ(messageBody(messages[i]), "Hello,\r\nthis is the body.\r\n");
-    }
+    expectAMessageForEachAlone(server, addresses);
 
     // The server sees one session, ended by the QUIT that the run hands over.
     const QDeadlineTimer deadline(5000);

@@ -1,8 +1,10 @@
 #include "sendrunsupport.h"
 
+#include "tests/support/tlsservers.h"
 #include "transport/customsmtpclient.h"
 
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace sendrunsupport {
 
@@ -36,6 +38,24 @@ QStringList logTexts(const QByteArray& log)
 QByteArray messageBody(const QByteArray& message)
 {
     return message.mid(message.indexOf("\r\n\r\n") + 4);
+}
+
+void expectAMessageForEachAlone(const testsupport::TlsSmtpd& server, const QList<QByteArray>& addresses)
+{
+    const QList<QByteArray> messages = server.messages();
+    const QList<testsupport::TlsSmtpd::Envelope> envelopes = server.envelopes();
+    ASSERT_EQ(messages.size(), addresses.size());
+    ASSERT_EQ(envelopes.size(), addresses.size());
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(envelopes[i].mailFrom, "sender@example.com");
+        EXPECT_EQ(envelopes[i].rcptTo, QList<QByteArray>{addresses[i]});
+        const std::string message = messages[i].toStdString();
+        EXPECT_TRUE(messages[i].contains("\r\nTo: " + addresses[i] + "\r\n")) << message;
+        EXPECT_TRUE(messages[i].contains("\r\nSubject: Greetings\r\n")) << message;
+        for (qsizetype other = 0; other < addresses.size(); ++other)
+            EXPECT_FALSE(other != i && messages[i].contains(addresses[other])) << message;
+        EXPECT_EQ(messageBody(messages[i]), "Hello,\r\nthis is the body.\r\n");
+    }
 }
 
 void whenSent(TCustomSmtpClient& client, const QString& command, int n, std::function<void()> action, int delayMs)

@@ -6,6 +6,9 @@
 #include <functional>
 
 class TCustomSmtpClient;
+namespace testsupport {
+class TlsSmtpd;
+}
 
 // What the send-run tests share: the scripted server's dialogue of the
 // tests' message, and ways to look at and act in a run.
@@ -24,6 +27,11 @@ QStringList quit();
 QStringList logTexts(const QByteArray& log);
 // A message's body: what follows its header block.
 QByteArray messageBody(const QByteArray& message);
+
+// The server holds one message of the tests' own for each address, in
+// order, from sender@example.com to that address alone: no message names
+// another recipient.
+void expectAMessageForEachAlone(const testsupport::TlsSmtpd& server, const QList<QByteArray>& addresses);
 
 // Runs action from the event loop after the client has sent its n-th
 // command line equal to command, while the run waits for the reply. An
