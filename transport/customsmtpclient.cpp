@@ -485,24 +485,23 @@ void TCustomSmtpClient::EvaluateReply()
     if (m_requestResult != 0)
         SetErrorMessage();
 
-    switch (replied) {
-    case Awaiting::Greeting:
-        GreetingReplied();
-        return;
-    case Awaiting::StartTls:
-        StartTlsReplied();
-        return;
-    case Awaiting::RcptTo:
-        RcptToReplied();
-        return;
-    default:
-        break;
-    }
-    if (m_requestResult != 0) {
+    // A refusal ends its request, but for the replies that decide it themselves.
+    const bool decidesRefusal =
+        replied == Awaiting::Greeting || replied == Awaiting::StartTls || replied == Awaiting::RcptTo;
+    if (m_requestResult != 0 && !decidesRefusal) {
         TriggerRequestDone(quint16(m_requestResult));
         return;
     }
     switch (replied) {
+    case Awaiting::Greeting:
+        GreetingReplied();
+        break;
+    case Awaiting::StartTls:
+        StartTlsReplied();
+        break;
+    case Awaiting::RcptTo:
+        RcptToReplied();
+        break;
     case Awaiting::Ehlo:
         EhloReplied();
         break;
