@@ -5,6 +5,7 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/memorows.h"
+#include "app/pacedlabel.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
@@ -99,13 +100,15 @@ void MainWindow::createToolbars()
         "addresses. An MBX file is a Microsoft Internet Mail file."));
     mailboxEdit->setFixedWidth(110);
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
-    statusLabel = new QLabel(QStringLiteral("Status"), row1);
+    statusLabel = new QLabel(row1);
+    setCaption(statusLabel, QStringLiteral("Status"));
     statusLabel->setObjectName(QStringLiteral("InfoLabel97"));
     statusLabel->setAccessibleName(QStringLiteral("Status"));
     statusLabel->setAlignment(Qt::AlignCenter);
     statusLabel->setTextFormat(Qt::PlainText); // no rich-text guess on each new caption
     // Fixed both ways, so that a new caption (the extraction sets one per
-    // message) repaints the label without laying out the toolbar again.
+    // message) repaints the label without laying out the toolbar again; a
+    // run widens it once for its largest caption.
     statusLabel->setFixedSize(90, statusLabel->sizeHint().height());
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileEdit, loadAddressesButton,
@@ -305,7 +308,7 @@ void MainWindow::onCreate()
     m_log.setFileName(logFileName);
     openLog();
     writeLog(QStringLiteral("---- Start ----"));
-    statusLabel->setText(QStringLiteral("Ready"));
+    setCaption(statusLabel, QStringLiteral("Ready"));
     dateLabel->setText(QLatin1Char(' ') + datetime::shortDate(QDate::currentDate()));
 }
 

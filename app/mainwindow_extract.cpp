@@ -24,16 +24,27 @@ public:
 
     void showProgress(int read, int found, int count) override
     {
-        // Built piece by piece: arg() parses its pattern on every message.
-        const QLatin1Char slash('/');
-        m_progress.setText(QString::number(read) + slash + QString::number(found) + slash + QString::number(count));
+        // Neither of the first two counts grows beyond the mailbox's.
+        if (count != m_fittedCount) {
+            m_progress.fitTo(caption(count, count, count));
+            m_fittedCount = count;
+        }
+        m_progress.setText(caption(read, found, count));
         Application::processMessages();
     }
 
 private:
+    // Built piece by piece: arg() parses its pattern on every message.
+    static QString caption(int read, int found, int count)
+    {
+        const QLatin1Char slash('/');
+        return QString::number(read) + slash + QString::number(found) + slash + QString::number(count);
+    }
+
     MainWindow& m_form;
     // The caption changes with every message.
     PacedLabel m_progress;
+    int m_fittedCount = -1; // the mailbox size the label was made wide enough for
 };
 
 } // namespace

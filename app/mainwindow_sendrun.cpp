@@ -34,7 +34,11 @@ public:
     void displayRolling(const QString& line) override { m_window.displayArea->appendRolling(line); }
 
     // One recipient takes far less than a frame.
-    void beginProgress() override { m_progress.emplace(m_window.statusLabel); }
+    void beginProgress(const QString& widest) override
+    {
+        m_progress.emplace(m_window.statusLabel);
+        m_progress->fitTo(widest);
+    }
     void showProgress(const QString& text) override { m_progress->setText(text); }
     void endProgress() override { m_progress.reset(); }
 

@@ -2,6 +2,12 @@
 
 #include <QLabel>
 
+void setCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
+}
+
 PacedLabel::PacedLabel(QLabel* label) : m_label(label)
 {
     m_label->setUpdatesEnabled(false);
@@ -9,7 +15,17 @@ PacedLabel::PacedLabel(QLabel* label) : m_label(label)
 
 PacedLabel::~PacedLabel()
 {
+    m_label->setAccessibleDescription(m_label->text());
     m_label->setUpdatesEnabled(true); // schedules the repaint
+}
+
+void PacedLabel::fitTo(const QString& widest)
+{
+    // What the label keeps around its text: frame, contents margins, margin.
+    const int around = m_label->width() - m_label->contentsRect().width() + 2 * m_label->margin();
+    const int needed = m_label->fontMetrics().horizontalAdvance(widest) + around;
+    if (needed > m_label->width())
+        m_label->setFixedWidth(needed);
 }
 
 void PacedLabel::setText(const QString& text)
@@ -18,11 +34,12 @@ void PacedLabel::setText(const QString& text)
     const bool paint = now >= m_nextFrame;
     // Updates stay on from one painted text until the next text, so that the
     // event loop turned in between repaints the label once.
-    if (!paint)
+    if (!paint) {
         m_label->setUpdatesEnabled(false);
-    m_label->setText(text);
-    if (paint) {
-        m_label->setUpdatesEnabled(true); // schedules the repaint
-        m_nextFrame = now + kFrame;
+        m_label->setText(text);
+        return;
     }
+    setCaption(m_label, text);
+    m_label->setUpdatesEnabled(true); // schedules the repaint
+    m_nextFrame = now + kFrame;
 }

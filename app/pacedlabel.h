@@ -5,11 +5,16 @@
 
 class QLabel;
 
+// Sets a label's caption and what accessibility reports of it (the
+// description; the name says what the label is).
+void setCaption(QLabel* label, const QString& text);
+
 // A label whose text changes far more often than a screen can show, as the
 // progress of a run does. While a PacedLabel lives, every text is set at
-// once but the label repaints at most once a frame, from the event loop the
-// run keeps turning; a repaint always shows the newest text, and the last
-// one is shown once the PacedLabel is gone.
+// once but the label repaints, and tells accessibility of its caption, at
+// most once a frame, from the event loop the run keeps turning; a repaint
+// always shows the newest text, and the last one is shown and told once the
+// PacedLabel is gone.
 class PacedLabel {
 public:
     explicit PacedLabel(QLabel* label);
@@ -17,6 +22,10 @@ public:
     PacedLabel(const PacedLabel&) = delete;
     PacedLabel& operator=(const PacedLabel&) = delete;
 
+    // Widens the label, if need be, so that widest shows whole: the label
+    // keeps one width for a whole run, so that a new caption never lays out
+    // the row it stands in again.
+    void fitTo(const QString& widest);
     void setText(const QString& text);
 
 private:

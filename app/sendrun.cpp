@@ -4,6 +4,7 @@
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
+#include "transport/socketerrors.h"
 #include "transport/syncsmtpcli.h"
 
 #include <QScopeGuard>
@@ -31,9 +32,9 @@ QList<QByteArray> linesToSend(const QStringList& rows)
     return lines;
 }
 
-// An address as the display and the log show it. The client refuses an
-// address that holds CR, LF or NUL; written as \r, \n and \0 such an
-// address cannot break the log into lines of its own making.
+// An address, or a server's reason, as the display and the log show it. The
+// client refuses an address that holds CR, LF or NUL; written as \r, \n
+// and \0 such a text cannot break the log into lines of its own making.
 QString shown(QString address)
 {
     if (std::none_of(address.cbegin(), address.cend(),
@@ -48,6 +49,12 @@ QString progressText(int sent, int failed, qsizetype listSize)
 {
     return QString::number(sent) + QLatin1Char('/') + QString::number(failed) + QLatin1Char('/') +
            QString::number(listSize);
+}
+
+// The caption of a run that ended because no session could be opened.
+QString failedText(int sent, int failed, qsizetype listSize)
+{
+    return QStringLiteral("Failed: ") + progressText(sent, failed, listSize);
 }
 
 const QString kCanceled = QStringLiteral("Canceled");
@@ -114,7 +121,8 @@ void SendRun::sendEmails()
         Application::prompts().warning(QStringLiteral("List is empty"));
         return;
     }
-    m_window.beginProgress();
+    const qsizetype listSize = m_window.addressCount();
+    m_window.beginProgress(failedText(int(listSize), int(listSize), listSize));
     const auto progressShown = qScopeGuard([this] { m_window.endProgress(); });
     sendToList();
 }
@@ -123,7 +131,8 @@ void SendRun::sendToList()
 {
     int sent = 0;
     int failed = 0;
-    if (openSession()) {
+    bool sessionLost = !openSession();
+    if (!sessionLost) {
         // The list may be replaced while the client waits: its length is
         // read anew before every recipient. Once the window has closed the
         // list is gone and nobody is left to send to.
@@ -142,8 +151,10 @@ void SendRun::sendToList()
                 ++sent;
             } else {
                 ++failed;
-                if (!recoverAfterFailure(address))
+                if (!recoverAfterFailure(address)) {
+                    sessionLost = true;
                     break;
+                }
             }
             m_log.open();
             if (!Application::terminating())
@@ -151,6 +162,8 @@ void SendRun::sendToList()
         }
     }
     endRun(sent, failed);
+    if (sessionLost && !Application::terminating())
+        m_window.showProgress(failedText(sent, failed, m_window.addressCount()));
 }
 
 // Every session of a run is opened here.
@@ -163,7 +176,25 @@ bool SendRun::openSession()
     m_client.SignOn = m_window.signOn();
     if (!m_window.applyServerSettings(m_client))
         return false;
-    return m_client.OpenSessionSync();
+    if (m_client.OpenSessionSync())
+        return true;
+    reportOpeningFailure();
+    return false;
+}
+
+// Why the session could not be opened, as the client has it: the server's
+// reply, the socket's or the TLS layer's reason, or "426 Timeout". A
+// connection the server closed leaves only the socket's error number.
+void SendRun::reportOpeningFailure()
+{
+    // Once the window has closed nothing failed: the run just stops.
+    if (Application::terminating())
+        return;
+    QString reason = m_client.ErrorMessage();
+    if (reason.isEmpty())
+        reason = socketerror::replyText(m_client.RequestResult());
+    m_window.display(shown(reason));
+    m_log.write(shown(reason));
 }
 
 // One transaction, with the client's properties read from the window now.
@@ -217,8 +248,11 @@ bool SendRun::dropSession()
 
 void SendRun::endRun(int sent, int failed)
 {
+    // The reply to QUIT is echoed before the counts, so that they end the
+    // report; the server closes the connection after it.
     try {
         m_client.Quit();
+        m_client.WaitForCompletion();
     } catch (const std::exception& e) {
         writeCaught(e);
     }

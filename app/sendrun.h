@@ -41,10 +41,12 @@ public:
     virtual void display(const QString& line) = 0;
     virtual void displayRolling(const QString& line) = 0;
 
-    // "sent/failed/list size", once per recipient. The caption changes far
+    // "sent/failed/list size", once per recipient, and "Failed: " with the
+    // counts when a session could not be opened. The caption changes far
     // more often than a screen can show: the window may paint it paced
     // between beginProgress() and endProgress(), the newest text last.
-    virtual void beginProgress() = 0;
+    // widest is the widest caption the run may show.
+    virtual void beginProgress(const QString& widest) = 0;
     virtual void showProgress(const QString& text) = 0;
     virtual void endProgress() = 0;
 
@@ -84,6 +86,7 @@ private:
     bool checksPass();
     void sendToList();
     bool openSession();
+    void reportOpeningFailure();
     bool sendTo(const QString& address);
     bool recoverAfterFailure(const QString& address);
     bool dropSession();

@@ -39,11 +39,6 @@ int failureCode(int statusCode)
     return statusCode > 0 && statusCode <= 0xFFFF ? statusCode : NoReplyCode;
 }
 
-QString socketErrorText(int error)
-{
-    return QStringLiteral("500 %1 (Winsock error #%2)").arg(socketerror::description(error)).arg(error);
-}
-
 } // namespace
 
 TCustomSmtpClient::StepList::StepList(std::initializer_list<Step> steps)
@@ -195,7 +190,7 @@ void TCustomSmtpClient::Connect()
 
 void TCustomSmtpClient::SocketFailure(int error)
 {
-    m_lastResponse = socketErrorText(error);
+    m_lastResponse = socketerror::replyText(error);
     m_statusCode = 500;
     SetErrorMessage();
 }

@@ -25,4 +25,9 @@ QString description(int error)
     }
 }
 
+QString replyText(int error)
+{
+    return QStringLiteral("500 %1 (Winsock error #%2)").arg(description(error)).arg(error);
+}
+
 } // namespace socketerror

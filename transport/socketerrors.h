@@ -26,5 +26,8 @@ constexpr int NoData = 11004;               // the name exists but has no addres
 
 // The usual text for an error number; "Not a WinSock error" for others.
 QString description(int error);
+// The reply a failed socket leaves the client: "500 <description> (Winsock
+// error #<number>)".
+QString replyText(int error);
 
 } // namespace socketerror

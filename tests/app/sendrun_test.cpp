@@ -38,11 +38,14 @@ public:
     QStringList rows = {QStringLiteral("Hello,"), QStringLiteral("this is the body.")};
     QString hostText = QStringLiteral("127.0.0.1");
     QString port;
+    TSmtpSecurity security = smtpSecurityNone;
+    QString user, password;
     bool passwordGiven = true; // false: the password box is cancelled
 
     QStringList report;     // display()
     QStringList echo;       // displayRolling()
     QStringList progress;   // every progress text
+    QString widestProgress; // the widest the run said it may show
     QList<bool> abortStates; // every change of the abort command
     QList<bool> abortAtProgress; // whether it was available at each progress text
     bool abortEnabled = false;
@@ -74,6 +77,9 @@ public:
         ++serverSettingsApplied;
         client.Host = hostText;
         client.Port = port;
+        client.Security = security;
+        client.AuthUser = user;
+        client.Password = password;
         return passwordGiven;
     }
     void showSetup() override { ++setupShown; }
@@ -83,9 +89,10 @@ public:
         EXPECT_TRUE(line.startsWith(kEcho)) << line.toStdString();
         echo.append(line.mid(kEcho.size()));
     }
-    void beginProgress() override
+    void beginProgress(const QString& widest) override
     {
         EXPECT_FALSE(progressOpen);
+        widestProgress = widest;
         progressOpen = true;
     }
     void showProgress(const QString& text) override
@@ -236,42 +243,81 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
     EXPECT_FALSE(server.transcript().contains(QStringLiteral("mallory")));
 }
 
-TEST_F(SendRunTest, ASessionThatCannotBeOpenedEndsTheRunWithNoRecipientTried)
+TEST_F(SendRunTest, ASessionThatCannotBeOpenedEndsTheRunWithNoRecipientTriedAndSaysWhy)
 {
+    enum class Server { None, Scripted, TlsUntrusted, LoginRefused };
     struct Case {
         const char* what;
-        QStringList dialogue; // empty: nothing listens on the port
+        Server server;
+        QStringList dialogue;
         bool passwordGiven;
+        QString reason; // what the reason line holds; empty: no reason line
     };
     const QList<Case> cases = {
-        {"refused connection", {}, true},
-        {"closed before the greeting", {"X"}, true},
-        {"greeting refused", {"S: 554 no service here", "D"}, true},
-        {"password box cancelled", {}, false},
+        {"refused connection", Server::None, {}, true, "500 Connection refused (Winsock error #10061)"},
+        {"closed before the greeting", Server::Scripted, {"X"}, true, "(Winsock error #10004)"},
+        {"greeting refused", Server::Scripted, {"S: 554 no service here", "D"}, true, "554 no service here"},
+        {"never greets", Server::Scripted, {"W: 0"}, true, "426 Timeout"},
+        {"untrusted certificate", Server::TlsUntrusted, {}, true, "certificate"},
+        {"login refused", Server::LoginRefused, {}, true, "535"},
+        {"password box cancelled", Server::None, {}, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(dir.path(QStringLiteral("run.log")));
         window.report.clear();
         window.progress.clear();
+        window.security = smtpSecurityNone;
+        window.user.clear();
+        window.password.clear();
+        client.CaFile.clear();
+        client.Timeout = 15;
         prompts.clear();
-        std::optional<ScriptedSmtpServer> server;
-        if (c.dialogue.isEmpty()) {
+        std::optional<ScriptedSmtpServer> scripted;
+        std::optional<TlsSmtpd> real;
+        switch (c.server) {
+        case Server::None:
             useServer(QString::number(testsupport::freePort()));
-        } else {
-            server.emplace(c.dialogue);
-            useServer(server->portText());
+            break;
+        case Server::Scripted:
+            scripted.emplace(c.dialogue);
+            useServer(scripted->portText());
+            client.Timeout = 1; // the greeting never comes
+            break;
+        case Server::TlsUntrusted: // the tests' own authority is not given to the client
+            real.emplace(TlsSmtpd::Options{TlsSmtpd::Security::Tls});
+            useServer(real->portText());
+            window.security = smtpTls;
+            break;
+        case Server::LoginRefused:
+            real.emplace(TlsSmtpd::Options{TlsSmtpd::Security::StartTls});
+            useServer(real->portText());
+            client.CaFile = testsupport::testCertificates().caFile;
+            window.security = smtpStartTls;
+            window.user = testsupport::testUser();
+            window.password = QStringLiteral("not the password");
+            break;
         }
         window.passwordGiven = c.passwordGiven;
         window.setList({"ann@example.com", "bob@example.org"});
         sendEmails();
 
-        if (server) {
-            EXPECT_TRUE(server->waitForFinished()) << server->failure().toStdString();
+        if (scripted) {
+            EXPECT_TRUE(scripted->waitForFinished()) << scripted->failure().toStdString();
         }
-        EXPECT_EQ(window.report, (QStringList{"Sending EMails", "0 emails sent succesfully", "0 failed"}));
-        EXPECT_EQ(logged(), (QStringList{"0 emails sent succesfully", "0 failed"}));
-        EXPECT_EQ(window.progress, QStringList{});
+        const QStringList counts = {"0 emails sent succesfully", "0 failed"};
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(window.report, QStringList{"Sending EMails"} + counts);
+            EXPECT_EQ(logged(), counts);
+        } else {
+            // The reason stands on a line of its own before the counts.
+            ASSERT_EQ(window.report.size(), 4);
+            EXPECT_EQ(window.report.first(), QStringLiteral("Sending EMails"));
+            EXPECT_TRUE(window.report[1].contains(c.reason)) << window.report[1].toStdString();
+            EXPECT_EQ(window.report.mid(2), counts);
+            EXPECT_EQ(logged(), QStringList{window.report[1]} + counts);
+        }
+        EXPECT_EQ(window.progress, QStringList{"Failed: 0/0/2"});
         EXPECT_EQ(window.list.count(), 2);
         expectIdle();
 
