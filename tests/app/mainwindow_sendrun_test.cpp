@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -129,6 +131,71 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
 
     expectAMessageForEachAlone(server, addresses);
+}
+
+TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
+{
+    // Nearly full: the echo of this run clears the area on its way.
+    QStringList earlier;
+    for (qsizetype i = 0; i < DisplayArea::kRollingLimit - 2; ++i)
+        earlier.append(QStringLiteral("earlier line"));
+    form().displayArea->appendLines(earlier);
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    clickSend();
+    // Whatever the server still sends until it has closed the connection.
+    const QDeadlineTimer deadline(5000);
+    while (form().smtpClient->Connected() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+
+    const QStringList counts = {"3 emails sent succesfully", "0 failed"};
+    const QStringList lines = form().displayArea->lines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 2), counts);
+    EXPECT_TRUE(lines[lines.size() - 3].startsWith(kEcho + "221")) << lines[lines.size() - 3].toStdString();
+
+    DisplayArea* area = form().displayArea;
+    area->grab(); // every line in the widget, as a repaint has them
+    const QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QTextBlock lastShown = area->cursorForPosition(QPoint(1, area->viewport()->height() - 1)).block();
+    ASSERT_TRUE(lastShown.isValid());
+    EXPECT_EQ(lastShown.text(), counts[1]);
+    EXPECT_TRUE(area->cursorForPosition(QPoint(1, 1)).block().blockNumber() < lastShown.blockNumber());
+}
+
+TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTellsItsCaption)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    QList<QByteArray> addresses;
+    for (int i = 0; i < 50000; ++i)
+        addresses.append("a" + QByteArray::number(i) + "@example.com");
+    setList(addresses);
+    QLabel* label = form().statusLabel;
+    const int widest = label->fontMetrics().horizontalAdvance(QStringLiteral("50000/50000/50000"));
+    QList<int> roomAtEachStep;
+    auto measure = [&] { roomAtEachStep.append(label->contentsRect().width() - 2 * label->margin()); };
+    whenSent(QStringLiteral("."), 1, measure);
+    whenSent(QStringLiteral("."), 2, measure);
+    whenSent(QStringLiteral("."), 3, [&] {
+        measure();
+        form().sendButton->click(); // stops the run after this recipient
+    });
+    clickSend({true});
+    measure();
+
+    EXPECT_EQ(report().mid(report().size() - 3),
+              (QStringList{"Canceled", "3 emails sent succesfully", "0 failed"}));
+    ASSERT_EQ(roomAtEachStep.size(), 4);
+    for (int room : roomAtEachStep)
+        EXPECT_GE(room, widest);
+    EXPECT_EQ(label->text(), QStringLiteral("3/0/50000"));
+    EXPECT_EQ(label->accessibleDescription(), label->text());
+    EXPECT_EQ(label->accessibleName(), QStringLiteral("Status"));
+    expectIdle();
 }
 
 TEST_F(MainWindowSendRun, AHostNotSetUpShowsTheSetupWindow)

@@ -329,6 +329,25 @@ TEST_F(SendRunTest, ASessionThatCannotBeOpenedEndsTheRunWithNoRecipientTriedAndS
     }
 }
 
+TEST_F(SendRunTest, AReopeningThatFailsSaysWhyBeforeTheCounts)
+{
+    ScriptedSmtpServer server(session() + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok",
+                                                      "C: RCPT TO:<ann@example.com>", "S: 550 no such user",
+                                                      "C: QUIT", "D", "S: 554 no more today", "D"});
+    useServer(server.portText());
+    window.setList({"ann@example.com", "bob@example.org"});
+    sendEmails();
+
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
+                                          "554 no more today", "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
+                                     "554 no more today", "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(window.progress, QStringList{"Failed: 0/1/2"});
+    EXPECT_EQ(window.widestProgress, QStringLiteral("Failed: 2/2/2"));
+    expectIdle();
+}
+
 TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
 {
     struct Case {
