@@ -97,11 +97,18 @@ TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
     MailerRun run;
     run.start();
     load(run, run.dir.write("good.ema", "a@x\r\n"));
-    for (const QString& path : {run.dir.path("missing.ema"), run.dir.path()}) {
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {run.dir.path("missing.ema"), "Cannot open file " + run.dir.path("missing.ema")},
+        {run.dir.path(), "Cannot open file " + run.dir.path() + ": not a regular file"},
+    };
+    for (const auto& [path, error] : cases) {
         run.prompts.clear();
         load(run, path);
         EXPECT_EQ(run.form().addressList.count(), 0);
-        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Cannot open file " + path});
+        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{error});
         EXPECT_EQ(run.form().displayArea->lines(), QStringList{"Loading from file"});
     }
 }

@@ -36,7 +36,7 @@ QString wideLine()
 QString lastLogText(const MailerRun& run)
 {
     const QList<QByteArray> lines = run.log().split('\n');
-    return lines.size() < 2 ? QString() : QString::fromLatin1(lines[lines.size() - 2].mid(20).chopped(1));
+    return lines.size() < 2 ? QString() : QString::fromUtf8(lines[lines.size() - 2].mid(20).chopped(1));
 }
 
 } // namespace
@@ -48,7 +48,7 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         const char* name;
         QByteArray file;
         QString subject;
-        QByteArray body;  // as the memo holds it
+        QString body;     // as the memo holds it
         QByteArray saved; // what "Save Message File" writes
     } cases[] = {
         {"empty", "", "", "", "\r\n"},
@@ -57,7 +57,7 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         {"LF only, ends with a line end", "S\nl1\nl2\n", "S", "l1\r\nl2\r\n", "S\r\nl1\r\nl2\r\n"},
         {"CR only", "S\rl1\rl2", "S", "l1\r\nl2", "S\r\nl1\r\nl2"},
         {"a subject much wider than the memo", wide + "\r\nb", QString::fromLatin1(wide), "b", wide + "\r\nb"},
-        {"8-bit text", "Gr\xfc\xdf" "e\r\n\xe9t\xe9", "Gr\u00fc\u00dfe", "\xe9t\xe9", "Gr\xfc\xdf" "e\r\n\xe9t\xe9"},
+        {"8-bit text", "Gr\xfc\xdf" "e\r\n\xe9t\xe9", "Gr\u00fc\u00dfe", "\u00e9t\u00e9", "Gr\xfc\xdf" "e\r\n\xe9t\xe9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +87,7 @@ TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
         QString logged;
     } cases[] = {
         {"missing", run.dir.path("missing.ems"), "Cannot open file " + run.dir.path("missing.ems")},
-        {"a folder", run.dir.path(), "Cannot open file " + run.dir.path()},
+        {"a folder", run.dir.path(), "Cannot open file " + run.dir.path() + ": not a regular file"},
         {"body larger than the memo takes",
          run.dir.write("big.ems", "S\r\n" + QByteArray((1 << 20) + 1, 'x')), "Text exceeds memo capacity"},
         {"subject longer than its edit takes", run.dir.write("wide.ems", QByteArray(40000, 's') + "\r\nb"),

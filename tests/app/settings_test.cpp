@@ -53,12 +53,13 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
     EXPECT_EQ(f.addressFileEdit->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
     EXPECT_EQ(f.messageFileEdit->text(), "/m/msg.ems");
     f.setupWindow->hostEdit->setText("other.test.invalid");
-    f.fromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
+    f.fromEdit->setText(QString::fromUtf8("J\xc3\xb6rg@test.invalid"));
     run.stop();
+    // The file was read as UTF-8 and is written so.
     const QByteArray written = run.dir.read("skyvane-mailer.ini");
     EXPECT_TRUE(written.startsWith("; kept\r\n[Window]\r\nTop=40\r\nLeft=50\r\nWidth=500\r\nHeight=380\r\n"));
     EXPECT_TRUE(written.contains("\r\nMailServer=other.test.invalid\r\nSmtpPort=2525\r\n"
-                                 "From=J\xf6rg@test.invalid\r\n"));
+                                 "From=J\xc3\xb6rg@test.invalid\r\n"));
     EXPECT_TRUE(written.contains("\r\nLstFile=/l/\xc3\xa4.ema\r\n"));
 }
 

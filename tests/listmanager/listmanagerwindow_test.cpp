@@ -42,7 +42,7 @@ protected:
         prompts.files << dir.write(name, bytes);
         click("ToolbarButton971");
     }
-    void open(const QStringList& entries) { open(listmanager::fileOfLines(entries)); }
+    void open(const QStringList& entries) { open(listmanager::fileOfLines(entries).toUtf8()); }
     void add(const QString& text)
     {
         edit()->setText(text);

@@ -37,12 +37,19 @@ TEST(FileIo, JoinLinesEndsEachWithCrLf)
 TEST(FileIo, ReadFailuresNameTheFile)
 {
     TempFolder dir;
-    for (const QString& path : {dir.path("missing.txt"), dir.path()}) {
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {dir.path("missing.txt"), "Cannot open file " + dir.path("missing.txt")},
+        {dir.path(), "Cannot open file " + dir.path() + ": not a regular file"},
+    };
+    for (const auto& [path, error] : cases) {
         try {
-            fileio::readFile(path);
+            fileio::readFile(path, 1024);
             FAIL() << "no error for " << path.toStdString();
         } catch (const AppError& e) {
-            EXPECT_EQ(e.text(), "Cannot open file " + path);
+            EXPECT_EQ(e.text(), error);
         }
     }
 }
