@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QFile>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -248,4 +249,63 @@ TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
         EXPECT_EQ(after, memoRows(memo)) << c.change;
         EXPECT_NE(after, before) << c.change;
     }
+}
+
+TEST(MessageArea, UnicodeRoundTripsAndALatin1MessageTakesUtf8OnceItNeedsIt)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QByteArray utf8 = testsupport::manyScriptsUtf8();
+    const QString path = run.dir.write("u.ems", utf8 + "\r\n" + utf8 + "\r\nline 2");
+    loadMessage(run, path);
+    EXPECT_EQ(run.form().subjectEdit->text(), QString::fromUtf8(utf8));
+    EXPECT_EQ(memoText(run.form().messageBody), QString::fromUtf8(utf8 + "\r\nline 2"));
+    run.form().saveMessageButton->click();
+    EXPECT_EQ(run.dir.read("u.ems"), utf8 + "\r\n" + utf8 + "\r\nline 2");
+
+    const QString latin = run.dir.write("l.ems", "Caf\xe9\r\nbody");
+    loadMessage(run, latin);
+    run.form().subjectEdit->setText(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"));
+    run.form().saveMessageButton->click();
+    EXPECT_EQ(run.dir.read("l.ems"), "Caf\xc3\xa9 \xe2\x82\xac\r\nbody");
+    // The working message keeps the area's text at close, in UTF-8 now.
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Caf\xc3\xa9 \xe2\x82\xac\r\nbody");
+}
+
+TEST(MessageArea, AFifoADeviceOrAHugeFileIsRefusedBeforeItIsRead)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QString fifo = testsupport::makeFifo(run.dir, QStringLiteral("pipe.ems"));
+    ASSERT_FALSE(fifo.isEmpty());
+    const QString sparse = run.dir.write("huge.ems", "");
+    ASSERT_TRUE(QFile::resize(sparse, qint64(2) << 30));
+    const QString good = run.dir.write("good.ems", "Subject\r\nBody");
+    const struct {
+        QString path;
+        QString logged;
+    } cases[] = {
+        {fifo, "Cannot open file " + fifo + ": not a regular file"},
+        {"/dev/zero", "Cannot open file /dev/zero: not a regular file"},
+        {sparse, "Text exceeds memo capacity"},
+    };
+    for (const auto& [path, logged] : cases) {
+        loadMessage(run, good);
+        loadMessage(run, path);
+        EXPECT_EQ(run.form().subjectEdit->text(), "");
+        EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: " + logged);
+    }
+}
+
+TEST(MessageArea, TheLogIsWrittenInUtf8)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QString missing = run.dir.path(QString::fromUtf8("\xe2\x82\xac.ems"));
+    loadMessage(run, missing);
+    EXPECT_TRUE(run.log().contains("LoadEMailMessage failed: Cannot open file " + missing.toUtf8() + "\r\n"));
 }

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -117,4 +118,46 @@ TEST(Settings, AnUnwritableSettingsFileEndsTheCloseWithTheError)
               QStringList{"Unable to write to " + run.programFile("ini")});
     EXPECT_TRUE(run.log().endsWith(" Stop\r\n"));
     EXPECT_FALSE(QFile::exists(run.programFile("txt"))); // the working message comes after the settings
+}
+
+TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
+{
+    MailerRun run;
+    run.start();
+    run.form().setupWindow->securityCombo->setCurrentText(QStringLiteral("STARTTLS"));
+    run.form().fromEdit->setText("me2@example.com\n[Window]\nTop=-5000");
+    run.form().signOnEdit->setCursorPosition(0);
+    run.form().signOnEdit->setText("so\r\nSecurity=None");
+    run.stop();
+    const QByteArray written = run.dir.read("skyvane-mailer.ini");
+    EXPECT_EQ(written.count("From="), 1);
+    EXPECT_TRUE(written.contains("\r\nFrom=me2@example.com\r\nSignOn=so\r\n"));
+    EXPECT_EQ(written.count("Security="), 1);
+    EXPECT_EQ(written.count("[Window]"), 1);
+
+    run.start();
+    EXPECT_EQ(run.form().setupWindow->securityCombo->currentText(), "STARTTLS");
+    EXPECT_EQ(run.form().pos(), QPoint(224, 147));
+    EXPECT_EQ(run.form().fromEdit->text(), "me2@example.com");
+}
+
+TEST(Settings, ALatin1FileIsReadAndWrittenBackByteForByte)
+{
+    MailerRun run;
+    run.start();
+    run.form().signOnEdit->setText(QString::fromLatin1("J\xf6rg"));
+    run.stop();
+    // Written by a first run in UTF-8; an older copy wrote the same in Latin-1.
+    QByteArray latin = run.dir.read("skyvane-mailer.ini");
+    latin.replace("J\xc3\xb6rg", "J\xf6rg");
+    run.dir.write("skyvane-mailer.ini", latin);
+    run.start();
+    EXPECT_EQ(run.form().signOnEdit->text(), QString::fromLatin1("J\xf6rg"));
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), latin);
+
+    run.start();
+    run.form().signOnEdit->setText(QString::fromUtf8("J\xc3\xb6rg \xe2\x82\xac"));
+    run.stop();
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nSignOn=J\xc3\xb6rg \xe2\x82\xac\r\n"));
 }
