@@ -47,11 +47,11 @@ void ActivityLog::write(const QString& text)
     // second: it is made anew only when the second has changed.
     const qint64 second = QDateTime::currentSecsSinceEpoch();
     if (second != m_stampSecond) {
-        m_stamp = datetime::logTimeStamp(QDateTime::fromSecsSinceEpoch(second)).toLatin1();
+        m_stamp = datetime::logTimeStamp(QDateTime::fromSecsSinceEpoch(second)).toUtf8();
         m_stampSecond = second;
     }
     QByteArray line = m_stamp;
-    line += text.toLatin1();
+    line += text.toUtf8();
     line += "\r\n";
     if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())
         throw AppError(QStringLiteral("Stream write error"));

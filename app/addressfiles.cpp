@@ -28,11 +28,11 @@ void MainWindow::prepareAddressFileDialog(const QString& title)
 
 void MainWindow::readAddressFile(const QString& fileName)
 {
-    addressList.assignFileText(fileio::readFile(fileName));
+    addressList.assignFileText(fileio::readFile(fileName, fileio::kMaxListFileSize));
     // Nothing is painted before the command ends, so only the lines that
     // the display keeps at the end are made.
     displayArea->appendRolling(addressList.count(),
-                               [this](qsizetype i) { return QString::fromLatin1(addressList.view(i)); });
+                               [this](qsizetype i) { return addressList.text(i); });
     displayArea->appendLine(QString::number(addressList.count()) + QStringLiteral(" EMails loaded"));
 }
 

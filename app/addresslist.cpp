@@ -14,6 +14,8 @@ qsizetype TAddressList::untilNul(QByteArrayView entry)
 void TAddressList::append(QByteArrayView entry)
 {
     const qsizetype size = untilNul(entry);
+    if (m_encoding == textcodec::TextEncoding::Utf8 && !textcodec::isValidUtf8(entry.first(size)))
+        m_encoding = textcodec::TextEncoding::Latin1;
     m_slices.push_back({m_text.size(), size});
     m_text.append(entry.data(), size);
 }
@@ -22,12 +24,14 @@ void TAddressList::clear()
 {
     m_slices = {};
     m_text = QByteArray();
+    m_encoding = textcodec::TextEncoding::Utf8;
 }
 
 void TAddressList::assignFileText(QByteArray text)
 {
     clear();
     m_text = std::move(text);
+    m_encoding = textcodec::encodingOf(m_text);
     // Every line end holds a CR or an LF: the larger count is close to the
     // number of lines, so the index is allocated once.
     const auto ends = std::max(std::count(m_text.cbegin(), m_text.cend(), '\n'),

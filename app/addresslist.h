@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/textcodec.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <algorithm>
 #include <vector>
 
@@ -9,14 +12,17 @@ namespace fileio {
 class SaveStream;
 }
 
-// The recipients: an ordered list of 8-bit texts, indexed from 0, each
-// ending at its first NUL byte; entries may be empty and may repeat.
+// The recipients: an ordered list of texts, indexed from 0, each ending at
+// its first NUL byte; entries may be empty and may repeat.
 //
 // The texts live side by side in one buffer with an index of slices, so a
 // list of a million addresses costs about the size of its file plus 16
-// bytes an entry, instead of one allocation per address.
+// bytes an entry, instead of one allocation per address. They stay in the
+// bytes of their file, in the list's encoding, and become text one entry
+// at a time where they are shown or sent.
 class TAddressList {
 public:
+
     qsizetype count() const { return qsizetype(m_slices.size()); }
     bool isEmpty() const { return m_slices.empty(); }
 
@@ -27,8 +33,15 @@ public:
         return QByteArrayView(m_text.constData() + s.offset, s.size);
     }
     QByteArray at(qsizetype i) const { return view(i).toByteArray(); }
+    // Entry i as text.
+    QString text(qsizetype i) const { return textcodec::decodeAs(view(i), m_encoding); }
 
-    // Adds a copy of the entry's text, up to its first NUL.
+    // The encoding of the entries' bytes: the address file's, UTF-8 for a
+    // list not read from a file.
+    textcodec::TextEncoding encoding() const { return m_encoding; }
+
+    // Adds a copy of the entry's bytes, up to its first NUL. Bytes that are
+    // not UTF-8 make the list Latin-1, so that no byte is lost.
     void append(QByteArrayView entry);
     // Removes every entry and releases the memory they held.
     void clear();
@@ -56,9 +69,10 @@ public:
 
     // Replaces the list by the lines of an address file: a line ends at
     // CR LF, a lone CR or a lone LF, and its entry ends at its first NUL.
-    // The list keeps the text as its buffer.
+    // The list keeps the file's bytes as its buffer, and their encoding.
     void assignFileText(QByteArray text);
-    // Writes every entry followed by CR LF.
+    // Writes every entry followed by CR LF, in the list's encoding: a list
+    // read from a file is written back byte for byte.
     void writeTo(fileio::SaveStream& out) const;
 
 private:
@@ -74,4 +88,5 @@ private:
 
     QByteArray m_text;
     std::vector<Slice> m_slices;
+    textcodec::TextEncoding m_encoding = textcodec::TextEncoding::Utf8;
 };

@@ -11,6 +11,7 @@
 #include "platform/datetime.h"
 #include "platform/guard.h"
 #include "platform/widgets/buttons.h"
+#include "platform/widgets/onelineedit.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -66,6 +67,7 @@ MainWindow::MainWindow()
     createHiddenControls();
     createMenu();
     connectHandlers();
+    keepEditsOneLine(this);
     createSmtpClient();
     move(224, 147);
     resize(531, 406);

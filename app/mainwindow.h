@@ -6,6 +6,7 @@
 #include "app/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
 #include "platform/prompts.h"
+#include "platform/textcodec.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -227,6 +228,9 @@ private:
 
     ActivityLog m_log;
     bool m_extracting = false;
+    // The encoding of the message file last loaded into the message area;
+    // its saves keep it while the text fits.
+    textcodec::TextEncoding m_messageEncoding = textcodec::TextEncoding::Utf8;
 
     // Send run (mainwindow_sendrun.cpp): the client, the run over it and the
     // run's view of this window.

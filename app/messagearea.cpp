@@ -18,6 +18,14 @@ namespace {
 // The most the body memo takes, in characters; a larger message does not load.
 constexpr qsizetype kMemoCapacity = 1 << 20;
 
+// The largest message file read: a character takes at most three bytes of
+// UTF-8 (one of Latin-1), so a larger file cannot fit the subject edit and
+// the memo.
+qsizetype largestMessageFile(const QLineEdit* subjectEdit)
+{
+    return 3 * (qsizetype(subjectEdit->maxLength()) + kMemoCapacity) + 2;
+}
+
 } // namespace
 
 QStringList MainWindow::bodyLines() const
@@ -30,15 +38,25 @@ void MainWindow::loadMessageFile(const QString& fileName)
     // Emptied first and not restored: every failure leaves the area empty.
     messageBody->clear();
     subjectEdit->clear();
+    m_messageEncoding = textcodec::TextEncoding::Utf8;
     try {
-        const QByteArray text = fileio::readFile(fileName);
-        if (text.isEmpty())
+        const QString capacity = QStringLiteral("Text exceeds memo capacity");
+        QByteArray bytes;
+        try {
+            bytes = fileio::readFile(fileName, largestMessageFile(subjectEdit));
+        } catch (const fileio::FileTooLargeError&) {
+            throw AppError(capacity);
+        }
+        if (bytes.isEmpty())
             return;
-        const MessageText message = parseMessageFile(text);
+        const textcodec::DecodedText text = textcodec::decodeText(bytes);
+        bytes = QByteArray();
+        const MessageText message = parseMessageFile(text.text);
         if (message.body.size() > kMemoCapacity || message.subject.size() > subjectEdit->maxLength())
-            throw AppError(QStringLiteral("Text exceeds memo capacity"));
-        subjectEdit->setText(QString::fromLatin1(message.subject));
+            throw AppError(capacity);
+        subjectEdit->setText(message.subject);
         setMemoText(messageBody, message.body);
+        m_messageEncoding = text.encoding;
     } catch (const std::exception& e) {
         messageBody->clear();
         subjectEdit->clear();
@@ -48,7 +66,8 @@ void MainWindow::loadMessageFile(const QString& fileName)
 
 void MainWindow::saveMessageFile(const QString& fileName)
 {
-    fileio::saveFile(fileName, composeMessageFile(subjectEdit->text().toLatin1(), memoText(messageBody)));
+    const QString text = composeMessageFile(subjectEdit->text(), memoText(messageBody));
+    fileio::saveFile(fileName, textcodec::encodeText(text, m_messageEncoding));
 }
 
 void MainWindow::prepareMessageFileDialog()

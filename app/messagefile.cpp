@@ -1,21 +1,22 @@
 #include "messagefile.h"
 
-MessageText parseMessageFile(const QByteArray& text)
+MessageText parseMessageFile(QStringView text)
 {
+    const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
     qsizetype end = 0;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+    while (end < text.size() && !lineEnd(text[end]))
         ++end;
-    MessageText message{text.left(end), {}};
+    MessageText message{text.left(end).toString(), {}};
     if (end == text.size())
         return message; // no line end: a subject alone
     qsizetype bodyStart = end + 1;
-    if (text[end] == '\r' && bodyStart < text.size() && text[bodyStart] == '\n')
+    if (text[end] == QLatin1Char('\r') && bodyStart < text.size() && text[bodyStart] == QLatin1Char('\n'))
         ++bodyStart;
-    message.body = text.mid(bodyStart);
+    message.body = text.sliced(bodyStart).toString();
     return message;
 }
 
-QByteArray composeMessageFile(const QByteArray& subject, const QByteArray& body)
+QString composeMessageFile(const QString& subject, const QString& body)
 {
-    return subject + "\r\n" + body;
+    return subject + QLatin1String("\r\n") + body;
 }

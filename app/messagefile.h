@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include <QString>
+#include <QStringView>
 
 // A message file: the first line is the subject, everything after its line
 // end (CR LF, a lone CR or a lone LF) is the body, as typed.
 struct MessageText {
-    QByteArray subject;
-    QByteArray body;
+    QString subject;
+    QString body;
 };
 
-MessageText parseMessageFile(const QByteArray& text);
+MessageText parseMessageFile(QStringView text);
 
 // The subject, CR LF, then the body exactly as given.
-QByteArray composeMessageFile(const QByteArray& subject, const QByteArray& body);
+QString composeMessageFile(const QString& subject, const QString& body);

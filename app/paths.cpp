@@ -2,8 +2,6 @@
 
 #include "platform/pathseparator.h"
 
-#include <QFile>
-
 namespace paths {
 
 QString folderPart(const QString& path)
@@ -19,16 +17,6 @@ bool isFullPath(const QString& path)
 #else
     return path.startsWith(QLatin1Char('/'));
 #endif
-}
-
-QByteArray toStored(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-QString fromStored(const QByteArray& stored)
-{
-    return QFile::decodeName(stored);
 }
 
 } // namespace paths

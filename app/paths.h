@@ -12,10 +12,4 @@ QString folderPart(const QString& path);
 // True for a full path: starts with "/" (on Windows: holds ":\").
 bool isFullPath(const QString& path);
 
-// File names are stored in the settings and recent-files files in the
-// encoding of the file system, so that every name the system allows
-// survives the round trip.
-QByteArray toStored(const QString& path);
-QString fromStored(const QByteArray& stored);
-
 } // namespace paths

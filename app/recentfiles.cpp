@@ -12,14 +12,14 @@ namespace recentfiles {
 
 namespace {
 
-QByteArray key(int slot)
+QString key(int slot)
 {
-    return QByteArray::number(slot);
+    return QString::number(slot);
 }
 
 void writeSlot(IniFile& file, int slot, const QString& value)
 {
-    file.writeString(kSection, key(slot), paths::toStored(value));
+    file.writeString(kSection, key(slot), value);
 }
 
 // Closes the gap at a slot: every slot below moves up one, the last one
@@ -43,12 +43,12 @@ QString filePath()
     return Application::dataFolder() + QStringLiteral("/recentfilez.ini");
 }
 
-QList<QByteArray> recorded(QList<QByteArray> entries, const QByteArray& name)
+QStringList recorded(QStringList entries, const QString& name)
 {
     entries.resize(kSlots);
-    QByteArray carried = name;
-    for (QByteArray& slot : entries) {
-        QByteArray read = slot == name ? QByteArray(kKillMe) : slot;
+    QString carried = name;
+    for (QString& slot : entries) {
+        QString read = slot == name ? QString::fromLatin1(kKillMe) : slot;
         slot = carried;
         carried = read;
     }
@@ -58,17 +58,17 @@ QList<QByteArray> recorded(QList<QByteArray> entries, const QByteArray& name)
 void record(const QString& name)
 {
     IniFile ini(filePath());
-    QList<QByteArray> entries;
+    QStringList entries;
     for (int k = 1; k <= kSlots; ++k)
-        entries.append(ini.readString(kSection, key(k), QByteArray()));
-    entries = recorded(entries, paths::toStored(name));
+        entries.append(readSlot(ini, k));
+    entries = recorded(entries, name);
     for (int k = 1; k <= kSlots; ++k)
         ini.writeString(kSection, key(k), entries[k - 1]);
 }
 
 QString readSlot(const IniFile& file, int slot)
 {
-    return paths::fromStored(file.readString(kSection, key(slot), QByteArray()));
+    return file.readString(kSection, key(slot), QString());
 }
 
 void collectEntries(IniFile& file, const std::function<void(int slot, const QString& path)>& addEntry)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class IniFile;
@@ -29,7 +28,7 @@ QString filePath();
 // The slots after recording name as the newest: every entry moves one slot
 // down, an older copy of the name becomes kKillMe, slot 10's entry drops
 // out. entries holds the values of slots 1 to 10 (missing ones empty).
-QList<QByteArray> recorded(QList<QByteArray> entries, const QByteArray& name);
+QStringList recorded(QStringList entries, const QString& name);
 
 // Records a file name at the top of the list. Throws AppError "Unable to
 // write to %s" when the file cannot be written.

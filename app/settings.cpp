@@ -3,7 +3,6 @@
 #include "mainwindow.h"
 
 #include "app/controls.h"
-#include "app/paths.h"
 #include "app/setupwindow.h"
 #include "platform/inifile.h"
 
@@ -25,8 +24,7 @@ constexpr char kDefaultFrom[] = "you@example.invalid";
 struct TextSetting {
     const char* key;
     QLineEdit* edit;
-    QByteArray defaultValue;
-    bool isPath; // stored in the file system's encoding, not the 8-bit code page
+    const char* defaultValue;
 };
 
 // The first seven keys of section "Data", in the order they are read and
@@ -34,24 +32,14 @@ struct TextSetting {
 QList<TextSetting> dataSettings(const MainWindow& form)
 {
     return {
-        {"MailServer", form.setupWindow->hostEdit, kDefaultMailServer, false},
-        {"SmtpPort", form.setupWindow->portEdit, "smtp", false},
-        {"From", form.fromEdit, kDefaultFrom, false},
-        {"SignOn", form.signOnEdit, "Your full name", false},
-        {"MbxFile", form.mailboxEdit, "", true},
-        {"LstFile", form.addressFileEdit, "c:\\uemp\\emails.ema", true},
-        {"MtgFile", form.messageFileEdit, "c:\\uemp\\emailmsg.ems", true},
+        {"MailServer", form.setupWindow->hostEdit, kDefaultMailServer},
+        {"SmtpPort", form.setupWindow->portEdit, "smtp"},
+        {"From", form.fromEdit, kDefaultFrom},
+        {"SignOn", form.signOnEdit, "Your full name"},
+        {"MbxFile", form.mailboxEdit, ""},
+        {"LstFile", form.addressFileEdit, "c:\\uemp\\emails.ema"},
+        {"MtgFile", form.messageFileEdit, "c:\\uemp\\emailmsg.ems"},
     };
-}
-
-QString decoded(const TextSetting& s, const QByteArray& value)
-{
-    return s.isPath ? paths::fromStored(value) : QString::fromLatin1(value);
-}
-
-QByteArray encoded(const TextSetting& s, const QString& text)
-{
-    return s.isPath ? paths::toStored(text) : text.toLatin1();
 }
 
 } // namespace
@@ -68,9 +56,9 @@ void MainWindow::readSettings()
     resize(std::min(ini.readInteger(kWindow, "Width", width()), screens.width()), height());
     resize(width(), std::min(ini.readInteger(kWindow, "Height", height()), screens.height()));
     for (const TextSetting& s : dataSettings(*this))
-        s.edit->setText(decoded(s, ini.readString(kData, s.key, s.defaultValue)));
-    setupWindow->setSecurity(QString::fromLatin1(ini.readString(kData, "Security", "None")));
-    setupWindow->userEdit->setText(QString::fromLatin1(ini.readString(kData, "AuthUser", "")));
+        s.edit->setText(ini.readString(kData, s.key, s.defaultValue));
+    setupWindow->setSecurity(ini.readString(kData, "Security", "None"));
+    setupWindow->userEdit->setText(ini.readString(kData, "AuthUser", ""));
 }
 
 void MainWindow::writeSettings()
@@ -81,7 +69,7 @@ void MainWindow::writeSettings()
     ini.writeInteger(kWindow, "Width", width());
     ini.writeInteger(kWindow, "Height", height());
     for (const TextSetting& s : dataSettings(*this))
-        ini.writeString(kData, s.key, encoded(s, s.edit->text()));
-    ini.writeString(kData, "Security", setupWindow->securityCombo->currentText().toLatin1());
-    ini.writeString(kData, "AuthUser", setupWindow->userEdit->text().toLatin1());
+        ini.writeString(kData, s.key, s.edit->text());
+    ini.writeString(kData, "Security", setupWindow->securityCombo->currentText());
+    ini.writeString(kData, "AuthUser", setupWindow->userEdit->text());
 }

@@ -6,6 +6,7 @@
 #include "platform/guard.h"
 #include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
+#include "platform/widgets/onelineedit.h"
 #include "transport/syncsmtpcli.h"
 
 #include <QCloseEvent>
@@ -144,6 +145,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(serverGroup);
     layout->addLayout(buttons);
+    keepEditsOneLine(this);
 }
 
 void SetupWindow::showSetup()

@@ -53,7 +53,7 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
     QStringList report{QStringLiteral("Sort list"), QStringLiteral("Remove duplicates"), QStringLiteral("Display list")};
     report.reserve(addresses.count() + 4);
     for (qsizetype i = 0; i < addresses.count(); ++i)
-        report.append(QString::fromLatin1(addresses.view(i)));
+        report.append(addresses.text(i));
     report.append(QStringLiteral("Total : ") + QString::number(addresses.count()));
     window.display(report);
 }

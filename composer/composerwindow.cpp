@@ -23,6 +23,10 @@ using namespace composer;
 
 namespace {
 
+// The largest file the editor opens: far more than any message, and as
+// much as the editor lays out in a few seconds.
+constexpr qsizetype kMaxMessageFileSize = 64 << 20;
+
 // What the editor shows until the user opens a file: the file layout.
 const char* const kInstructions =
     "THE FIRST LINE WILL BE THE SUBJECT\n"
@@ -144,7 +148,9 @@ void ComposerWindow::onOpenMessage()
     m_lastOpened = path;
     m_editor->clear();
     try {
-        setMemoText(m_editor, fileio::readFile(path));
+        const textcodec::DecodedText text = textcodec::decodeText(fileio::readFile(path, kMaxMessageFileSize));
+        setMemoText(m_editor, text.text);
+        m_fileEncoding = text.encoding;
     } catch (const std::bad_alloc&) {
         m_editor->clear();
         throw AppError(QStringLiteral("Failed to Load Stream"));
@@ -160,7 +166,7 @@ void ComposerWindow::onSaveMessage()
         return;
     QByteArray bytes;
     try {
-        bytes = memoText(m_editor);
+        bytes = textcodec::encodeText(memoText(m_editor), m_fileEncoding);
     } catch (const std::bad_alloc&) {
         throw AppError(QStringLiteral("Failed to Save Stream"));
     }

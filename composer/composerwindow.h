@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer/replacedialog.h"
+#include "platform/textcodec.h"
 
 #include <QString>
 #include <QWidget>
@@ -47,5 +48,8 @@ private:
     QToolButton* m_closeButton;
     ReplaceDialog* m_replaceDialog;
     QString m_lastOpened; // the file last chosen in the Open dialog
+    // The encoding of the file last opened; saves keep it while the text
+    // fits it.
+    textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
     bool m_replaceAllRunning = false;
 };

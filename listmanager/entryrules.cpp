@@ -6,22 +6,22 @@
 
 namespace listmanager {
 
-QStringList linesOfFile(const QByteArray& bytes)
+QStringList linesOfFile(QStringView text)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    QStringList lines;
-    for (const QByteArray& line : fileio::splitLines(nul < 0 ? bytes : bytes.left(nul)))
-        lines.append(QString::fromLatin1(line));
-    return lines;
+    const qsizetype nul = text.indexOf(QChar(0));
+    return fileio::splitLines(nul < 0 ? text : text.left(nul));
 }
 
-QByteArray fileOfLines(const QStringList& entries)
+QString fileOfLines(const QStringList& entries)
 {
-    QList<QByteArray> lines;
-    lines.reserve(entries.size());
+    qsizetype size = 0;
     for (const QString& entry : entries)
-        lines.append(entry.toLatin1());
-    return fileio::joinLines(lines);
+        size += entry.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& entry : entries)
+        text += entry + QLatin1String("\r\n");
+    return text;
 }
 
 qsizetype findTyped(const QStringList& entries, const QString& typed)

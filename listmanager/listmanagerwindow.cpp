@@ -155,8 +155,12 @@ void ListManagerWindow::onOpenList()
                                                   QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
-    if (!m_lastOpened.isEmpty())
-        setEntries(linesOfFile(fileio::readFile(m_lastOpened)));
+    if (!m_lastOpened.isEmpty()) {
+        const textcodec::DecodedText text =
+            textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
+        m_fileEncoding = text.encoding;
+        setEntries(linesOfFile(text.text));
+    }
     updateCount();
 }
 
@@ -169,7 +173,7 @@ void ListManagerWindow::onSaveList()
     options.fileName = m_lastOpened;
     const QString path = Application::prompts().saveFile(options);
     if (!path.isEmpty())
-        fileio::saveFile(path, fileOfLines(entries()));
+        fileio::saveFile(path, textcodec::encodeText(fileOfLines(entries()), m_fileEncoding));
 }
 
 void ListManagerWindow::onCloseWindow()
@@ -251,7 +255,9 @@ void ListManagerWindow::onViewLog()
     if (!Application::prompts().question(QStringLiteral("View Log File?")))
         return;
     updateCount();
-    const QStringList lines = linesOfFile(fileio::readFile(Application::derivedFileName(QStringLiteral("log"))));
+    const QByteArray log =
+        fileio::readFile(Application::derivedFileName(QStringLiteral("log")), fileio::kMaxListFileSize);
+    const QStringList lines = linesOfFile(textcodec::decodeText(log).text);
     m_logList->clear();
     m_logList->addItems(lines);
     m_lists->setCurrentWidget(m_logList);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listmanager/entryrules.h"
+#include "platform/textcodec.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,4 +64,7 @@ private:
     listmanager::EntryOrder m_order;
     bool m_sorted = false;
     QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
+    // The encoding of the file last opened; Save List keeps it while the
+    // entries fit it.
+    textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
 };

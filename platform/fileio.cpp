@@ -4,17 +4,87 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fileio {
 
-QByteArray readFile(const QString& path)
+namespace {
+
+AppError cannotOpen(const QString& path, const QString& reason = QString())
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(withFileName("Cannot open file %s", path));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(withFileName("Cannot open file %s", path));
+    const QString text = withFileName("Cannot open file %s", path);
+    return AppError(reason.isEmpty() ? text : text + QStringLiteral(": ") + reason);
+}
+
+FileTooLargeError tooLarge(const QString& path, qsizetype maxSize)
+{
+    constexpr qsizetype kMB = 1 << 20;
+    const QString bound = maxSize % kMB == 0 ? QString::number(maxSize / kMB) + QStringLiteral(" MB")
+                                             : QString::number(maxSize) + QStringLiteral(" bytes");
+    return FileTooLargeError(withFileName("Cannot open file %s", path) + QStringLiteral(": larger than ")
+                             + bound);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+QByteArray readFile(const QString& path, qsizetype maxSize)
+{
+    // Opened without waiting: open(2) of a FIFO would otherwise wait for a
+    // writer. What the descriptor is, is asked of the descriptor itself, so
+    // the file cannot be swapped between the check and the read.
+    const Descriptor fd(::open(QFile::encodeName(path).constData(),
+                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw cannotOpen(path);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        throw cannotOpen(path);
+    if (!S_ISREG(info.st_mode))
+        throw cannotOpen(path, QStringLiteral("not a regular file"));
+    if (info.st_size > maxSize)
+        throw tooLarge(path, maxSize);
+    // One byte more than the bound is asked for, so a file that has grown
+    // since fstat is caught without ever holding more than that.
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == data.size()) {
+            if (size > maxSize)
+                throw tooLarge(path, maxSize);
+            data.resize(std::min(maxSize + 1, std::max<qsizetype>(size * 2, size + 4096)));
+        }
+        const ssize_t got = ::read(fd.get(), data.data() + size, size_t(data.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw cannotOpen(path);
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (size > maxSize)
+        throw tooLarge(path, maxSize);
+    data.resize(size);
     return data;
 }
 
@@ -49,6 +119,13 @@ QList<QByteArray> splitLines(const QByteArray& text)
 {
     QList<QByteArray> lines;
     forEachLine(text, [&](QByteArrayView line) { lines.append(line.toByteArray()); });
+    return lines;
+}
+
+QStringList splitLines(QStringView text)
+{
+    QStringList lines;
+    forEachLine(text, [&](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 

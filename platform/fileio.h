@@ -5,13 +5,36 @@
 #include <QList>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include "error.h"
 
 // File access for the program's text files. Files are read and written byte
 // for byte; a failure throws AppError with the text the user sees.
 namespace fileio {
 
-// "Cannot open file %s" when the file cannot be opened or read.
-QByteArray readFile(const QString& path);
+// A file larger than its reader takes.
+class FileTooLargeError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The bytes of a regular file of at most maxSize bytes. It is opened
+// without waiting, so a FIFO or a device never blocks the caller; what is
+// not a regular file is refused before anything is read, a larger file
+// before its content is read, and a file that grows while it is read is
+// never read beyond maxSize.
+// "Cannot open file %s" when the file cannot be opened or read,
+// "Cannot open file %s: not a regular file" for a FIFO, a device or a
+// folder; FileTooLargeError "Cannot open file %s: larger than N MB" (or
+// N bytes) above maxSize.
+QByteArray readFile(const QString& path, qsizetype maxSize);
+
+// The largest address file (or log) read as a list. The main window's
+// list holds the file plus 16 bytes an entry, about 420 MB at this bound:
+// as much as a desktop program may take, and several million addresses.
+inline constexpr qsizetype kMaxListFileSize = qsizetype(256) << 20;
 
 // Writes through a temporary file renamed over the target, so a failed or
 // short write leaves the old file whole. "Cannot create file %s" when the
@@ -33,31 +56,46 @@ private:
     QSaveFile m_file;
 };
 
+namespace detail {
+template <class View, class Char, class F>
+void forEachLine(const Char* p, qsizetype size, F&& line)
+{
+    const Char* const end = p + size;
+    const Char* start = p;
+    while (p < end) {
+        if (*p != '\r' && *p != '\n') {
+            ++p;
+            continue;
+        }
+        line(View(start, p - start));
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        start = ++p;
+    }
+    if (start < end)
+        line(View(start, end - start));
+}
+} // namespace detail
+
 // Calls line(QByteArrayView) for each line of a text: each ends at CR LF, a
 // lone CR or a lone LF; a last line without a line end counts, a final line
 // end adds no empty line.
 template <class F>
 void forEachLine(QByteArrayView text, F&& line)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* start = p;
-    while (p < end) {
-        if (*p != '\r' && *p != '\n') {
-            ++p;
-            continue;
-        }
-        line(QByteArrayView(start, p - start));
-        if (*p == '\r' && p + 1 < end && p[1] == '\n')
-            ++p;
-        start = ++p;
-    }
-    if (start < end)
-        line(QByteArrayView(start, end - start));
+    detail::forEachLine<QByteArrayView>(text.data(), text.size(), line);
+}
+
+// The same for a text, with line(QStringView).
+template <class F>
+void forEachLine(QStringView text, F&& line)
+{
+    detail::forEachLine<QStringView>(text.utf16(), text.size(), line);
 }
 
 // The lines of a text, split as forEachLine does.
 QList<QByteArray> splitLines(const QByteArray& text);
+QStringList splitLines(QStringView text);
 
 // Each line followed by CR LF.
 QByteArray joinLines(const QList<QByteArray>& lines);

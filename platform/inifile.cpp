@@ -5,28 +5,48 @@
 
 namespace {
 
-bool sameName(const QByteArray& a, const QByteArray& b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The section name of a "[Section]" line, or a null array for other lines.
-QByteArray sectionName(const QByteArray& line)
+// Without the blanks and control characters of ASCII around it, as the
+// 8-bit reader trimmed: a no-break space of a Latin-1 file stays.
+QString trimmed(QStringView text)
 {
-    const QByteArray trimmed = line.trimmed();
-    if (trimmed.size() < 2 || !trimmed.startsWith('[') || !trimmed.endsWith(']'))
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c >= QChar(9) && c <= QChar(13)); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+// The section name of a "[Section]" line, or a null text for other lines.
+QString sectionName(const QString& line)
+{
+    const QString text = trimmed(line);
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('[')) || !text.endsWith(QLatin1Char(']')))
         return {};
-    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+    return trimmed(QStringView(text).sliced(1, text.size() - 2));
+}
+
+bool holdsLineBreak(QStringView text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
+           || text.contains(QChar(0));
 }
 
 // Splits "key=value"; false for lines without '=' or with an empty key.
-bool splitEntry(const QByteArray& line, QByteArray& key, QByteArray& value)
+bool splitEntry(const QString& line, QString& key, QString& value)
 {
-    const qsizetype eq = line.indexOf('=');
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return false;
-    key = line.left(eq).trimmed();
-    value = line.mid(eq + 1).trimmed();
+    key = trimmed(QStringView(line).left(eq));
+    value = trimmed(QStringView(line).sliced(eq + 1));
     return !key.isEmpty();
 }
 
@@ -35,19 +55,21 @@ bool splitEntry(const QByteArray& line, QByteArray& key, QByteArray& value)
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     try {
-        m_lines = fileio::splitLines(fileio::readFile(path));
+        const textcodec::DecodedText text = textcodec::decodeText(fileio::readFile(path, kMaxSize));
+        m_lines = fileio::splitLines(text.text);
+        m_encoding = text.encoding;
     } catch (const AppError&) {
         // A missing or unreadable file reads as empty.
     }
 }
 
-IniFile::Position IniFile::find(const QByteArray& section, const QByteArray& key) const
+IniFile::Position IniFile::find(const QString& section, const QString& key) const
 {
     Position pos;
     bool inSection = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QByteArray& line = m_lines[i];
-        const QByteArray name = sectionName(line);
+        const QString& line = m_lines[i];
+        const QString name = sectionName(line);
         if (!name.isNull()) {
             if (inSection)
                 break; // the section ends here
@@ -58,9 +80,9 @@ IniFile::Position IniFile::find(const QByteArray& section, const QByteArray& key
         }
         if (!inSection)
             continue;
-        if (!line.trimmed().isEmpty())
+        if (!trimmed(line).isEmpty())
             pos.insertAt = i;
-        QByteArray k, v;
+        QString k, v;
         if (splitEntry(line, k, v) && sameName(k, key)) {
             pos.keyLine = i;
             return pos;
@@ -69,50 +91,56 @@ IniFile::Position IniFile::find(const QByteArray& section, const QByteArray& key
     return pos;
 }
 
-QByteArray IniFile::readString(const QByteArray& section, const QByteArray& key,
-                               const QByteArray& defaultValue) const
+QString IniFile::readString(const QString& section, const QString& key,
+                               const QString& defaultValue) const
 {
     const Position pos = find(section, key);
     if (pos.keyLine < 0)
         return defaultValue;
-    QByteArray k, v;
+    QString k, v;
     splitEntry(m_lines[pos.keyLine], k, v);
     return v;
 }
 
-int IniFile::readInteger(const QByteArray& section, const QByteArray& key, int defaultValue) const
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
     bool ok = false;
-    const int value = readString(section, key, QByteArray()).toInt(&ok, 10);
+    const int value = readString(section, key, QString()).toInt(&ok, 10);
     return ok ? value : defaultValue;
 }
 
-void IniFile::writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    const QByteArray entry = key + '=' + value;
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+        return false;
+    const QString entry = key + QLatin1Char('=') + value;
     const Position pos = find(section, key);
     if (pos.keyLine >= 0) {
         m_lines[pos.keyLine] = entry;
     } else if (pos.sectionLine >= 0) {
         m_lines.insert(pos.insertAt + 1, entry);
     } else {
-        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-            m_lines.append(QByteArray());
-        m_lines.append('[' + section + ']');
+        if (!m_lines.isEmpty() && !trimmed(m_lines.last()).isEmpty())
+            m_lines.append(QString());
+        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
         m_lines.append(entry);
     }
     save();
+    return true;
 }
 
-void IniFile::writeInteger(const QByteArray& section, const QByteArray& key, int value)
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
 {
-    writeString(section, key, QByteArray::number(value));
+    writeString(section, key, QString::number(value));
 }
 
 void IniFile::save() const
 {
     try {
-        fileio::saveFile(m_path, fileio::joinLines(m_lines));
+        QString text;
+        for (const QString& line : m_lines)
+            text += line + QLatin1String("\r\n");
+        fileio::saveFile(m_path, textcodec::encodeText(text, m_encoding));
     } catch (const AppError&) {
         throw AppError(withFileName("Unable to write to %s", m_path));
     }

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
-QByteArray memoText(const QPlainTextEdit* memo)
+QString memoText(const QPlainTextEdit* memo)
 {
     QString text;
     const QTextDocument* doc = memo->document();
@@ -16,22 +16,22 @@ QByteArray memoText(const QPlainTextEdit* memo)
     }
     // A line separator typed with Shift+Enter ends a line as well.
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-    return text.toLatin1();
+    return text;
 }
 
-void setMemoText(QPlainTextEdit* memo, QByteArrayView text)
+void setMemoText(QPlainTextEdit* memo, QStringView text)
 {
     QString plain;
     plain.reserve(text.size());
     bool first = true;
-    fileio::forEachLine(text, [&](QByteArrayView line) {
+    fileio::forEachLine(text, [&](QStringView line) {
         if (!first)
             plain += QLatin1Char('\n');
-        plain += QLatin1String(line.data(), line.size());
+        plain += line;
         first = false;
     });
     // forEachLine drops the empty line after a final line end; the memo keeps it.
-    if (!text.isEmpty() && (text.back() == '\r' || text.back() == '\n'))
+    if (!text.isEmpty() && (text.back() == QLatin1Char('\r') || text.back() == QLatin1Char('\n')))
         plain += QLatin1Char('\n');
     memo->setPlainText(plain);
 }

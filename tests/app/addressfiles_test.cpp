@@ -6,6 +6,7 @@
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
 
+#include <QFile>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -97,11 +98,18 @@ TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
     MailerRun run;
     run.start();
     load(run, run.dir.write("good.ema", "a@x\r\n"));
-    for (const QString& path : {run.dir.path("missing.ema"), run.dir.path()}) {
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {run.dir.path("missing.ema"), "Cannot open file " + run.dir.path("missing.ema")},
+        {run.dir.path(), "Cannot open file " + run.dir.path() + ": not a regular file"},
+    };
+    for (const auto& [path, error] : cases) {
         run.prompts.clear();
         load(run, path);
         EXPECT_EQ(run.form().addressList.count(), 0);
-        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Cannot open file " + path});
+        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{error});
         EXPECT_EQ(run.form().displayArea->lines(), QStringList{"Loading from file"});
     }
 }
@@ -212,4 +220,62 @@ TEST(AddressFiles, AFailedSaveKeepsTheListAndTheOldFileWhole)
     EXPECT_EQ(run.form().addressList.count(), 20000);
     EXPECT_EQ(run.form().displayArea->lines().last(), "Saving to file");
     EXPECT_EQ(QDir(run.dir.path()).entryList({"old.ema*"}), QStringList{"old.ema"}); // no temporary file left
+}
+
+TEST(AddressFiles, EachFileIsShownInItsEncodingAndSavedBackByteForByte)
+{
+    const QByteArray utf8 = testsupport::manyScriptsUtf8();
+    // An entry ends at a NUL, so the bytes that are no text hold none.
+    const QByteArray noText = fileio::joinLines(fileio::splitLines(testsupport::notUtf8Bytes().replace('\0', "")));
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString firstShown;
+    } cases[] = {
+        {"Latin-1", "J\xf6rg@x.example\r\n\xe9@y.example\r\n", QString::fromLatin1("J\xf6rg@x.example")},
+        {"UTF-8 of several scripts", utf8 + "@x.example\r\nb@y.example\r\n", QString::fromUtf8(utf8) + "@x.example"},
+        {"bytes that are no text", noText, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailerRun run;
+        run.start();
+        load(run, run.dir.write("in.ema", c.file));
+        const Lines entries = entriesOf(run.form().addressList);
+        QStringList expected{"Loading from file"};
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            expected.append(run.form().addressList.text(i));
+        expected.append(QString::number(entries.size()) + " EMails loaded");
+        EXPECT_EQ(run.form().displayArea->lines(), expected);
+        if (!c.firstShown.isEmpty()) {
+            EXPECT_EQ(expected[1], c.firstShown);
+        }
+        save(run, run.dir.path("out.ema"));
+        EXPECT_EQ(run.dir.read("out.ema"), c.file);
+    }
+}
+
+TEST(AddressFiles, AFifoOrAHugeFileIsRefusedAtOnceAndTheListStaysEmpty)
+{
+    MailerRun run;
+    run.start();
+    const QString fifo = testsupport::makeFifo(run.dir, QStringLiteral("pipe.ema"));
+    ASSERT_FALSE(fifo.isEmpty());
+    const QString sparse = run.dir.write("huge.ema", "");
+    ASSERT_TRUE(QFile::resize(sparse, qint64(2) << 30));
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, "Cannot open file " + fifo + ": not a regular file"},
+        {"/dev/zero", "Cannot open file /dev/zero: not a regular file"},
+        {sparse, "Cannot open file " + sparse + ": larger than 256 MB"},
+    };
+    for (const auto& [path, error] : cases) {
+        load(run, run.dir.write("good.ema", "a@x\r\n"));
+        run.prompts.clear();
+        load(run, path);
+        EXPECT_EQ(run.form().addressList.count(), 0);
+        EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{error});
+    }
 }

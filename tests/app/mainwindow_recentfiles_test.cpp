@@ -39,7 +39,7 @@ QStringList stored()
     const IniFile ini(recentfiles::filePath());
     QStringList values;
     for (int k = 1; k <= 11; ++k)
-        values.append(QString::fromUtf8(ini.readString("Oldies", QByteArray::number(k), "")));
+        values.append(ini.readString("Oldies", QString::number(k), ""));
     return values;
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QFile>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ QString wideLine()
 QString lastLogText(const MailerRun& run)
 {
     const QList<QByteArray> lines = run.log().split('\n');
-    return lines.size() < 2 ? QString() : QString::fromLatin1(lines[lines.size() - 2].mid(20).chopped(1));
+    return lines.size() < 2 ? QString() : QString::fromUtf8(lines[lines.size() - 2].mid(20).chopped(1));
 }
 
 } // namespace
@@ -48,7 +49,7 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         const char* name;
         QByteArray file;
         QString subject;
-        QByteArray body;  // as the memo holds it
+        QString body;     // as the memo holds it
         QByteArray saved; // what "Save Message File" writes
     } cases[] = {
         {"empty", "", "", "", "\r\n"},
@@ -57,7 +58,7 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         {"LF only, ends with a line end", "S\nl1\nl2\n", "S", "l1\r\nl2\r\n", "S\r\nl1\r\nl2\r\n"},
         {"CR only", "S\rl1\rl2", "S", "l1\r\nl2", "S\r\nl1\r\nl2"},
         {"a subject much wider than the memo", wide + "\r\nb", QString::fromLatin1(wide), "b", wide + "\r\nb"},
-        {"8-bit text", "Gr\xfc\xdf" "e\r\n\xe9t\xe9", "Gr\u00fc\u00dfe", "\xe9t\xe9", "Gr\xfc\xdf" "e\r\n\xe9t\xe9"},
+        {"8-bit text", "Gr\xfc\xdf" "e\r\n\xe9t\xe9", "Gr\u00fc\u00dfe", "\u00e9t\u00e9", "Gr\xfc\xdf" "e\r\n\xe9t\xe9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +88,7 @@ TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
         QString logged;
     } cases[] = {
         {"missing", run.dir.path("missing.ems"), "Cannot open file " + run.dir.path("missing.ems")},
-        {"a folder", run.dir.path(), "Cannot open file " + run.dir.path()},
+        {"a folder", run.dir.path(), "Cannot open file " + run.dir.path() + ": not a regular file"},
         {"body larger than the memo takes",
          run.dir.write("big.ems", "S\r\n" + QByteArray((1 << 20) + 1, 'x')), "Text exceeds memo capacity"},
         {"subject longer than its edit takes", run.dir.write("wide.ems", QByteArray(40000, 's') + "\r\nb"),
@@ -248,4 +249,63 @@ TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
         EXPECT_EQ(after, memoRows(memo)) << c.change;
         EXPECT_NE(after, before) << c.change;
     }
+}
+
+TEST(MessageArea, UnicodeRoundTripsAndALatin1MessageTakesUtf8OnceItNeedsIt)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QByteArray utf8 = testsupport::manyScriptsUtf8();
+    const QString path = run.dir.write("u.ems", utf8 + "\r\n" + utf8 + "\r\nline 2");
+    loadMessage(run, path);
+    EXPECT_EQ(run.form().subjectEdit->text(), QString::fromUtf8(utf8));
+    EXPECT_EQ(memoText(run.form().messageBody), QString::fromUtf8(utf8 + "\r\nline 2"));
+    run.form().saveMessageButton->click();
+    EXPECT_EQ(run.dir.read("u.ems"), utf8 + "\r\n" + utf8 + "\r\nline 2");
+
+    const QString latin = run.dir.write("l.ems", "Caf\xe9\r\nbody");
+    loadMessage(run, latin);
+    run.form().subjectEdit->setText(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"));
+    run.form().saveMessageButton->click();
+    EXPECT_EQ(run.dir.read("l.ems"), "Caf\xc3\xa9 \xe2\x82\xac\r\nbody");
+    // The working message keeps the area's text at close, in UTF-8 now.
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Caf\xc3\xa9 \xe2\x82\xac\r\nbody");
+}
+
+TEST(MessageArea, AFifoADeviceOrAHugeFileIsRefusedBeforeItIsRead)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QString fifo = testsupport::makeFifo(run.dir, QStringLiteral("pipe.ems"));
+    ASSERT_FALSE(fifo.isEmpty());
+    const QString sparse = run.dir.write("huge.ems", "");
+    ASSERT_TRUE(QFile::resize(sparse, qint64(2) << 30));
+    const QString good = run.dir.write("good.ems", "Subject\r\nBody");
+    const struct {
+        QString path;
+        QString logged;
+    } cases[] = {
+        {fifo, "Cannot open file " + fifo + ": not a regular file"},
+        {"/dev/zero", "Cannot open file /dev/zero: not a regular file"},
+        {sparse, "Text exceeds memo capacity"},
+    };
+    for (const auto& [path, logged] : cases) {
+        loadMessage(run, good);
+        loadMessage(run, path);
+        EXPECT_EQ(run.form().subjectEdit->text(), "");
+        EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: " + logged);
+    }
+}
+
+TEST(MessageArea, TheLogIsWrittenInUtf8)
+{
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", "");
+    run.start();
+    const QString missing = run.dir.path(QString::fromUtf8("\xe2\x82\xac.ems"));
+    loadMessage(run, missing);
+    EXPECT_TRUE(run.log().contains("LoadEMailMessage failed: Cannot open file " + missing.toUtf8() + "\r\n"));
 }

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using Slots = QList<QByteArray>;
+using Slots = QStringList;
 
 TEST(RecentFiles, RecordingPutsTheNameFirstAndMarksItsOlderCopy)
 {
@@ -19,11 +19,11 @@ TEST(RecentFiles, RecordingPutsTheNameFirstAndMarksItsOlderCopy)
     };
     Slots ten;
     for (int i = 1; i <= 10; ++i)
-        ten.append("/f" + QByteArray::number(i));
+        ten.append("/f" + QString::number(i));
     const struct {
         const char* name;
         Slots before;
-        QByteArray recorded;
+        QString recorded;
         Slots after;
     } cases[] = {
         {"into an empty list", {}, "/a.ema", {"/a.ema"}},

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -53,12 +54,13 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
     EXPECT_EQ(f.addressFileEdit->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
     EXPECT_EQ(f.messageFileEdit->text(), "/m/msg.ems");
     f.setupWindow->hostEdit->setText("other.test.invalid");
-    f.fromEdit->setText(QString::fromLatin1("J\xf6rg@test.invalid")); // Latin-1, as it is sent
+    f.fromEdit->setText(QString::fromUtf8("J\xc3\xb6rg@test.invalid"));
     run.stop();
+    // The file was read as UTF-8 and is written so.
     const QByteArray written = run.dir.read("skyvane-mailer.ini");
     EXPECT_TRUE(written.startsWith("; kept\r\n[Window]\r\nTop=40\r\nLeft=50\r\nWidth=500\r\nHeight=380\r\n"));
     EXPECT_TRUE(written.contains("\r\nMailServer=other.test.invalid\r\nSmtpPort=2525\r\n"
-                                 "From=J\xf6rg@test.invalid\r\n"));
+                                 "From=J\xc3\xb6rg@test.invalid\r\n"));
     EXPECT_TRUE(written.contains("\r\nLstFile=/l/\xc3\xa4.ema\r\n"));
 }
 
@@ -116,4 +118,46 @@ TEST(Settings, AnUnwritableSettingsFileEndsTheCloseWithTheError)
               QStringList{"Unable to write to " + run.programFile("ini")});
     EXPECT_TRUE(run.log().endsWith(" Stop\r\n"));
     EXPECT_FALSE(QFile::exists(run.programFile("txt"))); // the working message comes after the settings
+}
+
+TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
+{
+    MailerRun run;
+    run.start();
+    run.form().setupWindow->securityCombo->setCurrentText(QStringLiteral("STARTTLS"));
+    run.form().fromEdit->setText("me2@example.com\n[Window]\nTop=-5000");
+    run.form().signOnEdit->setCursorPosition(0);
+    run.form().signOnEdit->setText("so\r\nSecurity=None");
+    run.stop();
+    const QByteArray written = run.dir.read("skyvane-mailer.ini");
+    EXPECT_EQ(written.count("From="), 1);
+    EXPECT_TRUE(written.contains("\r\nFrom=me2@example.com\r\nSignOn=so\r\n"));
+    EXPECT_EQ(written.count("Security="), 1);
+    EXPECT_EQ(written.count("[Window]"), 1);
+
+    run.start();
+    EXPECT_EQ(run.form().setupWindow->securityCombo->currentText(), "STARTTLS");
+    EXPECT_EQ(run.form().pos(), QPoint(224, 147));
+    EXPECT_EQ(run.form().fromEdit->text(), "me2@example.com");
+}
+
+TEST(Settings, ALatin1FileIsReadAndWrittenBackByteForByte)
+{
+    MailerRun run;
+    run.start();
+    run.form().signOnEdit->setText(QString::fromLatin1("J\xf6rg"));
+    run.stop();
+    // Written by a first run in UTF-8; an older copy wrote the same in Latin-1.
+    QByteArray latin = run.dir.read("skyvane-mailer.ini");
+    latin.replace("J\xc3\xb6rg", "J\xf6rg");
+    run.dir.write("skyvane-mailer.ini", latin);
+    run.start();
+    EXPECT_EQ(run.form().signOnEdit->text(), QString::fromLatin1("J\xf6rg"));
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), latin);
+
+    run.start();
+    run.form().signOnEdit->setText(QString::fromUtf8("J\xc3\xb6rg \xe2\x82\xac"));
+    run.stop();
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nSignOn=J\xc3\xb6rg \xe2\x82\xac\r\n"));
 }

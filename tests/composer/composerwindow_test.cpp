@@ -343,3 +343,28 @@ TEST_F(Composer, EveryControlHasAnAccessibleName)
 }
 
 } // namespace
+
+TEST_F(Composer, UnicodeTextRoundTripsAndALatin1FileTakesUtf8OnceItNeedsIt)
+{
+    const QByteArray utf8 = "Subject " + testsupport::manyScriptsUtf8() + "\r\nbody\r\n";
+    prompts.files << dir.write("u.ems", utf8) << dir.path("u2.ems");
+    click("ToolbarButton973");
+    EXPECT_EQ(text(), QString::fromUtf8(utf8).replace("\r\n", "\n"));
+    click("ToolbarButton971");
+    EXPECT_EQ(dir.read("u2.ems"), utf8);
+
+    prompts.files << dir.write("l.ems", "Caf\xe9\r\n") << dir.path("l2.ems");
+    click("ToolbarButton973");
+    editor().appendPlainText(QString::fromUtf8("5 \xe2\x82\xac"));
+    click("ToolbarButton971");
+    EXPECT_EQ(dir.read("l2.ems"), "Caf\xc3\xa9\r\n\r\n5 \xe2\x82\xac");
+}
+
+TEST_F(Composer, AFifoIsRefusedAtOnce)
+{
+    const QString fifo = testsupport::makeFifo(dir, QStringLiteral("pipe.ems"));
+    ASSERT_FALSE(fifo.isEmpty());
+    prompts.files << fifo;
+    click("ToolbarButton973");
+    EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + fifo + ": not a regular file"});
+}

@@ -42,7 +42,7 @@ protected:
         prompts.files << dir.write(name, bytes);
         click("ToolbarButton971");
     }
-    void open(const QStringList& entries) { open(listmanager::fileOfLines(entries)); }
+    void open(const QStringList& entries) { open(listmanager::fileOfLines(entries).toUtf8()); }
     void add(const QString& text)
     {
         edit()->setText(text);
@@ -326,3 +326,29 @@ TEST_F(ListManager, EveryControlHasAnAccessibleName)
 }
 
 } // namespace
+
+TEST_F(ListManager, UnicodeAndLatin1FilesAreSavedInTheEncodingTheyCameIn)
+{
+    const QByteArray utf8 = testsupport::manyScriptsUtf8() + "@x.example\r\nb@y.example\r\n";
+    const QByteArray latin = "J\xf6rg@x.example\r\n";
+    for (const QByteArray& file : {utf8, latin}) {
+        open(file);
+        EXPECT_EQ(form.entries().size(), file == utf8 ? 2 : 1);
+        prompts.files << dir.path("copy.ema");
+        click("ToolbarButton972");
+        EXPECT_EQ(dir.read("copy.ema"), file);
+    }
+    add(QString::fromUtf8("\xe2\x82\xac@z.example"));
+    prompts.files << dir.path("copy.ema");
+    click("ToolbarButton972");
+    EXPECT_EQ(dir.read("copy.ema"), "J\xc3\xb6rg@x.example\r\n\xe2\x82\xac@z.example\r\n");
+}
+
+TEST_F(ListManager, AFifoIsRefusedAtOnce)
+{
+    const QString fifo = testsupport::makeFifo(dir, QStringLiteral("pipe.ema"));
+    ASSERT_FALSE(fifo.isEmpty());
+    prompts.files << fifo;
+    click("ToolbarButton971");
+    EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + fifo + ": not a regular file"});
+}

@@ -37,12 +37,19 @@ TEST(FileIo, JoinLinesEndsEachWithCrLf)
 TEST(FileIo, ReadFailuresNameTheFile)
 {
     TempFolder dir;
-    for (const QString& path : {dir.path("missing.txt"), dir.path()}) {
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {dir.path("missing.txt"), "Cannot open file " + dir.path("missing.txt")},
+        {dir.path(), "Cannot open file " + dir.path() + ": not a regular file"},
+    };
+    for (const auto& [path, error] : cases) {
         try {
-            fileio::readFile(path);
+            fileio::readFile(path, 1024);
             FAIL() << "no error for " << path.toStdString();
         } catch (const AppError& e) {
-            EXPECT_EQ(e.text(), "Cannot open file " + path);
+            EXPECT_EQ(e.text(), error);
         }
     }
 }
@@ -73,4 +80,43 @@ TEST(FileIo, SaveReplacesWholeAndFailureKeepsTheOldFile)
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_EQ(dir.read("f.txt"), "new text");
     }
+}
+
+namespace {
+
+// The text of the error that reading the file throws, empty when none.
+QString readError(const QString& path, qsizetype maxSize)
+{
+    try {
+        fileio::readFile(path, maxSize);
+    } catch (const AppError& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(FileIo, OnlyRegularFilesAreReadAndAFifoDoesNotWait)
+{
+    TempFolder dir;
+    const QString fifo = testsupport::makeFifo(dir, QStringLiteral("list.ema"));
+    ASSERT_FALSE(fifo.isEmpty());
+    // Without a writer, an open that waited would never return.
+    EXPECT_EQ(readError(fifo, 1024), "Cannot open file " + fifo + ": not a regular file");
+    EXPECT_EQ(readError("/dev/zero", 1024), "Cannot open file /dev/zero: not a regular file");
+}
+
+TEST(FileIo, AFileLargerThanTheBoundIsRefusedBeforeItIsRead)
+{
+    TempFolder dir;
+    const QString exact = dir.write("exact.txt", QByteArray(1024, 'x'));
+    EXPECT_EQ(fileio::readFile(exact, 1024), QByteArray(1024, 'x'));
+    EXPECT_EQ(readError(exact, 1023), "Cannot open file " + exact + ": larger than 1023 bytes");
+    EXPECT_THROW(fileio::readFile(exact, 1023), fileio::FileTooLargeError);
+
+    // A sparse file of 2 GB takes no room on the disk; reading it would take 2 GB.
+    const QString sparse = dir.write("sparse.ems", "");
+    ASSERT_TRUE(QFile::resize(sparse, qint64(2) << 30));
+    EXPECT_EQ(readError(sparse, qsizetype(256) << 20), "Cannot open file " + sparse + ": larger than 256 MB");
 }

@@ -76,3 +76,47 @@ TEST(IniFile, UnwritableTargetRaisesUnableToWrite)
     }
     EXPECT_EQ(dir.read("blocker"), "x");
 }
+
+TEST(IniFile, ALineBreakOrNulInANameOrValueIsRefusedAndTheOtherKeysAreWritten)
+{
+    TempFolder dir;
+    dir.write("s.ini", "[Data]\r\nSecurity=STARTTLS\r\nFrom=old@x\r\n");
+    IniFile ini(dir.path("s.ini"));
+    const struct {
+        QString section, key, value;
+    } refused[] = {
+        {"Data", "From", "me2@example.com\n[Window]\nTop=-5000"},
+        {"Data", "From", "a\rSecurity=None"},
+        {"Data", "From", QStringLiteral("a") + QChar(0) + "b"},
+        {"Data", "Security\n", "None"},
+        {"Data]\r\n[Window", "Top", "1"},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.value.toStdString();
+    EXPECT_TRUE(ini.writeString("Data", "SignOn", "so"));
+    EXPECT_EQ(dir.read("s.ini"), "[Data]\r\nSecurity=STARTTLS\r\nFrom=old@x\r\nSignOn=so\r\n");
+}
+
+TEST(IniFile, TheFirstOfTwoEqualKeysWins)
+{
+    TempFolder dir;
+    dir.write("s.ini", "[Data]\r\nSignOn=so\r\nsignon=second\r\n[Other]\r\nSignOn=other\r\n");
+    IniFile ini(dir.path("s.ini"));
+    EXPECT_EQ(ini.readString("Data", "SignOn", ""), "so");
+    ini.writeString("Data", "SIGNON", "new");
+    EXPECT_EQ(dir.read("s.ini"), "[Data]\r\nSIGNON=new\r\nsignon=second\r\n[Other]\r\nSignOn=other\r\n");
+}
+
+TEST(IniFile, ALatin1FileStaysLatin1UntilAValueNeedsUtf8)
+{
+    TempFolder dir;
+    const QByteArray latin = "[Data]\r\nSignOn=J\xf6rg \xa0\r\nFrom=a@b\r\n";
+    dir.write("s.ini", latin);
+    IniFile ini(dir.path("s.ini"));
+    EXPECT_EQ(ini.readString("Data", "SignOn", ""), QString::fromLatin1("J\xf6rg \xa0")); // no-break space kept
+    ini.writeString("Data", "From", "a@b");
+    EXPECT_EQ(dir.read("s.ini"), latin);
+    ini.writeString("Data", "From", QString::fromUtf8("\xe2\x82\xac@b"));
+    EXPECT_EQ(dir.read("s.ini"), "[Data]\r\nSignOn=J\xc3\xb6rg \xc2\xa0\r\nFrom=\xe2\x82\xac@b\r\n");
+    EXPECT_EQ(IniFile(dir.path("s.ini")).readString("Data", "SignOn", ""), QString::fromLatin1("J\xf6rg \xa0"));
+}

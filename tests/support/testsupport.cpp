@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -102,6 +103,35 @@ quint16 freePort()
     if (!server.listen(QHostAddress::LocalHost, 0))
         qFatal("no free port on 127.0.0.1");
     return server.serverPort();
+}
+
+QByteArray manyScriptsUtf8()
+{
+    return "Caf\xc3\xa9 \xe2\x82\xac" "5 \xe2\x80\x9cquoted\xe2\x80\x9d "
+           "\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1 "
+           "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xe4\xbd\xa0\xe5\xa5\xbd "
+           "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf "
+           "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xc5\x82\xc3\xb3" "d\xc5\xba "
+           "\xf0\x9f\x98\x80";
+}
+
+QByteArray notUtf8Bytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    quint32 state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.append(char(state >> 24));
+    }
+    return bytes;
+}
+
+QString makeFifo(const TempFolder& dir, const QString& name)
+{
+    const QString path = dir.path(name);
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
 }
 
 bool runningAsRoot()

@@ -28,6 +28,14 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Text of several scripts and an emoji, as UTF-8: Latin-1, the euro sign
+// and curly quotes, Greek, Cyrillic, Chinese, Japanese, Arabic, Polish.
+QByteArray manyScriptsUtf8();
+// Bytes that are not UTF-8: every byte value, then pseudo-random ones.
+QByteArray notUtf8Bytes();
+// Makes a FIFO in the folder and returns its path; empty when that fails.
+QString makeFifo(const TempFolder& dir, const QString& name);
+
 // Installs scripted prompts for the life of the object.
 class ScopedPrompts : public ScriptedPrompts {
 public:
