@@ -19,7 +19,7 @@ public:
     explicit MainWindowSendRun(MainWindow& window) : m_window(window) {}
 
     qsizetype addressCount() override { return m_window.addressList.count(); }
-    QString address(qsizetype index) override { return QString::fromLatin1(m_window.addressList.view(index)); }
+    QString address(qsizetype index) override { return m_window.addressList.text(index); }
 
     QString fromAddress() override { return m_window.fromEdit->text(); }
     QString subject() override { return m_window.subjectEdit->text(); }
