@@ -62,9 +62,11 @@ void apply(QPlainTextEdit& editor, const FindReplace& search)
     QTextCursor cursor(editor.document());
     const Replacement change = search.change();
     if (!change.text.isEmpty()) {
+        cursor.beginEditBlock();
         cursor.setPosition(int(change.position));
         cursor.setPosition(int(change.position + change.length), QTextCursor::KeepAnchor);
         cursor.insertText(change.text);
+        cursor.endEditBlock();
     }
     cursor.setPosition(int(search.anchor()));
     cursor.setPosition(int(search.caret()), QTextCursor::KeepAnchor);
@@ -189,28 +191,42 @@ void ComposerWindow::onReplace(ReplaceDialog::Action action)
         return;
     if (action == ReplaceDialog::Action::Replace)
         replaceAndFindNext(m_replaceDialog->replaceText());
-    if (action == ReplaceDialog::Action::ReplaceAll) {
-        m_replaceAllRunning = true;
-        replaceAndFindNext(m_replaceDialog->replaceText());
-    }
+    if (action == ReplaceDialog::Action::ReplaceAll)
+        replaceAll(m_replaceDialog->replaceText());
 }
 
-// The steps run on a copy of the text, repeated while Replace All runs, and
-// the editor takes all the replacements in one change at the end.
+FindReplace ComposerWindow::search() const
+{
+    return FindReplace(editorText(*m_editor),
+                       {m_replaceDialog->findText(), m_replaceDialog->matchCase(), m_replaceDialog->wholeWord()});
+}
+
+// The step runs on a copy of the text, and the editor takes its change.
 void ComposerWindow::replaceAndFindNext(const QString& replacement)
 {
-    FindReplace search(editorText(*m_editor),
-                       {m_replaceDialog->findText(), m_replaceDialog->matchCase(), m_replaceDialog->wholeWord()});
-    bool found;
-    do
-        found = search.replaceAndFindNext(replacement);
-    while (found && m_replaceAllRunning);
-    apply(*m_editor, search);
+    FindReplace step = search();
+    const bool found = step.replaceAndFindNext(replacement);
+    apply(*m_editor, step);
     m_editor->setFocus();
     if (found) {
         m_editor->ensureCursorVisible();
         return;
     }
-    m_replaceAllRunning = false;
-    Application::prompts().message(search.notFoundMessage());
+    Application::prompts().message(step.notFoundMessage());
+}
+
+// All the replacements reach the editor as one change, one step to undo.
+void ComposerWindow::replaceAll(const QString& replacement)
+{
+    FindReplace all = search();
+    const qsizetype replaced = all.replaceAll(replacement);
+    m_editor->setFocus();
+    if (replaced == 0) { // the selection stays as the user left it
+        Application::prompts().message(all.notFoundMessage());
+        return;
+    }
+    apply(*m_editor, all);
+    m_editor->ensureCursorVisible();
+    Application::prompts().message(QStringLiteral("Replaced ") + QString::number(replaced) +
+                                   QStringLiteral(" occurrences."));
 }

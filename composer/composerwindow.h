@@ -7,6 +7,9 @@
 
 class QPlainTextEdit;
 class QToolButton;
+namespace composer {
+class FindReplace;
+}
 
 // The message composer: a small editor for message files (the first line is
 // the subject) with find and replace. It shares nothing with the main
@@ -29,14 +32,18 @@ public:
 
     // Replaces the selection when it is the current match, then selects the
     // next occurrence of the dialog's find text, or tells the user there is
-    // none. An empty replacement only finds. While Replace All runs it goes
-    // on until nothing more is found.
+    // none. An empty replacement only finds.
     void replaceAndFindNext(const QString& replacement);
+    // Replaces every occurrence from the start of the text and tells how
+    // many, or that there is none. An empty replacement replaces nothing.
+    void replaceAll(const QString& replacement);
 
     QPlainTextEdit* editor() const { return m_editor; }
     ReplaceDialog* replaceDialog() const { return m_replaceDialog; }
 
 private:
+    // A search over the editor's text with the dialog's find text and options.
+    composer::FindReplace search() const;
     QToolButton* makeButton(const char* name, const QString& caption, const QIcon& icon,
                             void (ComposerWindow::*handler)());
 
@@ -47,5 +54,4 @@ private:
     QToolButton* m_closeButton;
     ReplaceDialog* m_replaceDialog;
     QString m_lastOpened; // the file last chosen in the Open dialog
-    bool m_replaceAllRunning = false;
 };
