@@ -9,6 +9,7 @@
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/memotext.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -97,6 +98,7 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_editor->setPlainText(QString::fromLatin1(kInstructions));
+    m_editor->document()->setModified(false); // the instructions are nobody's work
 
     m_replaceDialog = new ReplaceDialog(this);
     connect(m_replaceDialog, &ReplaceDialog::findNextClicked, this, guarded([this] { onFindNext(); }));
@@ -135,8 +137,41 @@ QToolButton* ComposerWindow::makeButton(const char* name, const QString& caption
     return button;
 }
 
+bool ComposerWindow::hasUnsavedChanges() const
+{
+    return m_editor->document()->isModified();
+}
+
+bool ComposerWindow::mayDiscardChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const QString name = m_lastOpened.isEmpty() ? QStringLiteral("Untitled") : m_lastOpened;
+    switch (Application::prompts().yesNoCancel(QStringLiteral("Save changes to ") + name + QLatin1Char('?'))) {
+    case Prompts::Answer::Yes:
+        onSaveMessage();
+        return !hasUnsavedChanges(); // a cancelled save dialog keeps the window
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ComposerWindow::closeEvent(QCloseEvent* event)
+{
+    // The program's end asks nothing: the main window has closed already.
+    bool discard = Application::terminating();
+    if (!discard)
+        runGuarded([&] { discard = mayDiscardChanges(); });
+    event->setAccepted(discard);
+}
+
 void ComposerWindow::onOpenMessage()
 {
+    if (!mayDiscardChanges())
+        return;
     FileDialogOptions options = messageFileDialog(QStringLiteral("Mail Composer - Open mail message file"),
                                                   m_lastOpened);
     options.mustExist = true;
@@ -151,6 +186,7 @@ void ComposerWindow::onOpenMessage()
         m_editor->clear();
         throw AppError(QStringLiteral("Failed to Load Stream"));
     }
+    m_editor->document()->setModified(false);
     setWindowTitle(path);
 }
 
@@ -167,6 +203,7 @@ void ComposerWindow::onSaveMessage()
         throw AppError(QStringLiteral("Failed to Save Stream"));
     }
     fileio::saveFile(path, bytes);
+    m_editor->document()->setModified(false);
 }
 
 void ComposerWindow::onShowReplace()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCloseEvent;
 class QPlainTextEdit;
 class QToolButton;
 namespace composer {
@@ -40,8 +41,17 @@ public:
 
     QPlainTextEdit* editor() const { return m_editor; }
     ReplaceDialog* replaceDialog() const { return m_replaceDialog; }
+    // The text changed since it was last opened or saved.
+    bool hasUnsavedChanges() const;
+
+protected:
+    // Asks before unsaved changes are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks "Save changes to FILE?" when there are unsaved changes and saves
+    // on Yes. False when the user cancels, the save included.
+    bool mayDiscardChanges();
     // A search over the editor's text with the dialog's find text and options.
     composer::FindReplace search() const;
     QToolButton* makeButton(const char* name, const QString& caption, const QIcon& icon,

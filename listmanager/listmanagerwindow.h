@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,12 +39,23 @@ public:
     // The entries of the list, in the order shown.
     QStringList entries() const;
     bool sortedMode() const { return m_sorted; }
+    // The entries differ from those last opened or saved (none at start).
+    bool hasUnsavedChanges() const;
+
+protected:
+    // Asks before unsaved changes are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption,
                             const QIcon& icon, void (ListManagerWindow::*handler)());
     void setEntries(const QStringList& entries);
     void updateCount();
+    // The list now matches the file at path.
+    void markSaved(const QString& path);
+    // Asks "Save changes to FILE?" when there are unsaved changes and saves
+    // on Yes. False when the user cancels, the save included.
+    bool mayDiscardChanges();
 
     QStackedWidget* m_lists;
     QListWidget* m_addressesList;
@@ -63,4 +75,6 @@ private:
     listmanager::EntryOrder m_order;
     bool m_sorted = false;
     QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
+    QString m_currentFile;       // the file last opened or saved
+    QStringList m_savedEntries;  // its entries as they were then
 };

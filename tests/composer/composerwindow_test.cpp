@@ -375,6 +375,75 @@ TEST_F(Composer, CloseHidesAndKeepsTheText)
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
+TEST_F(Composer, ClosingOrOpeningOverUnsavedChangesAsksFirst)
+{
+    using Answer = Prompts::Answer;
+    const QString draft = dir.write("draft.ems", "Subject\r\nbody\r\n");
+    const QString other = dir.write("other.ems", "Other\r\n");
+    const QString question = "Save changes to " + draft + "?";
+    const struct {
+        const char* name;
+        bool byFrame; // the frame's close box, else the Close button
+        Answer answer;
+        QString saveAs; // the save dialog's answer on Yes; empty: cancelled
+        bool closed;
+        QByteArray fileAfter;
+    } closing[] = {
+        {"cancel", false, Answer::Cancel, "", false, "Subject\r\nbody\r\n"},
+        {"no", true, Answer::No, "", true, "Subject\r\nbody\r\n"},
+        {"yes", false, Answer::Yes, draft, true, "Subject\r\nbody, edited\r\n"},
+        {"yes, then a cancelled save", true, Answer::Yes, "", false, "Subject\r\nbody\r\n"},
+    };
+    for (const auto& c : closing) {
+        SCOPED_TRACE(c.name);
+        dir.write("draft.ems", "Subject\r\nbody\r\n");
+        prompts.choices = {Answer::No}; // what an earlier case left unsaved goes
+        prompts.files << draft;
+        click("ToolbarButton973");
+        ASSERT_FALSE(form.hasUnsavedChanges());
+        QTextCursor end = editor().textCursor();
+        end.setPosition(12);
+        end.insertText(", edited");
+        form.show();
+        prompts.clear();
+        prompts.choices = {c.answer};
+        prompts.files = {c.saveAs};
+        if (c.byFrame)
+            form.close();
+        else
+            click("ToolbarButton972");
+        EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{question});
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        EXPECT_EQ(text(), "Subject\nbody, edited\n");
+        EXPECT_EQ(dir.read("draft.ems"), c.fileAfter);
+        prompts.files.clear();
+    }
+
+    // Open over an edited message: Cancel keeps it and shows no dialog, No
+    // opens the other file.
+    prompts.clear();
+    prompts.choices = {Answer::Cancel, Answer::No};
+    prompts.files = {other};
+    click("ToolbarButton973");
+    EXPECT_EQ(text(), "Subject\nbody, edited\n");
+    EXPECT_EQ(prompts.asked.size(), 1); // the question only
+    click("ToolbarButton973");
+    EXPECT_EQ(text(), "Other\n");
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList(2, question));
+    // Opened and not changed since: closing asks nothing.
+    prompts.clear();
+    click("ToolbarButton972");
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    // Text typed over the instructions, never opened from a file.
+    ComposerWindow fresh;
+    fresh.show();
+    fresh.editor()->insertPlainText("A new message");
+    fresh.close();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{"Save changes to Untitled?"});
+    EXPECT_TRUE(fresh.isVisible());
+}
+
 TEST_F(Composer, EveryControlHasAnAccessibleName)
 {
     EXPECT_EQ(testsupport::controlsWithoutAccessibleName(form), QStringList{});
