@@ -35,6 +35,11 @@ QList<QByteArray> recorded(QList<QByteArray> entries, const QByteArray& name);
 // write to %s" when the file cannot be written.
 void record(const QString& name);
 
+// Removes every slot that holds name, the slots below moving up and "11"
+// written empty. Throws AppError "Unable to write to %s" when the file cannot
+// be written.
+void forget(const QString& name);
+
 // The menu.
 
 // A slot's value, empty when the key is missing.
