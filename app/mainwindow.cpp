@@ -171,6 +171,12 @@ void MainWindow::createClientArea()
                                QStringLiteral("Your From Email Address"));
     signOnEdit = edit<QLineEdit>(middlePanel, "SignOnEdit", QStringLiteral("Your Sign On Name"),
                                  QStringLiteral("Your Sign On Name"));
+    // Their texts come from the settings, so these say what they are.
+    fromEdit->setPlaceholderText(QStringLiteral("Your From Email Address"));
+    fromEdit->setToolTip(QStringLiteral("Your From Email Address"));
+    signOnEdit->setPlaceholderText(QStringLiteral("Your Sign On Name (a domain name)"));
+    signOnEdit->setToolTip(QStringLiteral(
+        "Your Sign On Name \u2014 the name this computer gives the mail server (a domain name)"));
     subjectEdit = edit<QLineEdit>(middlePanel, "SubjectEdit", QStringLiteral("Subject"),
                                   QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})

@@ -158,12 +158,14 @@ public:
     // The "Recent Files" submenu (mainwindow_recentfiles.cpp): onOpenFileMenu
     // rebuilds it whenever "&File" or "Recent Files" opens, dropping missing
     // files from the list; item k runs onOpenRecentFile(k), which opens the
-    // file of slot k (an address or a message file) and records it again.
+    // file of slot k (an address or a message file) and records it again,
+    // and offers to drop it from the list when it could not be read.
     void onOpenFileMenu();
     void clearRecentFilesMenu();
     void onOpenRecentFile(int slot);
-    // Opens an address file (".ema") or a message file (".ems") and records
-    // it; anything else opens nothing. The files named on the command line
+    // Opens an address file (".ema") or a message file (".ems"), its path
+    // going into the list or the message-file edit, and records it; anything
+    // else opens nothing. The files named on the command line
     // and the recent-files entries open this way.
     void openFile(const QString& fileName);
 

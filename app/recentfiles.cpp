@@ -66,6 +66,15 @@ void record(const QString& name)
         ini.writeString(kSection, key(k), entries[k - 1]);
 }
 
+void forget(const QString& name)
+{
+    IniFile file(filePath());
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        while (!name.isEmpty() && readSlot(file, slot) == name)
+            removeSlot(file, slot);
+    }
+}
+
 QString readSlot(const IniFile& file, int slot)
 {
     return file.readString(kSection, key(slot), QString());

@@ -34,6 +34,11 @@ QStringList recorded(QStringList entries, const QString& name);
 // write to %s" when the file cannot be written.
 void record(const QString& name);
 
+// Removes every slot that holds name, the slots below moving up and "11"
+// written empty. Throws AppError "Unable to write to %s" when the file cannot
+// be written.
+void forget(const QString& name);
+
 // The menu.
 
 // A slot's value, empty when the key is missing.

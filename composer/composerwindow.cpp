@@ -9,6 +9,7 @@
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/memotext.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -66,9 +67,11 @@ void apply(QPlainTextEdit& editor, const FindReplace& search)
     QTextCursor cursor(editor.document());
     const Replacement change = search.change();
     if (!change.text.isEmpty()) {
+        cursor.beginEditBlock();
         cursor.setPosition(int(change.position));
         cursor.setPosition(int(change.position + change.length), QTextCursor::KeepAnchor);
         cursor.insertText(change.text);
+        cursor.endEditBlock();
     }
     cursor.setPosition(int(search.anchor()));
     cursor.setPosition(int(search.caret()), QTextCursor::KeepAnchor);
@@ -99,6 +102,7 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_editor->setPlainText(QString::fromLatin1(kInstructions));
+    m_editor->document()->setModified(false); // the instructions are nobody's work
 
     m_replaceDialog = new ReplaceDialog(this);
     connect(m_replaceDialog, &ReplaceDialog::findNextClicked, this, guarded([this] { onFindNext(); }));
@@ -137,8 +141,41 @@ QToolButton* ComposerWindow::makeButton(const char* name, const QString& caption
     return button;
 }
 
+bool ComposerWindow::hasUnsavedChanges() const
+{
+    return m_editor->document()->isModified();
+}
+
+bool ComposerWindow::mayDiscardChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const QString name = m_lastOpened.isEmpty() ? QStringLiteral("Untitled") : m_lastOpened;
+    switch (Application::prompts().yesNoCancel(QStringLiteral("Save changes to ") + name + QLatin1Char('?'))) {
+    case Prompts::Answer::Yes:
+        onSaveMessage();
+        return !hasUnsavedChanges(); // a cancelled save dialog keeps the window
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ComposerWindow::closeEvent(QCloseEvent* event)
+{
+    // The program's end asks nothing: the main window has closed already.
+    bool discard = Application::terminating();
+    if (!discard)
+        runGuarded([&] { discard = mayDiscardChanges(); });
+    event->setAccepted(discard);
+}
+
 void ComposerWindow::onOpenMessage()
 {
+    if (!mayDiscardChanges())
+        return;
     FileDialogOptions options = messageFileDialog(QStringLiteral("Mail Composer - Open mail message file"),
                                                   m_lastOpened);
     options.mustExist = true;
@@ -155,6 +192,7 @@ void ComposerWindow::onOpenMessage()
         m_editor->clear();
         throw AppError(QStringLiteral("Failed to Load Stream"));
     }
+    m_editor->document()->setModified(false);
     setWindowTitle(path);
 }
 
@@ -171,6 +209,7 @@ void ComposerWindow::onSaveMessage()
         throw AppError(QStringLiteral("Failed to Save Stream"));
     }
     fileio::saveFile(path, bytes);
+    m_editor->document()->setModified(false);
 }
 
 void ComposerWindow::onShowReplace()
@@ -195,28 +234,42 @@ void ComposerWindow::onReplace(ReplaceDialog::Action action)
         return;
     if (action == ReplaceDialog::Action::Replace)
         replaceAndFindNext(m_replaceDialog->replaceText());
-    if (action == ReplaceDialog::Action::ReplaceAll) {
-        m_replaceAllRunning = true;
-        replaceAndFindNext(m_replaceDialog->replaceText());
-    }
+    if (action == ReplaceDialog::Action::ReplaceAll)
+        replaceAll(m_replaceDialog->replaceText());
 }
 
-// The steps run on a copy of the text, repeated while Replace All runs, and
-// the editor takes all the replacements in one change at the end.
+FindReplace ComposerWindow::search() const
+{
+    return FindReplace(editorText(*m_editor),
+                       {m_replaceDialog->findText(), m_replaceDialog->matchCase(), m_replaceDialog->wholeWord()});
+}
+
+// The step runs on a copy of the text, and the editor takes its change.
 void ComposerWindow::replaceAndFindNext(const QString& replacement)
 {
-    FindReplace search(editorText(*m_editor),
-                       {m_replaceDialog->findText(), m_replaceDialog->matchCase(), m_replaceDialog->wholeWord()});
-    bool found;
-    do
-        found = search.replaceAndFindNext(replacement);
-    while (found && m_replaceAllRunning);
-    apply(*m_editor, search);
+    FindReplace step = search();
+    const bool found = step.replaceAndFindNext(replacement);
+    apply(*m_editor, step);
     m_editor->setFocus();
     if (found) {
         m_editor->ensureCursorVisible();
         return;
     }
-    m_replaceAllRunning = false;
-    Application::prompts().message(search.notFoundMessage());
+    Application::prompts().message(step.notFoundMessage());
+}
+
+// All the replacements reach the editor as one change, one step to undo.
+void ComposerWindow::replaceAll(const QString& replacement)
+{
+    FindReplace all = search();
+    const qsizetype replaced = all.replaceAll(replacement);
+    m_editor->setFocus();
+    if (replaced == 0) { // the selection stays as the user left it
+        Application::prompts().message(all.notFoundMessage());
+        return;
+    }
+    apply(*m_editor, all);
+    m_editor->ensureCursorVisible();
+    Application::prompts().message(QStringLiteral("Replaced ") + QString::number(replaced) +
+                                   QStringLiteral(" occurrences."));
 }

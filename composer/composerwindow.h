@@ -6,8 +6,12 @@
 #include <QString>
 #include <QWidget>
 
+class QCloseEvent;
 class QPlainTextEdit;
 class QToolButton;
+namespace composer {
+class FindReplace;
+}
 
 // The message composer: a small editor for message files (the first line is
 // the subject) with find and replace. It shares nothing with the main
@@ -30,14 +34,27 @@ public:
 
     // Replaces the selection when it is the current match, then selects the
     // next occurrence of the dialog's find text, or tells the user there is
-    // none. An empty replacement only finds. While Replace All runs it goes
-    // on until nothing more is found.
+    // none. An empty replacement only finds.
     void replaceAndFindNext(const QString& replacement);
+    // Replaces every occurrence from the start of the text and tells how
+    // many, or that there is none. An empty replacement replaces nothing.
+    void replaceAll(const QString& replacement);
 
     QPlainTextEdit* editor() const { return m_editor; }
     ReplaceDialog* replaceDialog() const { return m_replaceDialog; }
+    // The text changed since it was last opened or saved.
+    bool hasUnsavedChanges() const;
+
+protected:
+    // Asks before unsaved changes are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks "Save changes to FILE?" when there are unsaved changes and saves
+    // on Yes. False when the user cancels, the save included.
+    bool mayDiscardChanges();
+    // A search over the editor's text with the dialog's find text and options.
+    composer::FindReplace search() const;
     QToolButton* makeButton(const char* name, const QString& caption, const QIcon& icon,
                             void (ComposerWindow::*handler)());
 
@@ -51,5 +68,4 @@ private:
     // The encoding of the file last opened; saves keep it while the text
     // fits it.
     textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
-    bool m_replaceAllRunning = false;
 };

@@ -12,10 +12,29 @@ QString lowered(QString text)
     return text;
 }
 
-bool isWordBoundary(QChar c)
+// Letters (of any script, with the marks that go with them), digits and the
+// underscore make words; everything else, and the ends of the text, bound them.
+bool isWordCharacter(char32_t c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-           c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    return QChar::isLetter(c) || QChar::isMark(c) || QChar::isDigit(c) || c == U'_';
+}
+
+// The character that ends just before `at`, a surrogate pair read as one.
+char32_t characterBefore(QStringView text, qsizetype at)
+{
+    const QChar last = text[at - 1];
+    if (last.isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[at - 2], last);
+    return last.unicode();
+}
+
+// The character that starts at `at`, a surrogate pair read as one.
+char32_t characterAt(QStringView text, qsizetype at)
+{
+    const QChar first = text[at];
+    if (first.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text[at + 1]);
+    return first.unicode();
 }
 
 } // namespace
@@ -72,10 +91,19 @@ void FindReplace::replaceSelection(const QString& replacement)
         m_change.text += QStringView(m_text).mid(from, start - m_shift - from);
     }
     m_change.text += replacement;
+    ++m_replaced;
     m_change.length = start - m_shift + length - m_change.position;
     m_shift += replacement.size() - length;
     m_split = start + replacement.size();
     m_anchor = m_caret = m_split;
+}
+
+qsizetype FindReplace::replaceAll(const QString& replacement)
+{
+    m_anchor = m_caret = 0;
+    while (replaceAndFindNext(replacement)) {
+    }
+    return m_replaced;
 }
 
 qsizetype FindReplace::find(qsizetype from) const
@@ -87,7 +115,7 @@ qsizetype FindReplace::find(qsizetype from) const
          at = m_searched.indexOf(m_find, at + 1)) {
         const qsizetype end = at + length;
         if (!m_wholeWord || (wordBoundaryBefore(at + m_shift) &&
-                             (end == m_searched.size() || isWordBoundary(m_searched[end]))))
+                             (end == m_searched.size() || !isWordCharacter(characterAt(m_searched, end)))))
             return at + m_shift;
     }
     return -1;
@@ -97,9 +125,9 @@ bool FindReplace::wordBoundaryBefore(qsizetype at) const
 {
     if (at == 0)
         return true;
-    if (at == m_split && !m_change.text.isEmpty())
-        return isWordBoundary(m_change.text.back()); // the end of the last replacement
-    return isWordBoundary(m_searched[at - m_shift - 1]);
+    if (at == m_split && !m_change.text.isEmpty()) // the end of the last replacement
+        return !isWordCharacter(characterBefore(m_change.text, m_change.text.size()));
+    return !isWordCharacter(characterBefore(m_searched, at - m_shift));
 }
 
 QString FindReplace::notFoundMessage() const

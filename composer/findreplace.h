@@ -40,10 +40,14 @@ public:
     // case aside) is replaced, or stepped over when there is no replacement;
     // then the next occurrence from the caret on is selected. Without Match
     // case the search runs on lower-cased texts and the replacement goes in
-    // lower case. A whole word stands between blanks, line ends and the ends
-    // of the text. There is no wrap-around: false when nothing more is found,
-    // the selection then staying where the step left it.
+    // lower case. A whole word is bounded by characters that are no letter,
+    // digit or underscore, or by the ends of the text. There is no
+    // wrap-around: false when nothing more is found, the selection then
+    // staying where the step left it.
     bool replaceAndFindNext(const QString& replacement);
+    // Replace All: the steps from the start of the text, whatever the
+    // selection, until nothing more is found. The number of replacements.
+    qsizetype replaceAll(const QString& replacement);
 
     // The selection now.
     qsizetype anchor() const { return m_anchor; }
@@ -74,6 +78,7 @@ private:
     qsizetype m_split = 0;
     qsizetype m_shift = 0;
     Replacement m_change;
+    qsizetype m_replaced = 0;
 };
 
 } // namespace composer

@@ -36,14 +36,30 @@ qsizetype findTyped(const QStringList& entries, const QString& typed)
     return -1;
 }
 
-AddCheck checkNewEntry(const QString& text)
+namespace {
+
+bool hasBlank(const QString& text)
 {
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
+QString newEntry(const QString& typed)
+{
+    return typed.trimmed();
+}
+
+AddCheck checkNewEntry(const QString& entry)
+{
+    const qsizetype at = entry.indexOf(QLatin1Char('@'));
+    const qsizetype dot = entry.indexOf(QLatin1Char('.'));
     if (at < 0)
         return AddCheck::MissingAt;
     if (dot < 0)
         return AddCheck::MissingDot;
+    if (hasBlank(entry))
+        return AddCheck::HasBlank;
     return at == 0 || dot == 0 ? AddCheck::Refused : AddCheck::Accepted;
 }
 
@@ -56,7 +72,7 @@ QStringList testWarnings(const QStringList& entries)
                                 QLatin1String(" -> ") + entry +
                                 QLatin1String(" is not a valid email address.");
         const bool hits[] = {entry.size() < 4, !entry.contains(QLatin1Char('.')),
-                             !entry.contains(QLatin1Char('@'))};
+                             !entry.contains(QLatin1Char('@')), hasBlank(entry)};
         for (bool hit : hits)
             if (hit)
                 warnings.append(warning);

@@ -19,16 +19,21 @@ QString fileOfLines(const QStringList& entries);
 // first entry only when no later one does. -1 when no entry begins with it.
 qsizetype findTyped(const QStringList& entries, const QString& typed);
 
+// The typed text as Add takes it: without the blanks around it.
+QString newEntry(const QString& typed);
+
 enum class AddCheck {
     MissingAt,  // no "@": the user is told
     MissingDot, // no ".": the user is told
+    HasBlank,   // a blank inside: the user is told
     Refused,    // "@" or "." comes first: refused without a word
     Accepted,
 };
-AddCheck checkNewEntry(const QString& text);
+// Checks an entry as newEntry() gives it.
+AddCheck checkNewEntry(const QString& entry);
 
 // The warning of each check that hits, entry by entry: too short, no ".",
-// no "@". An entry can thus stand there up to three times.
+// no "@", a blank anywhere. An entry can thus stand there up to four times.
 QStringList testWarnings(const QStringList& entries);
 
 // Alphabetical order ignoring letter case, as the user's locale sorts.

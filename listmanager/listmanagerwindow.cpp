@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,8 +150,47 @@ void ListManagerWindow::onFindTyped()
     m_addressesList->scrollToItem(m_addressesList->item(int(found)));
 }
 
+bool ListManagerWindow::hasUnsavedChanges() const
+{
+    return entries() != m_savedEntries;
+}
+
+void ListManagerWindow::markSaved(const QString& path)
+{
+    m_savedEntries = entries();
+    m_currentFile = path;
+}
+
+bool ListManagerWindow::mayDiscardChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const QString name = m_currentFile.isEmpty() ? QStringLiteral("Untitled") : m_currentFile;
+    switch (Application::prompts().yesNoCancel(QStringLiteral("Save changes to ") + name + QLatin1Char('?'))) {
+    case Prompts::Answer::Yes:
+        onSaveList();
+        return !hasUnsavedChanges(); // a cancelled save dialog keeps the window
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ListManagerWindow::closeEvent(QCloseEvent* event)
+{
+    // The program's end asks nothing: the main window has closed already.
+    bool discard = Application::terminating();
+    if (!discard)
+        runGuarded([&] { discard = mayDiscardChanges(); });
+    event->setAccepted(discard);
+}
+
 void ListManagerWindow::onOpenList()
 {
+    if (!mayDiscardChanges())
+        return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
                                                   QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
     options.mustExist = true;
@@ -160,6 +200,7 @@ void ListManagerWindow::onOpenList()
             textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
         m_fileEncoding = text.encoding;
         setEntries(linesOfFile(text.text));
+        markSaved(m_lastOpened);
     }
     updateCount();
 }
@@ -172,8 +213,10 @@ void ListManagerWindow::onSaveList()
                                                   QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
     options.fileName = m_lastOpened;
     const QString path = Application::prompts().saveFile(options);
-    if (!path.isEmpty())
-        fileio::saveFile(path, textcodec::encodeText(fileOfLines(entries()), m_fileEncoding));
+    if (path.isEmpty())
+        return;
+    fileio::saveFile(path, textcodec::encodeText(fileOfLines(entries()), m_fileEncoding));
+    markSaved(path);
 }
 
 void ListManagerWindow::onCloseWindow()
@@ -183,25 +226,27 @@ void ListManagerWindow::onCloseWindow()
 
 void ListManagerWindow::onDeleteEntry()
 {
-    if (m_addressesList->count() == 0)
+    const QList<QListWidgetItem*> selected = m_addressesList->selectedItems();
+    if (selected.isEmpty())
         return;
     if (!Application::prompts().question(QStringLiteral("Delete the selected address?")))
         return;
-    const QList<QListWidgetItem*> selected = m_addressesList->selectedItems();
-    if (!selected.isEmpty())
-        delete selected.constFirst();
+    delete selected.constFirst();
     updateCount();
 }
 
 void ListManagerWindow::onAddEntry()
 {
-    const QString text = m_findEdit->text();
+    const QString text = newEntry(m_findEdit->text());
     switch (checkNewEntry(text)) {
     case AddCheck::MissingAt:
         Application::prompts().message(QStringLiteral("Your addres is missing the @ character"));
         return;
     case AddCheck::MissingDot:
         Application::prompts().message(QStringLiteral("Your addres is missing the . character"));
+        return;
+    case AddCheck::HasBlank:
+        Application::prompts().message(QStringLiteral("Your address contains a blank character"));
         return;
     case AddCheck::Refused:
         break;

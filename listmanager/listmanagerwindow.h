@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,12 +40,23 @@ public:
     // The entries of the list, in the order shown.
     QStringList entries() const;
     bool sortedMode() const { return m_sorted; }
+    // The entries differ from those last opened or saved (none at start).
+    bool hasUnsavedChanges() const;
+
+protected:
+    // Asks before unsaved changes are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption,
                             const QIcon& icon, void (ListManagerWindow::*handler)());
     void setEntries(const QStringList& entries);
     void updateCount();
+    // The list now matches the file at path.
+    void markSaved(const QString& path);
+    // Asks "Save changes to FILE?" when there are unsaved changes and saves
+    // on Yes. False when the user cancels, the save included.
+    bool mayDiscardChanges();
 
     QStackedWidget* m_lists;
     QListWidget* m_addressesList;
@@ -67,4 +79,6 @@ private:
     // The encoding of the file last opened; Save List keeps it while the
     // entries fit it.
     textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
+    QString m_currentFile;       // the file last opened or saved
+    QStringList m_savedEntries;  // its entries as they were then
 };

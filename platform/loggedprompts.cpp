@@ -35,6 +35,12 @@ bool LoggedPrompts::question(const QString& text)
     return false;
 }
 
+Prompts::Answer LoggedPrompts::yesNoCancel(const QString& text)
+{
+    log(Application::title(), text);
+    return Answer::Cancel;
+}
+
 void LoggedPrompts::error(const QString& text)
 {
     log(Application::title(), text + QLatin1Char('.'));

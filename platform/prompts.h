@@ -27,6 +27,10 @@ public:
     virtual void information(const QString& text) = 0;
     // Caption "Information", information icon, Yes and No; true for Yes.
     virtual bool question(const QString& text) = 0;
+    enum class Answer { Yes, No, Cancel };
+    // The application title as caption, question icon, Yes, No and Cancel;
+    // closing the box answers Cancel.
+    virtual Answer yesNoCancel(const QString& text) = 0;
     // The program-wide error report: the text with a full stop, the
     // application title as caption, an error icon, OK.
     virtual void error(const QString& text) = 0;

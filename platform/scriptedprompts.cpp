@@ -24,6 +24,12 @@ bool ScriptedPrompts::question(const QString& text)
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 
+Prompts::Answer ScriptedPrompts::yesNoCancel(const QString& text)
+{
+    record(Kind::YesNoCancel, text);
+    return choices.isEmpty() ? Answer::Cancel : choices.takeFirst();
+}
+
 QString ScriptedPrompts::openFile(const FileDialogOptions& options)
 {
     record(Kind::OpenFile, QString(), options);

@@ -10,7 +10,7 @@
 // answered from queues given beforehand.
 class ScriptedPrompts : public Prompts {
 public:
-    enum class Kind { Message, Warning, Information, Question, Error, OpenFile, SaveFile, Password };
+    enum class Kind { Message, Warning, Information, Question, YesNoCancel, Error, OpenFile, SaveFile, Password };
 
     struct Asked {
         Kind kind;
@@ -20,6 +20,9 @@ public:
 
     // Answers for question(), in order; when none is left the answer is No.
     QList<bool> answers;
+    // Answers for yesNoCancel(), in order; when none is left the answer is
+    // Cancel, which keeps whatever the question was about.
+    QList<Answer> choices;
     // Answers for openFile() and saveFile(), in order; an empty string, or
     // none left, is a cancelled dialog.
     QStringList files;
@@ -42,6 +45,7 @@ public:
     void warning(const QString& text) override { record(Kind::Warning, text); }
     void information(const QString& text) override { record(Kind::Information, text); }
     bool question(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     void error(const QString& text) override { record(Kind::Error, text); }
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;

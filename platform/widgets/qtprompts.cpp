@@ -89,6 +89,19 @@ bool QtPrompts::question(const QString& text)
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+Prompts::Answer QtPrompts::yesNoCancel(const QString& text)
+{
+    switch (showBox(QMessageBox::Question, Application::title(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel; // the Cancel button, Escape or the close box
+    }
+}
+
 void QtPrompts::error(const QString& text)
 {
     showBox(QMessageBox::Critical, Application::title(), text + QLatin1Char('.'), QMessageBox::Ok);

@@ -1,4 +1,5 @@
 #include "app/controls.h"
+#include "app/displayarea.h"
 #include "app/mainwindow.h"
 #include "app/recentfiles.h"
 #include "platform/inifile.h"
@@ -101,9 +102,11 @@ TEST(RecentFilesMenu, AnEntryOpensWhatItsExtensionSaysAndMovesToTheTop)
     clickItem(run, 3); // the list, now in slot 3 of the file though item 3 of the menu showed it in 2
     EXPECT_EQ(run.form().addressList.count(), 2);
     EXPECT_EQ(stored(), padded({list, message, mailbox, "kill me", "kill me", other}));
-    // The loaders leave the file edits alone.
-    EXPECT_EQ(run.form().addressFileEdit->text(), listEdit);
-    EXPECT_EQ(run.form().messageFileEdit->text(), messageEdit);
+    // The edits name the files that were opened; the mailbox changed neither.
+    EXPECT_NE(listEdit, list);
+    EXPECT_NE(messageEdit, message);
+    EXPECT_EQ(run.form().addressFileEdit->text(), list);
+    EXPECT_EQ(run.form().messageFileEdit->text(), message);
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
 }
 
@@ -179,4 +182,91 @@ TEST(RecentFilesMenu, AFileThatCannotBeWrittenEndsTheRebuildWithTheErrorBox)
     EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"Unable to write to " + recentfiles::filePath()});
     EXPECT_EQ(items(run), QStringList{"&1 " + b});
     EXPECT_EQ(run.dir.read("recentfilez.ini"), before);
+}
+
+TEST(RecentFilesMenu, AnOpenedEntryNamesItsFileSoSaveWritesBackToItAndTheSettingsKeepIt)
+{
+    MailerRun run;
+    run.start();
+    const QByteArray listA = "a1@x.org\r\na2@x.org\r\n";
+    const QByteArray listB = "b1@x.org\r\n";
+    const QByteArray messageB = "Subject B\r\nbody B";
+    const QString a = run.dir.write("a.ema", listA);
+    const QString b = run.dir.write("b.ema", listB);
+    const QString msgA = run.dir.write("a.ems", "Subject A\r\nbody A");
+    const QString msgB = run.dir.write("b.ems", messageB);
+    // A, then B, through the open dialogs: the edits name B.
+    run.prompts.files = {a, msgA, b, msgB};
+    for (int i = 0; i < 2; ++i) {
+        run.form().onLoadAddressFile();
+        run.form().onLoadMessageFile();
+    }
+    ASSERT_EQ(run.form().addressFileEdit->text(), b);
+    ASSERT_EQ(stored(), padded({msgB, b, msgA, a}));
+
+    openFileMenu(run);
+    clickItem(run, 4); // Recent > a.ema
+    EXPECT_EQ(entriesOf(run.form().addressList), (QList<QByteArray>{"a1@x.org", "a2@x.org"}));
+    EXPECT_EQ(run.form().addressFileEdit->text(), a);
+    openFileMenu(run);
+    clickItem(run, 4); // Recent > a.ems, moved down by a.ema
+    EXPECT_EQ(run.form().subjectEdit->text(), "Subject A");
+    EXPECT_EQ(run.form().messageFileEdit->text(), msgA);
+
+    // Save writes to the files that are loaded: A's changed on disk
+    // meanwhile, and Save puts the loaded text back; B's stay as they were.
+    run.dir.write("a.ema", "changed\r\n");
+    run.form().subjectEdit->setText("Subject A, edited");
+    run.form().onSaveAddressFile();
+    run.form().onSaveMessageFile();
+    EXPECT_EQ(run.dir.read("a.ema"), listA);
+    EXPECT_EQ(run.dir.read("a.ems"), "Subject A, edited\r\nbody A");
+    EXPECT_EQ(run.dir.read("b.ema"), listB);
+    EXPECT_EQ(run.dir.read("b.ems"), messageB);
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+
+    run.stop();
+    const IniFile settings(run.programFile("ini"));
+    EXPECT_EQ(settings.readString("Data", "LstFile", ""), QFile::encodeName(a));
+    EXPECT_EQ(settings.readString("Data", "MtgFile", ""), QFile::encodeName(msgA));
+}
+
+TEST(RecentFilesMenu, AnEntryThatFailsToLoadSaysSoAndOffersToLeaveTheMenu)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        bool remove; // the answer to the offer
+    } cases[] = {
+        {"address file, kept", "gone.ema", false},
+        {"address file, removed", "gone.ema", true},
+        {"message file, removed", "gone.ems", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailerRun run;
+        run.start();
+        const QString kept = run.dir.write("kept.ema", "k@x.org\r\n");
+        const QString gone = run.dir.write(c.file, "g@x.org\r\n");
+        for (const QString& f : {kept, gone})
+            run.form().recordRecentFile(f);
+        openFileMenu(run);
+        ASSERT_TRUE(QFile::remove(gone)); // after the menu was built
+        run.prompts.answers = {c.remove};
+        clickItem(run, 1);
+
+        const QString offer = "Remove " + gone + " from the Recent Files menu?";
+        if (QString(c.file).endsWith(".ema")) {
+            EXPECT_EQ(run.prompts.allTexts(), (QStringList{"Cannot open file " + gone, offer}));
+            EXPECT_EQ(run.form().displayArea->lines(), (QStringList{"Loading from file", "Loading from file failed"}));
+            EXPECT_EQ(run.form().addressFileEdit->text(), gone);
+        } else {
+            EXPECT_EQ(run.prompts.allTexts(), QStringList{offer});
+            EXPECT_TRUE(run.log().contains("LoadEMailMessage failed: Cannot open file " + gone.toUtf8()));
+            EXPECT_EQ(run.form().messageFileEdit->text(), gone);
+        }
+        // Clicked, the entry moved to the top, its old place marked; the
+        // offer takes it out of the list altogether.
+        EXPECT_EQ(stored(), c.remove ? padded({"kill me", kept}) : padded({gone, "kill me", kept}));
+    }
 }

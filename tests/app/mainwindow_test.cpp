@@ -85,6 +85,28 @@ TEST(MainWindow, EveryControlHasAnAccessibleNameAndPictureButtonsATip)
     }
 }
 
+TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
+{
+    MailerRun run;
+    run.start();
+    MainWindow& f = run.form();
+    const struct {
+        QLineEdit* edit;
+        QString accessibleName, placeholder, tip;
+    } cases[] = {
+        {f.fromEdit, "Your From Email Address", "Your From Email Address", "Your From Email Address"},
+        {f.signOnEdit, "Your Sign On Name", "Your Sign On Name (a domain name)",
+         QString::fromUtf8("Your Sign On Name \xe2\x80\x94 the name this computer gives the mail server "
+                           "(a domain name)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accessibleName.toStdString());
+        EXPECT_EQ(c.edit->accessibleName(), c.accessibleName);
+        EXPECT_EQ(c.edit->placeholderText(), c.placeholder);
+        EXPECT_EQ(c.edit->toolTip(), c.tip);
+    }
+}
+
 TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
 {
     MailerRun run;

@@ -55,6 +55,19 @@ TEST(RecentFiles, RecordingCreatesTheFileBesideTheProgramAndReportsAWriteFailure
     }
 }
 
+TEST(RecentFiles, ForgettingANameTakesEveryCopyOutAndClosesTheGaps)
+{
+    MailerRun run;
+    for (const char* name : {"/z.ema", "/x.ema", "/y.ems", "/x.ema", "/x.emaa"})
+        recentfiles::record(name);
+    // /x.emaa, /x.ema, /y.ems, kill me, /z.ema
+    recentfiles::forget("/x.ema");
+    EXPECT_EQ(run.dir.read("recentfilez.ini"), "[Oldies]\r\n1=/x.emaa\r\n2=/y.ems\r\n3=kill me\r\n4=/z.ema\r\n"
+                                               "5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n10=\r\n11=\r\n");
+    recentfiles::forget("/not/listed.ema"); // changes nothing
+    EXPECT_TRUE(run.dir.read("recentfilez.ini").startsWith("[Oldies]\r\n1=/x.emaa\r\n2=/y.ems\r\n"));
+}
+
 using testsupport::TempFolder;
 
 namespace {

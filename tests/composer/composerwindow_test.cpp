@@ -122,44 +122,61 @@ TEST_F(Composer, ReplaceOnlySelectsWithoutACurrentMatch)
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(Composer, ReplaceAllRunsFromTheCaretToTheEnd)
+TEST_F(Composer, ReplaceAllReplacesTheWholeTextWhereverTheCaretIsAndCounts)
 {
     const struct {
         const char* find;
         const char* replacement;
-        int selectionStart, selectionLength; // where Replace All starts
+        int selectionStart, selectionLength; // the selection when Replace All is pressed
         const char* after;
         Selection last;
+        const char* message;
     } cases[] = {
-        {"x", "y", 3, 0, "x x y y", {7, ""}},   // from the middle
-        {"x", "y", 2, 1, "x y y y", {7, ""}},   // the selected match goes too
-        {"x", "", 1, 0, "x x x x", {7, ""}},    // nothing replaced, all walked
-        {"x", "xx", 0, 0, "xx xx xx xx", {11, ""}}, // each search starts after the insert
-        {" ", "_", 0, 0, "x_x_x_x", {6, ""}},
-        {"z", "y", 0, 3, "x x x x", {0, "x x"}}, // a selection that is no match stays
+        {"x", "y", 0, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},
+        {"x", "y", 3, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},   // from the middle
+        {"x", "y", 7, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},   // from the end
+        {"x", "y", 2, 1, "y y y y", {7, ""}, "Replaced 4 occurrences."},   // a selected match
+        {"x", "xx", 4, 0, "xx xx xx xx", {11, ""}, "Replaced 4 occurrences."}, // each search starts after the insert
+        {" ", "_", 5, 2, "x_x_x_x", {6, ""}, "Replaced 3 occurrences."},
+        {"x x x x", "z", 1, 0, "z", {1, ""}, "Replaced 1 occurrences."},
+        // Nothing replaced: the box of old, the selection as it was.
+        {"x", "", 3, 0, "x x x x", {3, ""}, "\"x\" cannot be found"},
+        {"z", "y", 0, 3, "x x x x", {0, "x x"}, "\"z\" cannot be found"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + " -> " + c.replacement + " from " + std::to_string(c.selectionStart));
         setText("x x x x");
         select(c.selectionStart, c.selectionLength);
         prompts.clear();
         search(c.find, c.replacement);
         press("ReplaceAllButton");
-        EXPECT_EQ(text(), c.after) << c.find << c.replacement;
-        EXPECT_EQ(selection(), c.last) << c.find << c.replacement;
-        EXPECT_EQ(messages(), QStringList{"\"" + QString(c.find) + "\" cannot be found"});
+        EXPECT_EQ(text(), c.after);
+        EXPECT_EQ(selection(), c.last);
+        EXPECT_EQ(messages(), QStringList{c.message});
     }
-    // Undo takes back a whole Replace All at once.
-    setText("x x x x");
-    search("x", "y");
-    press("ReplaceAllButton");
-    editor().undo();
-    EXPECT_EQ(text(), "x x x x");
 }
 
-TEST_F(Composer, WholeWordsEndAtBlanksAndLineEndsOnly)
+TEST_F(Composer, ReplaceAllOverAThousandWholeWordsIsOneStepToUndo)
+{
+    QString original;
+    for (int line = 0; line < 500; ++line)
+        original += QStringLiteral("The cat, then (cat) again; cats and concat stay %1.\n").arg(line);
+    setText(original, int(original.size() / 2));
+    search("Cat", "dog", true);
+    press("ReplaceAllButton");
+    EXPECT_EQ(messages(), QStringList{"Replaced 1000 occurrences."});
+    EXPECT_EQ(text().count("(dog)"), 500);
+    EXPECT_EQ(text().count("cat"), 1000); // in cats and concat
+    editor().undo();
+    EXPECT_EQ(text(), original);
+    editor().redo();
+    EXPECT_EQ(text().count("dog"), 1000);
+}
+
+TEST_F(Composer, WholeWordsAreBoundedByAllButLettersDigitsAndTheUnderscore)
 {
     const struct {
-        const char* text;
+        QString text;
         int caret;
         int found; // -1: not found
     } cases[] = {
@@ -169,19 +186,41 @@ TEST_F(Composer, WholeWordsEndAtBlanksAndLineEndsOnly)
         {"foo\nbar baz", 0, 4}, // start of a line
         {"foo bar\nbaz", 0, 4}, // end of a line
         {"bars bar", 0, 5},
-        {"foo\tbar", 0, -1},    // a tab is no word boundary
-        {"bar, barb", 0, -1},   // nor is punctuation
+        {"foo\tbar", 0, 4},     // tab
+        {"bar, barb", 0, 0},    // punctuation
+        {"(bar)", 0, 1},        // brackets
+        {"[bar] {x}", 0, 1},
+        {"x,bar,y", 0, 2},      // commas
+        {"\"bar\".", 0, 1},     // quotes and a full stop
+        {"a-bar-b", 0, 2},
+        {"1bar bar2 bar", 0, 10},   // digits are word characters
+        {"_bar bar_ bar", 0, 10},   // and so is the underscore
+        {QString::fromUtf8("\xc3\xa9""bar bar\xc3\xb1 bar"), 0, 10}, // letters beyond ASCII
+        {QString::fromUtf8("\xd0\x96""bar bar"), 0, 5},            // Cyrillic
+        {QString::fromUtf8("bar\xcc\x81 bar"), 0, 5},              // a combining accent belongs to the word
+        {QString::fromUtf8("\xf0\x9d\x90\x80""bar bar"), 0, 6},    // a letter outside the BMP, before
+        {QString::fromUtf8("bar\xf0\x9d\x90\x80 bar"), 0, 6},      // and after
+        {QString::fromUtf8("\xc2\xa0""bar\xe2\x80\x94"), 0, 1},    // no-break space, dash
+        {"barbar", 0, -1},
     };
     for (const auto& c : cases) {
-        setText(QLatin1String(c.text), c.caret);
+        setText(c.text, c.caret);
         prompts.clear();
         search("bar", QString(), true);
         press("FindNextButton");
         if (c.found < 0)
-            EXPECT_EQ(messages(), QStringList{"\"bar\" cannot be found"}) << c.text;
+            EXPECT_EQ(messages(), QStringList{"\"bar\" cannot be found"}) << c.text.toStdString();
         else
-            EXPECT_EQ(selection(), (Selection{c.found, "bar"})) << c.text;
+            EXPECT_EQ(selection(), (Selection{c.found, "bar"})) << c.text.toStdString();
     }
+
+    setText("cat! cat. (cat) cat,cat\ncat concat cats", 12);
+    prompts.clear();
+    search("cat", "dog", true);
+    press("ReplaceAllButton");
+    EXPECT_EQ(text(), "dog! dog. (dog) dog,dog\ndog concat cats");
+    EXPECT_EQ(messages(), QStringList{"Replaced 6 occurrences."});
+
     // The character before an occurrence may be the end of a replacement.
     setText("   ");
     search(" ", "x", true);
@@ -334,6 +373,75 @@ TEST_F(Composer, CloseHidesAndKeepsTheText)
     form.show();
     EXPECT_EQ(text(), "draft");
     EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(Composer, ClosingOrOpeningOverUnsavedChangesAsksFirst)
+{
+    using Answer = Prompts::Answer;
+    const QString draft = dir.write("draft.ems", "Subject\r\nbody\r\n");
+    const QString other = dir.write("other.ems", "Other\r\n");
+    const QString question = "Save changes to " + draft + "?";
+    const struct {
+        const char* name;
+        bool byFrame; // the frame's close box, else the Close button
+        Answer answer;
+        QString saveAs; // the save dialog's answer on Yes; empty: cancelled
+        bool closed;
+        QByteArray fileAfter;
+    } closing[] = {
+        {"cancel", false, Answer::Cancel, "", false, "Subject\r\nbody\r\n"},
+        {"no", true, Answer::No, "", true, "Subject\r\nbody\r\n"},
+        {"yes", false, Answer::Yes, draft, true, "Subject\r\nbody, edited\r\n"},
+        {"yes, then a cancelled save", true, Answer::Yes, "", false, "Subject\r\nbody\r\n"},
+    };
+    for (const auto& c : closing) {
+        SCOPED_TRACE(c.name);
+        dir.write("draft.ems", "Subject\r\nbody\r\n");
+        prompts.choices = {Answer::No}; // what an earlier case left unsaved goes
+        prompts.files << draft;
+        click("ToolbarButton973");
+        ASSERT_FALSE(form.hasUnsavedChanges());
+        QTextCursor end = editor().textCursor();
+        end.setPosition(12);
+        end.insertText(", edited");
+        form.show();
+        prompts.clear();
+        prompts.choices = {c.answer};
+        prompts.files = {c.saveAs};
+        if (c.byFrame)
+            form.close();
+        else
+            click("ToolbarButton972");
+        EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{question});
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        EXPECT_EQ(text(), "Subject\nbody, edited\n");
+        EXPECT_EQ(dir.read("draft.ems"), c.fileAfter);
+        prompts.files.clear();
+    }
+
+    // Open over an edited message: Cancel keeps it and shows no dialog, No
+    // opens the other file.
+    prompts.clear();
+    prompts.choices = {Answer::Cancel, Answer::No};
+    prompts.files = {other};
+    click("ToolbarButton973");
+    EXPECT_EQ(text(), "Subject\nbody, edited\n");
+    EXPECT_EQ(prompts.asked.size(), 1); // the question only
+    click("ToolbarButton973");
+    EXPECT_EQ(text(), "Other\n");
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList(2, question));
+    // Opened and not changed since: closing asks nothing.
+    prompts.clear();
+    click("ToolbarButton972");
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    // Text typed over the instructions, never opened from a file.
+    ComposerWindow fresh;
+    fresh.show();
+    fresh.editor()->insertPlainText("A new message");
+    fresh.close();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{"Save changes to Untitled?"});
+    EXPECT_TRUE(fresh.isVisible());
 }
 
 TEST_F(Composer, EveryControlHasAnAccessibleName)

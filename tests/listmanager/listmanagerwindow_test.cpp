@@ -85,34 +85,43 @@ TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
     }
 }
 
-TEST_F(ListManager, AddRefusesWithTwoMessagesOrSilently)
+TEST_F(ListManager, AddTrimsAndRefusesWithAMessageOrSilently)
 {
+    const QString blank = "Your address contains a blank character";
     const struct {
-        const char* text;
-        const char* message; // "" for none
-        bool added;
+        QString text;
+        QString message; // empty for none
+        QString added;   // empty when nothing is added
     } cases[] = {
-        {"Type in start of email address to find...", "Your addres is missing the @ character", false},
-        {"bob.example.org", "Your addres is missing the @ character", false},
-        {"bob@example", "Your addres is missing the . character", false},
-        {"@example.org", "", false},
-        {".bob@example", "", false},
-        {"bob@example.org", "", true},
-        {"bob.smith@org", "", true}, // the order of "." and "@" does not matter
-        {"bob@example.org", "", true}, // the same entry again
+        {"Type in start of email address to find...", "Your addres is missing the @ character", ""},
+        {"bob.example.org", "Your addres is missing the @ character", ""},
+        {"bob@example", "Your addres is missing the . character", ""},
+        {"@example.org", "", ""},
+        {".bob@example", "", ""},
+        {"  @example.org ", "", ""}, // trimmed, it begins with "@"
+        {"bob@example.org", "", "bob@example.org"},
+        {"bob.smith@org", "", "bob.smith@org"}, // the order of "." and "@" does not matter
+        {"bob@example.org", "", "bob@example.org"}, // the same entry again
+        {"  sp@example.org  ", "", "sp@example.org"}, // blanks around go
+        {"\tsp@example.org\n", "", "sp@example.org"},
+        {"a b@example.org", blank, ""},               // a blank inside is refused
+        {" a\tb@example.org ", blank, ""},
+        {QString::fromUtf8("a\xc2\xa0""b@example.org"), blank, ""}, // a no-break space too
+        {"a b", "Your addres is missing the @ character", ""}, // the first rules come first
     };
     QStringList expected;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         prompts.clear();
         const QString countBefore = count();
-        add(QLatin1String(c.text));
-        if (c.added)
-            expected << QLatin1String(c.text);
-        EXPECT_EQ(prompts.allTexts(), *c.message ? QStringList{c.message} : QStringList{}) << c.text;
-        EXPECT_EQ(form.entries(), expected) << c.text;
+        add(c.text);
+        if (!c.added.isEmpty())
+            expected << c.added;
+        EXPECT_EQ(prompts.allTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(form.entries(), expected);
         // A message stops the command before the count; a silent refusal
         // still refreshes it.
-        EXPECT_EQ(count(), *c.message ? countBefore : "Count: " + QString::number(expected.size())) << c.text;
+        EXPECT_EQ(count(), c.message.isEmpty() ? "Count: " + QString::number(expected.size()) : countBefore);
     }
 }
 
@@ -126,9 +135,10 @@ TEST_F(ListManager, SortIsForGoodAndLaterEntriesTakeTheirPlaces)
     add("Bravo@b.org");
     EXPECT_EQ(form.entries(),
               (QStringList{"alpha@a.org", "Bravo@b.org", "Charlie@c.org", "delta@d.org", "echo@e.org"}));
+    prompts.choices = {Prompts::Answer::No}; // the edited list is not kept
     open(QStringList{"zulu@z.org", "Mike@m.org", "kilo@k.org"});
     EXPECT_EQ(form.entries(), (QStringList{"kilo@k.org", "Mike@m.org", "zulu@z.org"}));
-    EXPECT_TRUE(prompts.allTexts().isEmpty());
+    EXPECT_EQ(prompts.allTexts(), QStringList{"Save changes to " + dir.path("list.ema") + "?"});
 }
 
 TEST_F(ListManager, DupesKeepsTheFirstSpellingAndSorts)
@@ -145,6 +155,7 @@ TEST_F(ListManager, DupesKeepsTheFirstSpellingAndSorts)
         {{"a@x.org", "a@x.org"}, {"a@x.org", "a@x.org"}, ""}, // fewer than three: nothing
     };
     for (const auto& c : cases) {
+        prompts.choices = {Prompts::Answer::No}; // the last case's result is not kept
         open(c.entries);
         prompts.clear();
         click("ToolbarButton978");
@@ -167,6 +178,9 @@ TEST_F(ListManager, TestShowsEveryCheckThatHits)
         {{"ab"}, {warning(0, "ab"), warning(0, "ab"), warning(0, "ab")}},
         {{"ok@x.org", "x@yz", "a.b"}, {warning(1, "x@yz"), warning(2, "a.b"), warning(2, "a.b")}},
         {{"ok@x.org"}, {"No problems found in list."}},
+        {{" c@d.org", "a b@x.org", "ok@x.org", "e@f.org\t"},
+         {warning(0, " c@d.org"), warning(1, "a b@x.org"), warning(3, "e@f.org\t")}}, // blanks anywhere
+        {{"a b"}, {warning(0, "a b"), warning(0, "a b"), warning(0, "a b"), warning(0, "a b")}},
         {{}, {}},
     };
     for (const auto& c : cases) {
@@ -178,7 +192,7 @@ TEST_F(ListManager, TestShowsEveryCheckThatHits)
     }
 }
 
-TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntry)
+TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
 {
     click("ToolbarButton974"); // empty list: not even the question
     EXPECT_TRUE(prompts.asked.isEmpty());
@@ -191,10 +205,14 @@ TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntry)
     click("ToolbarButton974");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
     EXPECT_EQ(count(), "Count: 2");
+    EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "Delete the selected address?"));
+
+    // Without a selection Delete does nothing at all.
+    prompts.clear();
     list()->clearSelection();
     click("ToolbarButton974");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
-    EXPECT_EQ(prompts.texts(Kind::Question), QStringList(3, "Delete the selected address?"));
+    EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
 TEST_F(ListManager, ViewLogShowsTheLogAndTheSecondClickHidesIt)
@@ -318,6 +336,87 @@ TEST_F(ListManager, CloseHidesAndKeepsTheContents)
     EXPECT_FALSE(form.isVisible());
     form.show();
     EXPECT_EQ(form.entries(), QStringList{"a@x.org"});
+}
+
+TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
+{
+    using Answer = Prompts::Answer;
+    const QByteArray original = "a@x.org\r\nb@x.org\r\n";
+    const QString path = dir.path("list.ema");
+    const QString question = "Save changes to " + path + "?";
+    const QString other = dir.write("other.ema", "o@x.org\r\n");
+    const struct {
+        const char* name;
+        bool byFrame;          // the frame's close box, else the Close button
+        Answer answer;
+        QString saveAs;        // the save dialog's answer on Yes; empty: cancelled
+        bool closed;
+        QByteArray fileAfter;  // list.ema afterwards
+    } closing[] = {
+        {"cancel", false, Answer::Cancel, "", false, original},
+        {"no", true, Answer::No, "", true, original},
+        {"yes", false, Answer::Yes, path, true, "a@x.org\r\nb@x.org\r\nc@x.org\r\n"},
+        {"yes, then a cancelled save", true, Answer::Yes, "", false, original},
+    };
+    for (const auto& c : closing) {
+        SCOPED_TRACE(c.name);
+        open(original);
+        add("c@x.org");
+        form.show();
+        prompts.clear();
+        prompts.choices = {c.answer};
+        if (c.answer == Answer::Yes)
+            prompts.files << c.saveAs;
+        if (c.byFrame)
+            form.close();
+        else
+            click("ToolbarButton973");
+        EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{question});
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org", "c@x.org"}));
+        EXPECT_EQ(dir.read("list.ema"), c.fileAfter);
+        // A saved list closes without a question; one closed with No keeps
+        // its changes, and the question comes again.
+        prompts.clear();
+        form.show();
+        click("ToolbarButton973");
+        EXPECT_EQ(prompts.texts(Kind::YesNoCancel).size(), c.fileAfter == original ? 1 : 0);
+        if (form.hasUnsavedChanges())
+            prompts.choices = {Answer::No}; // for the next Open List
+    }
+
+    // Open List over an edited list: Cancel keeps it and shows no dialog,
+    // No opens the other file.
+    open(original);
+    prompts.clear();
+    click("ToolbarButton976"); // sorting a sorted list changes nothing
+    open(original);
+    EXPECT_TRUE(prompts.texts(Kind::YesNoCancel).isEmpty());
+    list()->setCurrentRow(0);
+    prompts.answers = {true};
+    click("ToolbarButton974");
+    prompts.clear();
+    prompts.choices = {Answer::Cancel, Answer::No};
+    prompts.files << other;
+    click("ToolbarButton971");
+    EXPECT_EQ(form.entries(), QStringList{"b@x.org"});
+    EXPECT_EQ(prompts.asked.size(), 1); // the question only
+    click("ToolbarButton971");
+    EXPECT_EQ(form.entries(), QStringList{"o@x.org"});
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList(2, question));
+
+    // A list that never came from a file is Untitled; deleting what was
+    // added brings it back to no changes.
+    ListManagerWindow fresh;
+    QLineEdit* freshEdit = fresh.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    freshEdit->setText("n@x.org");
+    fresh.onAddEntry();
+    prompts.clear();
+    fresh.show();
+    fresh.close();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{"Save changes to Untitled?"});
+    EXPECT_TRUE(fresh.isVisible());
+    EXPECT_TRUE(fresh.hasUnsavedChanges());
 }
 
 TEST_F(ListManager, EveryControlHasAnAccessibleName)

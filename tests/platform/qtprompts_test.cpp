@@ -42,6 +42,8 @@ TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
          QMessageBox::Ok},
         {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "Information", "Sure?",
          QMessageBox::Information, B(QMessageBox::Yes | QMessageBox::No)},
+        {"yes, no or cancel", [&] { EXPECT_EQ(real.yesNoCancel("Save?"), Prompts::Answer::Yes); }, "SkyvaneMailer",
+         "Save?", QMessageBox::Question, B(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)},
         {"error report", [] { runGuarded([] { throw AppError("Cannot open file /x"); }); }, "SkyvaneMailer",
          "Cannot open file /x.", QMessageBox::Critical, QMessageBox::Ok},
     };
