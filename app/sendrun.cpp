@@ -13,23 +13,40 @@
 
 namespace {
 
-// The body rows as the client takes them: a row longer than the client's
-// line buffer goes as several lines, so that nothing is lost. The client
-// itself keeps every line on the wire within what SMTP allows.
+// The body rows as the client takes them, in UTF-8: a row longer than the
+// client's line buffer goes in pieces that fill it, and the piece after a
+// full one continues the row (an empty one when nothing is left). The
+// client itself keeps every line on the wire within what SMTP allows.
 QList<QByteArray> linesToSend(const QStringList& rows)
 {
     constexpr qsizetype bufferLine = TCustomSmtpClient::MaxLineLength;
     QList<QByteArray> lines;
     lines.reserve(rows.size());
     for (const QString& row : rows) {
-        const QByteArray text = row.toLatin1();
+        const QByteArray text = row.toUtf8();
         qsizetype at = 0;
         do {
             lines.append(text.mid(at, bufferLine));
             at += bufferLine;
-        } while (at < text.size());
+        } while (at <= text.size());
     }
     return lines;
+}
+
+// What the client may promise of the body, so that it picks the plainest
+// transfer encoding that keeps every row as it is.
+TSmtpBodyText bodyTextOf(const QStringList& rows)
+{
+    constexpr qsizetype maxWireLine = TCustomSmtpClient::MaxWireLineLength;
+    TSmtpBodyText kind = btAscii;
+    for (const QString& row : rows) {
+        const QByteArray text = row.toUtf8();
+        if (text.size() > maxWireLine)
+            return btAnyText;
+        if (text.size() != row.size())
+            kind = btShortLines;
+    }
+    return kind;
 }
 
 // An address, or a server's reason, as the display and the log show it. The
@@ -207,6 +224,7 @@ bool SendRun::sendTo(const QString& address)
         m_client.HdrSubject = m_window.subject();
         m_client.FromName = m_window.fromAddress();
         m_client.SetEmailFiles({});
+        prepareBody();
         return m_client.SendMailSync();
     } catch (const std::exception& e) {
         writeCaught(e);
@@ -278,17 +296,22 @@ void SendRun::writeCaught(const std::exception& error)
     m_log.write(QString::fromUtf8(error.what()));
 }
 
+// The rows are read for each recipient, so each gets the body of that
+// moment, and the header declares what they are; the lines are made anew
+// only when the rows have changed.
+void SendRun::prepareBody()
+{
+    const QStringList rows = m_window.bodyRows();
+    if (rows != m_sentRows) {
+        m_bodyLines = linesToSend(rows);
+        m_sentRows = rows;
+    }
+    m_client.BodyText = bodyTextOf(rows);
+    m_client.CharSet = m_client.BodyText == btAscii ? QStringLiteral("us-ascii") : QStringLiteral("utf-8");
+}
+
 void SendRun::getData(int lineNum, char* msgLine, int maxLen, bool& more)
 {
-    // The rows are read when the body starts, so each recipient gets the
-    // body of that moment; the lines are made anew only when it has changed.
-    if (lineNum == 1) {
-        const QStringList rows = m_window.bodyRows();
-        if (rows != m_sentRows) {
-            m_bodyLines = linesToSend(rows);
-            m_sentRows = rows;
-        }
-    }
     if (lineNum < 1 || lineNum > m_bodyLines.size()) {
         more = false;
         return;

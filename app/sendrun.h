@@ -93,6 +93,7 @@ private:
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
 
+    void prepareBody();
     void getData(int lineNum, char* msgLine, int maxLen, bool& more);
     void echo(const QString& line);
 

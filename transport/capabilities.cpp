@@ -19,6 +19,10 @@ SmtpCapabilities parseEhloReply(const QStringList& lines)
             for (const QString& m : std::as_const(mechanisms))
                 if (!caps.auth.contains(m))
                     caps.auth.append(m);
+        } else if (keyword == QLatin1String("8BITMIME")) {
+            caps.eightBitMime = true;
+        } else if (keyword == QLatin1String("SMTPUTF8")) {
+            caps.smtpUtf8 = true;
         } else if (keyword == QLatin1String("SIZE")) {
             bool ok = false;
             const qint64 limit = words.value(1).toLongLong(&ok);

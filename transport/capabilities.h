@@ -10,6 +10,8 @@ struct SmtpCapabilities {
     bool startTls = false;  // STARTTLS (RFC 3207)
     QStringList auth;       // AUTH mechanisms, upper case (RFC 4954)
     qint64 size = -1;       // SIZE (RFC 1870): the largest message; 0 no fixed limit; -1 not offered
+    bool eightBitMime = false; // 8BITMIME (RFC 6152)
+    bool smtpUtf8 = false;  // SMTPUTF8 (RFC 6531)
 };
 
 // The capabilities in the lines of a 250 reply to EHLO, codes included.

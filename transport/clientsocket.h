@@ -94,4 +94,7 @@ public:
     // The machine's host name; SocketException "Winsock.GetHostName failed"
     // when it cannot be read.
     virtual QString LocalHostName() const = 0;
+    // The address of this end of the open connection, as text (an IPv4
+    // address in dotted form); empty when there is no connection.
+    virtual QString LocalAddress() const = 0;
 };

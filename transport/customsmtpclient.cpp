@@ -13,6 +13,7 @@
 #include "customsmtpclient.h"
 
 #include "transport/eventerrors.h"
+#include "transport/headertext.h"
 #include "transport/qtclientsocket.h"
 #include "transport/smtptext.h"
 #include "transport/socketerrors.h"
@@ -28,6 +29,7 @@ const char* const AlreadyConnected = "SMTP component already connected";
 const char* const NoRecipient = "RcptName list is empty";
 const char* const BadCommand = "SMTP command holds a line break or NUL";
 const char* const BadHeader = "Header line holds a line break or NUL";
+const char* const NoSmtpUtf8 = "The server does not accept international addresses (SMTPUTF8)";
 
 // The result of a final reply line that is not accepted. A line without a
 // usable code (none, 0, or one the 16-bit completion would turn into 0)
@@ -100,6 +102,7 @@ void TCustomSmtpClient::TriggerStateChange()
 
 void TCustomSmtpClient::TriggerGetData(int LineNum, char* MsgLine, int MaxLen, bool& More)
 {
+    m_textLine = bool(OnGetData); // the text is encoded as the header declared it
     if (OnGetData)
         OnGetData(this, LineNum, MsgLine, MaxLen, More);
     else
@@ -183,6 +186,7 @@ void TCustomSmtpClient::Connect()
     m_requestDoneFlag = false;
     m_reply.clear();
     m_requestResult = 0;
+    m_eightBitBody = false;
     SetState(csDnsLookup);
     m_socket->OnDataSent = nullptr;
     m_socket->DnsLookup(Host); // a dotted address is answered inside this call
@@ -447,7 +451,7 @@ void TCustomSmtpClient::ExecCommand(Awaiting awaiting, const QString& text, cons
 
 void TCustomSmtpClient::SendCommand(const QString& Cmd)
 {
-    SendLine(Cmd, Cmd.toLatin1());
+    SendLine(Cmd, Cmd.toUtf8()); // only an SMTPUTF8 address is not ASCII
 }
 
 // The events see shown; line goes to the server.
@@ -530,9 +534,39 @@ void TCustomSmtpClient::Vrfy()
     ExecCommand(Awaiting::Vrfy, QStringLiteral("VRFY ") + HdrTo);
 }
 
+// The parameters say what the transaction carries: an 8-bit body the caller
+// declared short-lined (RFC 6152), international addresses (RFC 6531).
 void TCustomSmtpClient::MailFrom()
 {
-    ExecCommand(Awaiting::MailFrom, QStringLiteral("MAIL FROM:<") + smtptext::trimmed(FromName) + QLatin1Char('>'));
+    CheckReady();
+    CheckConnected();
+    const QString from = headertext::addrSpec(FromName);
+    const QStringList addresses = QStringList{from} + RcptName;
+    if (FailsInternational(rqMailFrom, addresses))
+        return;
+    const bool eightBit = BodyText == btShortLines && m_capabilities.eightBitMime;
+    QString command = QStringLiteral("MAIL FROM:<") + headertext::asciiDomain(from) + QLatin1Char('>');
+    if (eightBit)
+        command += QLatin1String(" BODY=8BITMIME");
+    if (std::any_of(addresses.cbegin(), addresses.cend(), headertext::needsSmtpUtf8))
+        command += QLatin1String(" SMTPUTF8");
+    ExecCommand(Awaiting::MailFrom, command);
+    m_eightBitBody = eightBit;
+}
+
+// An address with a non-ASCII local part cannot go to a server that does
+// not offer SMTPUTF8: the request fails before anything is sent, so that a
+// run counts the recipient and goes on.
+bool TCustomSmtpClient::FailsInternational(TSmtpRequest kind, const QStringList& addresses)
+{
+    if (m_capabilities.smtpUtf8)
+        return false;
+    for (const QString& address : addresses)
+        if (headertext::needsSmtpUtf8(headertext::addrSpec(address))) {
+            FailAtOnce(kind, QString::fromLatin1(NoSmtpUtf8));
+            return true;
+        }
+    return false;
 }
 
 void TCustomSmtpClient::RcptTo()
@@ -542,6 +576,8 @@ void TCustomSmtpClient::RcptTo()
     CheckReady();
     CheckConnected();
     CheckStepArguments({Step::RcptTo}); // every recipient, before the first is sent
+    if (FailsInternational(rqRcptTo, RcptName))
+        return;
     m_itemIndex = -1;
     RcptToNext();
 }
@@ -550,7 +586,8 @@ void TCustomSmtpClient::RcptToNext()
 {
     ++m_itemIndex;
     ExecCommand(Awaiting::RcptTo,
-                QStringLiteral("RCPT TO:<") + smtptext::trimmed(RcptName[m_itemIndex]) + QLatin1Char('>'));
+                QStringLiteral("RCPT TO:<") + headertext::asciiDomain(headertext::addrSpec(RcptName[m_itemIndex]))
+                    + QLatin1Char('>'));
 }
 
 // A rejected recipient does not stop the others: the reply to the last one

@@ -43,13 +43,14 @@ public:
     // Properties.
     QString Host;                                  // host name or dotted IPv4 address
     QString Port = QStringLiteral("smtp");         // port number or service name
-    QString SignOn;                                // sent with HELO; the local host name when empty
-    QString FromName;                              // MAIL FROM address
+    QString SignOn;                                // the EHLO name when it is a domain or address literal
+    QString FromName;                              // MAIL FROM address ("<…>" taken from "Name <…>")
     QStringList RcptName;                          // RCPT TO addresses, in order
-    QString HdrFrom;                               // the From header line
-    QString HdrTo;                                 // the To header line and the VRFY argument
-    QString HdrSubject;                            // the Subject header line
-    QString CharSet = QStringLiteral("iso-8859-1"); // charset of the Content-Type header line
+    QString HdrFrom;                               // the From header: an address, or "Name <address>"
+    QString HdrTo;                                 // the To header (as HdrFrom) and the VRFY argument
+    QString HdrSubject;                            // the Subject header, any Unicode text
+    QString CharSet = QStringLiteral("utf-8");     // charset of the body's Content-Type
+    TSmtpBodyText BodyText = btAnyText;            // what the body lines are known to be
     qint32 Tag = 0;                                // free for the user
     TSmtpSecurity Security = smtpSecurityNone;
     QString AuthUser;                              // AUTH in OpenSession when not empty
@@ -69,6 +70,8 @@ public:
     int StatusCode() const { return m_statusCode; }
     // 0 while the current request succeeds, else the code that failed it.
     int RequestResult() const { return m_requestResult; }
+    // The body's Content-Transfer-Encoding: "7bit", "8bit" or "quoted-printable".
+    const char* BodyTransferEncoding() const;
     // What the server offered in its last reply to EHLO (none after HELO).
     const SmtpCapabilities& Capabilities() const { return m_capabilities; }
 
@@ -103,9 +106,13 @@ public:
 
     // The body line limit handed to OnGetData, and the header line buffer's
     // size. A body line longer than the 998 characters SMTP allows on the
-    // wire goes out as several.
+    // wire goes out as several. In quoted-printable a handler that fills
+    // all MaxLen bytes continues that line in its next call, so a line of
+    // any length arrives whole (soft line breaks, RFC 2045 6.7).
     static constexpr int MaxLineLength = 1023;
     static constexpr int LineBufferSize = 1024;
+    // The longest line SMTP allows on the wire, without its CR LF (RFC 5321 4.5.3.1.6).
+    static constexpr int MaxWireLineLength = 998;
 
 protected:
     virtual void TriggerDisplay(const QString& Msg);
@@ -240,7 +247,9 @@ private:
     void LineSent();
     void SendHeaderLine(const QString& text);
     void SendBodyLine();
+    void SendQuotedPrintable();
     void SendBodyPiece(const char* piece, qsizetype size, bool last);
+    bool FailsInternational(TSmtpRequest kind, const QStringList& addresses);
     QString MessageIdDomain() const;
 
     std::unique_ptr<ClientSocket> m_socket;
@@ -261,6 +270,8 @@ private:
     int m_compositeResult = 0;
     int m_itemIndex = -1;          // recipient or header line being sent
     SmtpCapabilities m_capabilities;
+    bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
+    bool m_textLine = false;       // the line being sent came from OnGetData
 
     QStringList m_headerLines;
     int m_dataLineNum = 0;

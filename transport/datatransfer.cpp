@@ -5,12 +5,20 @@
 // fresh pass of the event loop, so the call stack never grows with the
 // message and no copy of the whole message is held.
 //
+// The header is 7-bit (RFC 5322, RFC 2047: see headertext.h). The body is
+// sent as the caller declared it (BodyText): ASCII as it is ("7bit"),
+// short-lined 8-bit text as it is over 8BITMIME ("8bit"), anything else in
+// quoted-printable, which keeps every line whole and every byte intact.
+//
 // No body line on the wire is longer than RFC 5321 allows (4.5.3.1.6):
 // a longer line from OnGetData goes out as several, none of them more than
-// 998 characters after its dot-stuffing (4.5.2).
+// 998 characters after its dot-stuffing (4.5.2), and none cut inside a
+// UTF-8 character.
 #include "transport/customsmtpclient.h"
 
+#include "transport/headertext.h"
 #include "transport/messageheader.h"
+#include "transport/quotedprintable.h"
 #include "transport/smtptext.h"
 
 #include <algorithm>
@@ -18,14 +26,21 @@
 
 namespace {
 
-constexpr qsizetype MaxBodyLine = 998; // characters of a line on the wire, without CR LF
+constexpr qsizetype MaxBodyLine = TCustomSmtpClient::MaxWireLineLength;
 
 // The size of the next piece of a body line, rest being what is left of it:
 // a piece that starts with "." gets one more, so it is one shorter.
 qsizetype pieceSize(const char* rest, qsizetype restLength)
 {
-    const qsizetype size = std::min(MaxBodyLine, restLength);
-    return size == MaxBodyLine && rest[0] == '.' ? size - 1 : size;
+    const qsizetype whole = std::min(MaxBodyLine, restLength);
+    qsizetype size = whole == MaxBodyLine && rest[0] == '.' ? whole - 1 : whole;
+    if (size == restLength)
+        return size;
+    // A cut before a UTF-8 continuation byte moves back to its lead byte.
+    qsizetype back = size;
+    while (back > size - 3 && back > 1 && (uchar(rest[back]) & 0xC0) == 0x80)
+        --back;
+    return (uchar(rest[back]) & 0xC0) == 0xC0 ? back : size;
 }
 
 } // namespace
@@ -39,12 +54,13 @@ QStringList TCustomSmtpClient::CheckedHeader()
 {
     CheckReady();
     CheckConnected();
-    QStringList header = {
-        QStringLiteral("From: ") + HdrFrom,
-        QStringLiteral("To: ") + HdrTo,
-        QStringLiteral("Subject: ") + HdrSubject,
+    QStringList header = headertext::address(QStringLiteral("From"), HdrFrom);
+    header += headertext::address(QStringLiteral("To"), HdrTo);
+    header += headertext::unstructured(QStringLiteral("Subject"), HdrSubject);
+    header += {
         QStringLiteral("Mime-Version: 1.0"),
         QStringLiteral("Content-Type: text/plain; charset=\"") + CharSet + QLatin1Char('"'),
+        QStringLiteral("Content-Transfer-Encoding: ") + QLatin1String(BodyTransferEncoding()),
         QStringLiteral("Date: ") + messageheader::CurrentMessageDate(),
         QStringLiteral("Message-ID: ") + messageheader::NewMessageId(MessageIdDomain()),
     };
@@ -65,10 +81,17 @@ void TCustomSmtpClient::StartData(QStringList header)
     ExecCommand(Awaiting::DataCommand, QStringLiteral("DATA"));
 }
 
+const char* TCustomSmtpClient::BodyTransferEncoding() const
+{
+    if (BodyText == btAscii)
+        return "7bit";
+    return BodyText == btShortLines && m_eightBitBody ? "8bit" : "quoted-printable";
+}
+
 QString TCustomSmtpClient::MessageIdDomain() const
 {
-    const QString domain = messageheader::MessageIdDomain(HdrFrom);
-    if (!domain.isEmpty())
+    const QString domain = messageheader::MessageIdDomain(headertext::asciiDomain(headertext::addrSpec(HdrFrom)));
+    if (!domain.isEmpty() && headertext::isAscii(domain))
         return domain;
     try {
         return m_socket->LocalHostName();
@@ -101,6 +124,7 @@ void TCustomSmtpClient::DataNext()
     if (m_moreData) {
         ++m_dataLineNum;
         m_lineBuffer[0] = '\0'; // a handler that writes nothing sends an empty line
+        m_textLine = false;
         // A failure in here must not end the message with ".", which would
         // deliver it cut short: it reaches RunEventHandler, which drops the
         // connection, so the server discards the message.
@@ -125,7 +149,7 @@ void TCustomSmtpClient::LineSent()
 // so it goes out whole.
 void TCustomSmtpClient::SendHeaderLine(const QString& text)
 {
-    const QByteArray line = text.toLatin1();
+    const QByteArray line = text.toUtf8(); // ASCII, but for SMTPUTF8 addresses (RFC 6532)
     const int size = std::max<int>(LineBufferSize, int(line.size()) + 1);
     if (m_lineBuffer.size() < size_t(size))
         m_lineBuffer.resize(size_t(size));
@@ -142,9 +166,13 @@ void TCustomSmtpClient::SendHeaderLine(const QString& text)
 // go out together.
 void TCustomSmtpClient::SendBodyLine()
 {
+    m_socket->OnDataSent = m_lineSentHook;
+    if (m_textLine && qstrcmp(BodyTransferEncoding(), "quoted-printable") == 0) {
+        SendQuotedPrintable();
+        return;
+    }
     const char* line = m_lineBuffer.data();
     const qsizetype length = qsizetype(strnlen(line, MaxLineLength));
-    m_socket->OnDataSent = m_lineSentHook;
     qsizetype at = 0;
     do {
         const qsizetype size = pieceSize(line + at, length - at);
@@ -153,12 +181,22 @@ void TCustomSmtpClient::SendBodyLine()
     } while (at < length);
 }
 
+// A text line that fills the whole buffer goes on in the next one.
+void TCustomSmtpClient::SendQuotedPrintable()
+{
+    const char* line = m_lineBuffer.data();
+    const qsizetype length = qsizetype(strnlen(line, MaxLineLength));
+    const QList<QByteArray> wire = quotedprintable::encodeLine(QByteArrayView(line, length), length == MaxLineLength);
+    for (qsizetype i = 0; i < wire.size(); ++i)
+        SendBodyPiece(wire[i].constData(), wire[i].size(), i + 1 == wire.size());
+}
+
 // A piece that starts with "." gets one more in front (the transparency of
 // RFC 5321), so that it cannot end the message.
 void TCustomSmtpClient::SendBodyPiece(const char* piece, qsizetype size, bool last)
 {
     const bool stuffed = size > 0 && piece[0] == '.';
-    TriggerDisplay(QStringLiteral("> ") + (stuffed ? QLatin1String(".") : QLatin1String()) + QLatin1String(piece, size));
+    TriggerDisplay(QStringLiteral("> ") + (stuffed ? QLatin1String(".") : QLatin1String()) + QString::fromUtf8(piece, size));
     if (stuffed)
         m_socket->PutDataInSendBuffer(".", 1);
     m_socket->PutDataInSendBuffer(piece, size);

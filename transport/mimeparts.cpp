@@ -2,6 +2,8 @@
 
 #include "platform/pathseparator.h"
 
+#include <QMimeDatabase>
+
 namespace mimeparts {
 
 namespace {
@@ -9,6 +11,20 @@ namespace {
 QByteArray quoted(const QString& text)
 {
     return '"' + text.toLatin1() + '"';
+}
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+}
+
+// A parameter: name="value", or name*=utf-8''value with every byte but the
+// attribute characters of RFC 2231 as %XX.
+QByteArray parameter(const char* name, const QString& value)
+{
+    if (isAscii(value) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\\')))
+        return name + ('=' + quoted(value));
+    return name + ("*=utf-8''" + value.toUtf8().toPercentEncoding("!#$&+^`{|}~"));
 }
 
 } // namespace
@@ -23,29 +39,39 @@ QByteArray MultipartContentType(const QString& boundary)
     return "Content-Type: multipart/mixed;\r\n\tboundary=" + quoted(boundary);
 }
 
-QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet)
+QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet, const char* transferEncoding)
 {
     return {
         "This is a multipart MIME message.",
         "",
         "--" + boundary.toLatin1(),
         "Content-Type: text/plain; charset=" + quoted(charSet),
-        "Content-Transfer-Encoding: 7bit",
+        QByteArray("Content-Transfer-Encoding: ") + transferEncoding,
         "",
     };
 }
 
-QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileName)
+QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileName, const QString& mimeType)
 {
     return {
         "--" + boundary.toLatin1(),
-        "Content-Type: application/octet-stream;",
-        "\tname=" + quoted(fileName),
+        "Content-Type: " + mimeType.toLatin1() + ';',
+        '\t' + parameter("name", fileName),
         "Content-Transfer-Encoding: base64",
         "Content-Disposition: attachment;",
-        "\tfilename=" + quoted(fileName),
+        '\t' + parameter("filename", fileName),
         "",
     };
+}
+
+QString FileMimeType(const QString& path)
+{
+    return QMimeDatabase().mimeTypeForFile(path).name();
+}
+
+QByteArray MultipartTransferEncoding(const char* textEncoding)
+{
+    return QByteArray("Content-Transfer-Encoding: ") + (qstrcmp(textEncoding, "8bit") == 0 ? "8bit" : "7bit");
 }
 
 QList<QByteArray> Closing(const QString& boundary)

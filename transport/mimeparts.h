@@ -16,10 +16,20 @@ QString Boundary(const QDateTime& moment);
 QByteArray MultipartContentType(const QString& boundary);
 
 // Lines 3 to 8 of the message: preamble, first boundary, the text part's header.
-QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet);
+QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet, const char* transferEncoding);
 
-// The boundary and header lines that open the part of one file, ending with the blank line.
-QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileName);
+// The boundary and header lines that open the part of one file, ending with
+// the blank line. The name is a quoted string when it is ASCII, else in the
+// form of RFC 2231 (name*=utf-8''…).
+QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileName, const QString& mimeType);
+
+// The type of the file at path as the system's MIME database knows it,
+// else application/octet-stream.
+QString FileMimeType(const QString& path);
+
+// The Content-Transfer-Encoding of a multipart message whose text part goes in
+// textEncoding: 8bit when it does, else 7bit (every other part is 7-bit).
+QByteArray MultipartTransferEncoding(const char* textEncoding);
 
 // The empty line and the closing boundary after the last file.
 QList<QByteArray> Closing(const QString& boundary);

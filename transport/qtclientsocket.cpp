@@ -454,3 +454,13 @@ QString QtClientSocket::LocalHostName() const
         throw SocketException(QStringLiteral("Winsock.GetHostName failed"));
     return name;
 }
+
+QString QtClientSocket::LocalAddress() const
+{
+    if (m_state != wsConnected)
+        return QString();
+    const QHostAddress address = m_socket.localAddress();
+    bool mapped = false;
+    const QHostAddress v4(address.toIPv4Address(&mapped));
+    return (mapped ? v4 : address).toString();
+}

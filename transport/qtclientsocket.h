@@ -46,6 +46,7 @@ public:
     bool Encrypted() const override;
     QString TlsErrorText() const override;
     QString LocalHostName() const override;
+    QString LocalAddress() const override;
 
 private:
     void lookupAnswered(const QHostInfo& info);

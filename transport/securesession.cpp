@@ -4,6 +4,8 @@
 // events show them as "****".
 #include "transport/customsmtpclient.h"
 
+#include "transport/heloname.h"
+
 namespace {
 
 const char* const NoStartTls = "500 The server does not offer STARTTLS";
@@ -14,11 +16,9 @@ const char* const Hidden = "****";
 
 } // namespace
 
-// With no security and no user name the client speaks as it always has.
+// Every session starts with EHLO (RFC 5321 3.2); HELO only when the server refuses it.
 TCustomSmtpClient::StepList TCustomSmtpClient::OpenSessionSteps() const
 {
-    if (Security == smtpSecurityNone && AuthUser.isEmpty())
-        return {Step::Connect, Step::Helo};
     StepList steps{Step::Connect, Step::Ehlo};
     if (Security == smtpStartTls)
         steps.add(Step::StartTls);
@@ -27,9 +27,18 @@ TCustomSmtpClient::StepList TCustomSmtpClient::OpenSessionSteps() const
     return steps;
 }
 
+// The sign-on text is what the user typed, often a person's name: servers
+// refuse a greeting that is not a domain or an address literal, so such a
+// text gives way to the machine's name, or to the connection's address.
 QString TCustomSmtpClient::HeloName() const
 {
-    return SignOn.isEmpty() ? m_socket->LocalHostName() : SignOn;
+    QString hostName;
+    try {
+        hostName = m_socket->LocalHostName();
+    } catch (const SocketException&) {
+        // the address literal serves
+    }
+    return heloname::choose(SignOn, hostName, m_socket->LocalAddress());
 }
 
 // ---- EHLO ----------------------------------------------------------------
@@ -150,7 +159,8 @@ void TCustomSmtpClient::BeginFailure(TSmtpRequest kind, const QString& text)
         m_requestKind = kind;
     m_requestDoneFlag = false;
     m_lastResponse = text;
-    m_statusCode = parseReplyCode(text.toLatin1()).code; // the server's refusal, or 500 for the client's own
+    const int code = parseReplyCode(text.toLatin1()).code; // the server's refusal, or 500 for the client's own
+    m_statusCode = code > 0 ? code : 500;
     m_requestResult = m_statusCode;
     SetErrorMessage(text);
 }

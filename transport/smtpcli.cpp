@@ -64,7 +64,7 @@ void TSmtpCli::PrepareMime()
         return;
     }
     m_boundary = mimeparts::Boundary(QDateTime::currentDateTime());
-    m_mimeLines = mimeparts::TextPartHeader(m_boundary, CharSet);
+    m_mimeLines = mimeparts::TextPartHeader(m_boundary, CharSet, BodyTransferEncoding());
 }
 
 void TSmtpCli::CloseOpenAttachment()
@@ -78,6 +78,8 @@ void TSmtpCli::TriggerHeaderLine(char* Line, int Size)
 {
     if (!m_boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TYPE:", 13) == 0)
         putLine(Line, Size - 1, mimeparts::MultipartContentType(m_boundary));
+    else if (!m_boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TRANSFER-ENCODING:", 26) == 0)
+        putLine(Line, Size - 1, mimeparts::MultipartTransferEncoding(BodyTransferEncoding()));
     TCustomSmtpClient::TriggerHeaderLine(Line, Size);
 }
 
@@ -107,7 +109,7 @@ void TSmtpCli::TriggerGetData(int /*LineNum: BodyLineNum counts the text body in
         const QString& path = m_emailFiles[m_fileIndex];
         OpenAttachment(m_attachmentFile, path);
         m_fileOpen = true;
-        m_mimeLines = mimeparts::FilePartHeader(m_boundary, mimeparts::PartFileName(path));
+        m_mimeLines = mimeparts::FilePartHeader(m_boundary, mimeparts::PartFileName(path), mimeparts::FileMimeType(path));
         More = true;
         return;
     }

@@ -36,9 +36,17 @@ enum TSmtpClientState {
     csTlsHandshake, // the TLS handshake is running
 };
 
+// What the caller promises of the body lines before they are pulled, so
+// that the header can name their transfer encoding (RFC 2045, RFC 6152).
+enum TSmtpBodyText {
+    btAnyText,    // any bytes, lines of any length: quoted-printable
+    btShortLines, // no line over 998 bytes: 8bit when the server offers 8BITMIME, else quoted-printable
+    btAscii,      // ASCII lines of at most 998 characters: 7bit
+};
+
 // How the session is protected.
 enum TSmtpSecurity {
-    smtpSecurityNone, // plain text, HELO
+    smtpSecurityNone, // plain text
     smtpStartTls,     // plain connection, upgraded by STARTTLS before anything else (RFC 3207)
     smtpTls,          // TLS from the first byte (RFC 8314)
 };

@@ -38,7 +38,7 @@ protected:
     {
         run.start();
         form().fromEdit->setText(QStringLiteral("sender@example.com"));
-        form().signOnEdit->setText(QStringLiteral("tester"));
+        form().signOnEdit->setText(QStringLiteral("tester.example"));
         form().subjectEdit->setText(QStringLiteral("Greetings"));
         form().messageBody->setPlainText(QStringLiteral("Hello,\nthis is the body."));
         form().displayArea->clearLines();
@@ -128,7 +128,7 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
                                      "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
     expectIdle();
-    EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
+    EXPECT_EQ(echo().filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
 
     expectAMessageForEachAlone(server, addresses);
 }

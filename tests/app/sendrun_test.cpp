@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "tests/app/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
+#include "tests/support/strictmail.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
@@ -34,7 +35,7 @@ public:
     TAddressList list;
     QString from = QStringLiteral("sender@example.com");
     QString subjectText = QStringLiteral("Greetings");
-    QString signOnText = QStringLiteral("tester");
+    QString signOnText = QStringLiteral("tester.example");
     QStringList rows = {QStringLiteral("Hello,"), QStringLiteral("this is the body.")};
     QString hostText = QStringLiteral("127.0.0.1");
     QString port;
@@ -165,7 +166,7 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, true, true}));
     expectIdle();
     EXPECT_EQ(prompts.allTexts(), QStringList{"Are you connected to the Internet now?"});
-    EXPECT_EQ(window.echo.filter(QStringLiteral("HELO")), QStringList{"HELO tester"});
+    EXPECT_EQ(window.echo.filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
     EXPECT_EQ(window.echo.filter(QStringLiteral("MAIL FROM")).size(), 3);
     EXPECT_TRUE(window.echo.contains(QStringLiteral("QUIT")));
     EXPECT_EQ(window.serverSettingsApplied, 1);
@@ -179,7 +180,7 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     const QString transcript = server.transcript();
     EXPECT_EQ(transcript.count(QStringLiteral("handling connection")), 1) << transcript.toStdString();
-    EXPECT_EQ(transcript.count(QStringLiteral(">> b'HELO")), 1) << transcript.toStdString();
+    EXPECT_EQ(transcript.count(QStringLiteral(">> b'EHLO")), 1) << transcript.toStdString();
     EXPECT_EQ(transcript.count(QStringLiteral(">> b'QUIT")), 1) << transcript.toStdString();
 }
 
@@ -513,16 +514,18 @@ TEST_F(SendRunTest, BodyRowsArriveWholeAndUnchanged)
 
     const QList<QByteArray> messages = server.messages();
     ASSERT_EQ(messages.size(), 2);
-    // A row over 998 characters goes as lines of at most 998; a piece that
-    // starts with "." is one shorter, for the dot put in front of it. A row
-    // longer than the client's line buffer (1023) reaches it in pieces of
-    // that size, each split again.
-    const QByteArray x = longRow.toLatin1(), y = longDotRow.toLatin1(), w = exactDotRow.toLatin1();
-    EXPECT_EQ(messageBody(messages[0]), ".starts with a dot\r\n" + x.left(998) + "\r\n" + x.mid(998, 25) + "\r\n"
-                                            + x.mid(1023, 998) + "\r\n" + x.mid(2021, 25) + "\r\n" + x.mid(2046)
-                                            + "\r\n" + y.left(997) + "\r\n" + y.mid(997, 26) + "\r\n" + y.mid(1023)
-                                            + "\r\n" + exactRow.toLatin1() + "\r\n" + w.left(997) + "\r\n"
-                                            + w.mid(997) + "\r\n\r\nend\r\n");
+    // A row over 998 characters cannot go as it is: the body goes in
+    // quoted-printable, whose wire lines keep to 76 characters, and a
+    // reader gets every row back whole.
+    EXPECT_TRUE(messages[0].contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    for (const QByteArray& line : messageBody(messages[0]).split('\n'))
+        EXPECT_LE(line.size(), 77); // with its CR
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[0]);
+    EXPECT_EQ(mail.defects, QStringList{});
+    EXPECT_EQ(mail.body, QStringList({".starts with a dot", longRow, longDotRow, exactRow, exactDotRow, "", "end", ""})
+                             .join(QLatin1Char('\n')));
+    // Rows that fit go as they are, dot-stuffed.
+    EXPECT_TRUE(messages[1].contains("\r\nContent-Transfer-Encoding: 7bit\r\n"));
     EXPECT_EQ(messageBody(messages[1]), "");
 }
 
@@ -545,13 +548,13 @@ TEST_F(SendRunTest, TheFieldsAreReadAnewForEveryTransactionAndSession)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
                               + QStringList{"C: MAIL FROM:<other@example.com>", "S: 550 refused", "C: QUIT", "D",
-                                            "S: 220 scripted ready", "C: HELO renamed", "S: 250 hello"}
+                                            "S: 220 scripted ready", "C: EHLO renamed.example", "S: 250 hello"}
                               + quit());
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org"});
     whenSent(client, QStringLiteral("."), 1, [this] {
         window.from = QStringLiteral("other@example.com");
-        window.signOnText = QStringLiteral("renamed");
+        window.signOnText = QStringLiteral("renamed.example");
     });
     sendEmails();
 
@@ -559,4 +562,68 @@ TEST_F(SendRunTest, TheFieldsAreReadAnewForEveryTransactionAndSession)
     EXPECT_EQ(window.progress, (QStringList{"1/0/2", "1/1/2"}));
 }
 
+// Whatever the user types, every message is one a strict reader takes
+// without a defect and reads back exactly: a 7-bit header with encoded-words,
+// a body in 7bit, 8bit (when the server offers 8BITMIME) or quoted-printable.
+TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
+{
+    const QString longWords = QString(QStringLiteral("word ")).repeated(60).trimmed() + QStringLiteral("!!!!");
+    const QString greekWords = QString(QStringLiteral("Ελληνικά ")).repeated(34).trimmed();
+    const struct Case {
+        const char* what;
+        QString name, subject;
+        QStringList rows;
+    } cases[] = {
+        {"ASCII", "Jane Doe", "Hello world", {"Plain text.", "", "Two lines."}},
+        {"ASCII name with specials", "Doe, Jane \"JD\" (home)", "Re: [list] a=b", {"x = y; a=b"}},
+        {"Latin-1", "Zoë Müller", "Café news", {"Grüße aus Köln, señor.", "ÿ and à"}},
+        {"euro and curly quotes", "“Jo” ‘Jay’", "Price: 5 € — “quoted”", {"It costs 5 € „exactly“ ‘now’."}},
+        {"Greek", "Αλέξης", "Καλημέρα κόσμε", {"Γειά σου κόσμε"}},
+        {"Cyrillic", "Иван Петров", "Привет, мир", {"Съешь же ещё этих мягких французских булок"}},
+        {"Chinese", "张伟", "你好，世界", {"我能吞下玻璃而不伤身体。"}},
+        {"Japanese", "山田太郎", "こんにちは世界、カタカナ", {"いろはにほへと ちりぬるを"}},
+        {"Arabic", "محمد", "مرحبا بالعالم", {"أنا قادر على أكل الزجاج"}},
+        {"emoji", "Party 🎉", "Fun 😀🎉 time", {"🎉🎉 and 😀"}},
+        {"300-character subjects", "Jane", longWords, {greekWords}},
+        {"300-character Greek subject", "Jane", greekWords, {"ok"}},
+        {"lines starting with a dot", "Jane", "dots", {".", ".é starts with a dot", "..two", "trailing space "}},
+        {"a 5000-character line", "Jane", "long", {QString(QStringLiteral("ab€ ")).repeated(1250), "ASCII next",
+                                                   QString(5000, QLatin1Char('q'))}},
+    };
+    for (const bool eightBitMime : {true, false}) {
+        TlsSmtpd::Options options = TlsSmtpd::plainOptions();
+        options.eightBitMime = eightBitMime;
+        TlsSmtpd server(options);
+        useServer(server.portText());
+        window.setList({"ann@example.com"});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eightBitMime ? ", 8BITMIME" : ", 7-bit server"));
+            window.from = c.name + QStringLiteral(" <sender@example.com>");
+            window.subjectText = c.subject;
+            window.rows = c.rows;
+            sendEmails();
+            const QList<QByteArray> messages = server.messages();
+            ASSERT_FALSE(messages.isEmpty());
+            const QByteArray& message = messages.last();
+            const QByteArray header = message.left(message.indexOf("\r\n\r\n") + 2);
+            for (const QByteArray& line : header.split('\n')) {
+                EXPECT_LE(line.size(), 79) << line.constData(); // 78 and the CR
+                for (const char byte : line)
+                    EXPECT_LT(uchar(byte), 128) << line.constData();
+            }
+            const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+            EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
+            EXPECT_EQ(mail.subject, c.subject);
+            EXPECT_EQ(mail.fromName, c.name);
+            EXPECT_EQ(mail.fromAddress, "sender@example.com");
+            EXPECT_EQ(mail.body, (c.rows + QStringList{""}).join(QLatin1Char('\n')));
+        }
+        EXPECT_EQ(server.messages().size(), std::size(cases));
+        // 8-bit text goes as it is only where the server takes it.
+        const QString transcript = server.transcript();
+        EXPECT_EQ(transcript.contains(QStringLiteral("BODY=8BITMIME")), eightBitMime) << transcript.toStdString();
+    }
+}
+
 } // namespace
+

@@ -10,14 +10,15 @@ namespace sendrunsupport {
 
 QStringList session()
 {
-    return {"S: 220 scripted ready", "C: HELO tester", "S: 250 hello"};
+    return {"S: 220 scripted ready", "C: EHLO tester.example", "S: 250 hello"};
 }
 
 QStringList transaction(const QString& to)
 {
     return {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: 250 ok",
             "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
-            "C: Subject: Greetings", "C: Mime-Version: 1.0", "C: Content-Type: *", "C: Date: *",
+            "C: Subject: Greetings", "C: Mime-Version: 1.0", "C: Content-Type: *",
+            "C: Content-Transfer-Encoding: 7bit", "C: Date: *",
             "C: Message-ID: *", "C: ", "C: Hello,", "C: this is the body.", "C: ."};
 }
 

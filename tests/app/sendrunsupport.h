@@ -14,7 +14,7 @@ class TlsSmtpd;
 // tests' message, and ways to look at and act in a run.
 namespace sendrunsupport {
 
-// The opening of a session with the sign-on name "tester".
+// The opening of a session with the sign-on name "tester.example".
 QStringList session();
 // The client's side of one transaction from sender@example.com with the
 // subject "Greetings" and the body "Hello," / "this is the body.", up to

@@ -178,7 +178,12 @@ QString MemorySocket::TlsErrorText() const
 
 QString MemorySocket::LocalHostName() const
 {
-    return QStringLiteral("client.memory");
+    return hostName;
+}
+
+QString MemorySocket::LocalAddress() const
+{
+    return m_state == wsConnected ? QStringLiteral("127.0.0.1") : QString();
 }
 
 } // namespace testsupport

@@ -27,6 +27,7 @@ public:
     int lookupError = 0;      // a host name's lookup; a dotted address always succeeds, inside the call
     int connectError = 0;     // Connect
     bool tlsSucceeds = false; // StartTls
+    QString hostName = QStringLiteral("client.memory"); // LocalHostName
 
     // The server's side.
     void serverSends(const QByteArray& bytes);
@@ -53,6 +54,7 @@ public:
     bool Encrypted() const override { return m_encrypted; }
     QString TlsErrorText() const override;
     QString LocalHostName() const override;
+    QString LocalAddress() const override;
 
 private:
     // Runs call from the event loop, unless generation has moved on

@@ -22,9 +22,16 @@ class Store:
     line, one RCPT TO address a line after it). Both are written before the
     end of the data is answered."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, eight_bit_mime):
         self.folder = folder
         self.count = 0
+        self.eight_bit_mime = eight_bit_mime
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if self.eight_bit_mime:
+            return responses
+        return [r for r in responses if r != "250-8BITMIME"]
 
     @staticmethod
     def _write(path, data):
@@ -63,6 +70,8 @@ def main():
                         help="AUTH mechanisms offered, of PLAIN and LOGIN; empty for none")
     parser.add_argument("--auth-required", action="store_true",
                         help="refuse MAIL FROM before a successful AUTH")
+    parser.add_argument("--no-8bitmime", action="store_true", help="leave 8BITMIME out of the EHLO reply")
+    parser.add_argument("--smtputf8", action="store_true", help="offer SMTPUTF8")
     parser.add_argument("--store", help="folder for the messages received")
     parser.add_argument("--transcript", help="file for every command line received")
     args = parser.parse_args()
@@ -88,12 +97,13 @@ def main():
         # Over TLS from the first byte the session is encrypted without STARTTLS.
         auth_require_tls=args.security == "starttls",
         auth_exclude_mechanism={"PLAIN", "LOGIN"} - offered,
+        enable_SMTPUTF8=args.smtputf8,
     )
     if args.security == "starttls":
         options.update(tls_context=context, require_starttls=args.require_starttls)
 
     loop = asyncio.new_event_loop()
-    store = Store(args.store)
+    store = Store(args.store, not args.no_8bitmime)
     server = loop.run_until_complete(loop.create_server(
         lambda: SMTP(store, loop=loop, **options),
         host="127.0.0.1", port=0,

@@ -64,6 +64,10 @@ TlsSmtpd::TlsSmtpd(const Options& options)
         args << QStringLiteral("--require-starttls");
     if (options.authRequired)
         args << QStringLiteral("--auth-required");
+    if (!options.eightBitMime)
+        args << QStringLiteral("--no-8bitmime");
+    if (options.smtpUtf8)
+        args << QStringLiteral("--smtputf8");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SKYVANE_TEST_USER"), testUser());

@@ -37,6 +37,8 @@ public:
         bool requireStartTls = true;       // refuse mail commands before STARTTLS
         QString mechanisms = QStringLiteral("PLAIN,LOGIN"); // AUTH offered; empty for none
         bool authRequired = true;          // refuse MAIL FROM before AUTH
+        bool eightBitMime = true;          // offer 8BITMIME
+        bool smtpUtf8 = false;             // offer SMTPUTF8
     };
 
     static Options plainOptions() { return {Security::None, false, false, QString(), false}; }

@@ -69,7 +69,7 @@ TEST_F(AttachmentsTest, TheMultipartMessageLineByLine)
         "Content-Type: multipart/mixed;", "\tboundary=\"" + b + "\"",
         "", // after the Date and Message-ID lines
         "This is a multipart MIME message.", "",
-        "--" + b, "Content-Type: text/plain; charset=\"iso-8859-1\"", "Content-Transfer-Encoding: 7bit", "",
+        "--" + b, "Content-Type: text/plain; charset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "",
         "hello",
         "", "--" + b, "Content-Type: application/octet-stream;", "\tname=\"a.bin\"",
         "Content-Transfer-Encoding: base64", "Content-Disposition: attachment;", "\tfilename=\"a.bin\"", "",
@@ -85,9 +85,11 @@ TEST_F(AttachmentsTest, TheMultipartMessageLineByLine)
             line.chop(1);
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines.mid(0, 4), QByteArrayList({"From: a@test", "To: b@test", "Subject: files", "Mime-Version: 1.0"}));
-    EXPECT_TRUE(lines[6].startsWith("Date: ") && lines[7].startsWith("Message-ID: ")) << message.constData();
+    // A multipart message is 7-bit as a whole: its text part is quoted-printable.
+    EXPECT_EQ(lines[6], "Content-Transfer-Encoding: 7bit");
+    EXPECT_TRUE(lines[7].startsWith("Date: ") && lines[8].startsWith("Message-ID: ")) << message.constData();
     EXPECT_EQ(lines.mid(4, 2), expected.mid(0, 2));
-    EXPECT_EQ(lines.mid(8), expected.mid(2));
+    EXPECT_EQ(lines.mid(9), expected.mid(2));
     EXPECT_EQ(second64.mid(60).size(), 4);
     EXPECT_TRUE(second64.endsWith("=="));
 }
@@ -161,7 +163,7 @@ TEST_F(AttachmentsTest, AssigningTheListChecksEachEntry)
     client.SetEmailFiles({});
     EXPECT_TRUE(client.EmailFiles().isEmpty());
     client.OnGetData = bodyOf({"plain"});
-    EXPECT_TRUE(send().contains("\r\nContent-Type: text/plain; charset=\"iso-8859-1\"\r\n"));
+    EXPECT_TRUE(send().contains("\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"));
 }
 
 // A message whose body or attachment fails in mid-transfer is never ended

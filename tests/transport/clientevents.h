@@ -23,7 +23,7 @@ struct ClientEvents {
 };
 
 // Points a client at a server on 127.0.0.1 with the tests' usual names:
-// HELO client.test, MAIL FROM:<a@test>, RCPT TO:<b@test>.
+// EHLO client.test, MAIL FROM:<a@test>, RCPT TO:<b@test>.
 void aim(TCustomSmtpClient& client, quint16 port);
 
 // An OnGetData handler that hands out lines, then ends the body.

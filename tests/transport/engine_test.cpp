@@ -19,7 +19,7 @@ using testsupport::ScriptedSmtpServer;
 using Done = std::pair<TSmtpRequest, quint16>;
 
 // The usual start of a session, after the greeting.
-const QStringList Helo = {"C: HELO client.test", "S: 250 mail.test"};
+const QStringList Helo = {"C: EHLO client.test", "S: 250 mail.test"};
 
 QStringList session(const QStringList& more = {})
 {
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
 {
-    ScriptedSmtpServer server({"R: 220-mail.test first\\r\\n220-second\\r\\n220 third\\r\\n", "C: HELO client.test",
+    ScriptedSmtpServer server({"R: 220-mail.test first\\r\\n220-second\\r\\n220 third\\r\\n", "C: EHLO client.test",
                                "S: 250 mail.test"});
     aim(server);
     client.OpenSession();
@@ -75,9 +75,9 @@ TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
     EXPECT_EQ(client.LastResponse(), "250 mail.test");
     EXPECT_EQ(client.ErrorMessage(), "");
     EXPECT_EQ(events.responses, QStringList({"220-mail.test first", "220-second", "220 third", "250 mail.test"}));
-    EXPECT_EQ(events.commands, QStringList({"HELO client.test"}));
+    EXPECT_EQ(events.commands, QStringList({"EHLO client.test"}));
     EXPECT_EQ(events.display, QStringList({"< 220-mail.test first", "< 220-second", "< 220 third",
-                                           "> HELO client.test", "< 250 mail.test"}));
+                                           "> EHLO client.test", "< 250 mail.test"}));
     EXPECT_EQ(events.states, QList<TSmtpClientState>({csDnsLookup, csConnecting, csWaitGreeting, csConnected,
                                                       csBetweenSteps, csWaitReply, csBetweenSteps, csReady}));
 }
@@ -97,7 +97,7 @@ TEST_F(EngineTest, TwoRepliesInOneReadAreHandledOneAfterTheOther)
 
 TEST_F(EngineTest, OnlyTheFinalLineOfAMultiLineReplyIsEvaluated)
 {
-    ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", "S: 550-this line looks bad",
+    ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", "S: 550-this line looks bad",
                                "S: 550-and so does this", "S: 250 but the last one decides"});
     openSession(server);
     EXPECT_EQ(events.responses.size(), 4);
@@ -191,7 +191,7 @@ TEST_F(EngineTest, AFinalLineWithoutAUsableCodeFails)
     for (const char* line : {"hello there", "", "-", "65536 wraps to zero in sixteen bits", "0 zero"}) {
         TCustomSmtpClient fresh;
         ClientEvents seen(fresh);
-        ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", QStringLiteral("S: ") + line});
+        ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", QStringLiteral("S: ") + line});
         fresh.Host = server.host();
         fresh.Port = QString::number(server.port());
         fresh.SignOn = QStringLiteral("client.test");
@@ -213,7 +213,7 @@ TEST_F(EngineTest, AReplyLineThatCannotBeCutFailsTheRequestAndDropsTheSession)
     for (const auto& [reply, text] : cases) {
         TCustomSmtpClient fresh;
         ClientEvents seen(fresh);
-        ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", reply, "D"});
+        ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", reply, "D"});
         fresh.Host = server.host();
         fresh.Port = QString::number(server.port());
         fresh.SignOn = QStringLiteral("client.test");
@@ -420,7 +420,7 @@ TEST_F(EngineTest, AnErrorInsideAnEventFailsTheRequestAndDropsTheSession)
         TSmtpRequest kind;
         const char* errorMessage;
     } const cases[] = {
-        {"a handler that throws", {"S: 220 mail.test", "C: HELO client.test", "S: 250 mail.test", "D"},
+        {"a handler that throws", {"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test", "D"},
          [](TCustomSmtpClient& c, ClientEvents&) {
              c.OnResponse = [](TCustomSmtpClient*, const QString& line) {
                  if (line.startsWith(QLatin1String("250")))
@@ -508,7 +508,7 @@ TEST_F(MemoryEngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
         ASSERT_EQ(seen.done.size(), 1) << what.constData();
         EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << what.constData();
         EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << what.constData();
-        EXPECT_EQ(memory->sent(), "HELO client.test\r\n") << what.constData();
+        EXPECT_EQ(memory->sent(), "EHLO client.test\r\n") << what.constData();
     }
 }
 
@@ -554,6 +554,7 @@ TEST_F(MemoryEngineTest, BodyLinesGoOutInPiecesOfAtMost998Characters)
         expected << c.onWire;
     }
     client.OnGetData = bodyOf(body);
+    client.BodyText = btAscii; // lines as they are: a caller that says so wrongly still gets them cut
     client.OpenSession();
     socket->settle();
     serverSends("220 mail.test\r\n");

@@ -42,6 +42,7 @@ TEST(SyncSmtpCli, SeveralMessagesOnOneSessionArriveAsSent)
         client.FromName = QStringLiteral(" sender@test ");
         client.HdrFrom = QStringLiteral("Sender <sender@test>");
         client.OnGetData = bodyOf(body);
+        client.BodyText = btAscii;
         ASSERT_TRUE(client.OpenSessionSync()) << client.ErrorMessage().toStdString();
         for (int i = 0; i < 3; ++i) {
             client.RcptName = QStringList{QStringLiteral("r%1@test").arg(i)};
@@ -63,16 +64,17 @@ TEST(SyncSmtpCli, SeveralMessagesOnOneSessionArriveAsSent)
     QSet<QByteArray> ids;
     for (int m = 0; m < messages.size(); ++m) {
         const QByteArrayList lines = linesOf(messages[m]);
-        ASSERT_EQ(lines.size(), 8 + body.size()) << messages[m].constData();
+        ASSERT_EQ(lines.size(), 9 + body.size()) << messages[m].constData();
         const QByteArray to = QByteArray("r") + QByteArray::number(m % 3) + "@test";
         EXPECT_EQ(lines.mid(0, 5), QByteArrayList({"From: Sender <sender@test>\r", "To: " + to + "\r",
                                                    "Subject: Message " + QByteArray::number(m % 3) + "\r",
                                                    "Mime-Version: 1.0\r",
-                                                   "Content-Type: text/plain; charset=\"iso-8859-1\"\r"}));
-        EXPECT_TRUE(date.match(QString::fromLatin1(lines[5])).hasMatch()) << lines[5].constData();
-        EXPECT_TRUE(messageId.match(QString::fromLatin1(lines[6])).hasMatch()) << lines[6].constData();
-        ids.insert(lines[6]);
-        EXPECT_EQ(lines[7], "\r");
+                                                   "Content-Type: text/plain; charset=\"utf-8\"\r"}));
+        EXPECT_EQ(lines[5], "Content-Transfer-Encoding: 7bit\r");
+        EXPECT_TRUE(date.match(QString::fromLatin1(lines[6])).hasMatch()) << lines[6].constData();
+        EXPECT_TRUE(messageId.match(QString::fromLatin1(lines[7])).hasMatch()) << lines[7].constData();
+        ids.insert(lines[7]);
+        EXPECT_EQ(lines[8], "\r");
         // The server undid the dot-stuffing: the body is as handed out.
         EXPECT_EQ(messages[m].mid(messages[m].indexOf("\r\n\r\n") + 4), crLfLines(body) + "\r\n");
         EXPECT_EQ(envelopes[m].mailFrom, "sender@test");
@@ -100,7 +102,7 @@ TEST(SyncSmtpCli, WithoutASession)
 
 TEST(SyncSmtpCli, ARejectedRecipientFailsTheMessageAndKeepsTheSession)
 {
-    ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", "S: 250 mail.test",
+    ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test",
                                "C: MAIL FROM:<a@test>", "S: 250 ok", "C: RCPT TO:<b@test>", "S: 550 no such user",
                                "C: QUIT", "S: 221 bye"});
     TSyncSmtpCli client;
@@ -116,7 +118,7 @@ TEST(SyncSmtpCli, ARejectedRecipientFailsTheMessageAndKeepsTheSession)
 // A server that greets and then never answers.
 QStringList silentAfterHelo()
 {
-    return {"S: 220 mail.test", "C: HELO client.test"};
+    return {"S: 220 mail.test", "C: EHLO client.test"};
 }
 
 TEST(SyncSmtpCli, TheTimeLimitAbortsAServerThatStopsAnsweringWithoutSpinning)
@@ -169,7 +171,7 @@ TEST(SyncSmtpCli, OtherHandlersRunDuringTheWait)
 {
     // A request from another handler is refused; the waiting call goes on.
     {
-        ScriptedSmtpServer server({"S: 220 mail.test", "C: HELO client.test", "W: 300", "S: 250 mail.test"});
+        ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", "W: 300", "S: 250 mail.test"});
         TSyncSmtpCli client;
         aim(client, server.port());
         QString refusal;

@@ -13,15 +13,16 @@ using testsupport::ScriptedSmtpServer;
 // A session up to the go-ahead for the data, then more.
 QStringList dataSession(const QStringList& more)
 {
-    return QStringList{"S: 220 mail.test", "C: HELO client.test", "S: 250 mail.test", "C: DATA", "S: 354 go ahead"}
+    return QStringList{"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test", "C: DATA", "S: 354 go ahead"}
            + more;
 }
 
-// Header lines 1 to 7 as the client sends them with the fixture's fields.
+// Header lines 1 to 8 as the client sends them with the fixture's fields.
 QStringList headerLines()
 {
     return {"C: From: a@test", "C: To: b@test", "C: Subject: hi", "C: Mime-Version: 1.0",
-            "C: Content-Type: text/plain; charset=\"iso-8859-1\"", "C: Date: *", "C: Message-ID: <*"};
+            "C: Content-Type: text/plain; charset=\"utf-8\"", "C: Content-Transfer-Encoding: 7bit", "C: Date: *",
+            "C: Message-ID: <*"};
 }
 
 class TransferTest : public ::testing::Test {
@@ -35,6 +36,7 @@ protected:
         client.HdrFrom = QStringLiteral("a@test");
         client.HdrTo = QStringLiteral("b@test");
         client.HdrSubject = QStringLiteral("hi");
+        client.BodyText = btAscii; // the lines as they are, dot-stuffed
         client.OpenSession();
         ASSERT_TRUE(events.waitForDone());
         ASSERT_EQ(events.done.last(), std::make_pair(rqOpenSession, quint16(0)));
@@ -79,9 +81,9 @@ TEST_F(TransferTest, HeaderEventsBodyLinesAndDots)
 
     EXPECT_EQ(data(), 0);
     EXPECT_TRUE(server.finished()) << server.failure().toStdString();
-    EXPECT_EQ(processed.size(), 7);
+    EXPECT_EQ(processed.size(), 8);
     EXPECT_EQ(processed.first(), "From: a@test");
-    EXPECT_EQ(headerSizes, QList<int>(9, 1024)); // seven lines, the handler's, the blank line
+    EXPECT_EQ(headerSizes, QList<int>(10, 1024)); // eight lines, the handler's, the blank line
     EXPECT_EQ(lineNums, QList<int>({1, 2, 3, 4, 5}));
     // Header lines are not traced; body lines are, as sent; "." is a command.
     EXPECT_EQ(events.display.mid(events.display.indexOf("< 354 go ahead") + 1),
@@ -104,6 +106,7 @@ TEST_F(TransferTest, WithoutABodyTheHeaderIsFollowedByTheEnd)
     other.HdrFrom = QStringLiteral("a@test");
     other.HdrTo = QStringLiteral("b@test");
     other.HdrSubject = QStringLiteral("hi");
+    other.BodyText = btAscii;
     other.OnGetData = [](TCustomSmtpClient*, int, char*, int, bool& more) { more = false; };
     other.OpenSession();
     ASSERT_TRUE(seen.waitForDone());
@@ -115,15 +118,17 @@ TEST_F(TransferTest, WithoutABodyTheHeaderIsFollowedByTheEnd)
 }
 
 // A header line that does not fit the usual buffer goes out whole (body
-// lines are cut to the line limit: MemoryEngineTest).
+// lines are cut to the line limit: MemoryEngineTest). The client folds its
+// own fields; a handler's line goes as it is.
 TEST_F(TransferTest, ALongHeaderLineGoesOutWhole)
 {
-    const QString subject(1500, QLatin1Char('s'));
-    QStringList expected = headerLines();
-    expected[2] = QStringLiteral("C: Subject: ") + subject;
-    ScriptedSmtpServer server(dataSession(expected + QStringList{"C: ", "C: .", "S: 250 queued"}));
+    const QString value(1500, QLatin1Char('s'));
+    ScriptedSmtpServer server(
+        dataSession(headerLines() + QStringList{"C: X-Long: " + value, "C: ", "C: .", "S: 250 queued"}));
     openSession(server);
-    client.HdrSubject = subject;
+    client.OnProcessHeader = [&](TCustomSmtpClient*, QStringList& lines) {
+        lines.append(QStringLiteral("X-Long: ") + value);
+    };
     QList<int> headerSizes;
     client.OnHeaderLine = [&](TCustomSmtpClient*, char* line, int size) {
         headerSizes << size;
@@ -131,7 +136,7 @@ TEST_F(TransferTest, ALongHeaderLineGoesOutWhole)
     };
     EXPECT_EQ(data(), 0);
     EXPECT_TRUE(server.finished()) << server.failure().toStdString();
-    EXPECT_EQ(headerSizes[2], int(qstrlen("Subject: ")) + 1500 + 1);
+    EXPECT_EQ(headerSizes[8], int(qstrlen("X-Long: ")) + 1500 + 1);
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+"""Reads one message from standard input as a strict RFC 5322 / MIME parser
+sees it (Python's email package with policy=email.policy.strict, which
+raises on any defect) and prints what a reader gets as JSON: the decoded
+Subject, From display name and address, To address, the text body, and
+the defects found. Exits 0 when the message parsed without a defect."""
+import json
+import sys
+from email import policy
+from email.parser import BytesParser
+
+
+def defects_of(message):
+    found = [repr(d) for d in message.defects]
+    for name, value in message.items():
+        found += ["%s: %r" % (name, d) for d in getattr(value, "defects", ())]
+    for part in message.iter_parts() if message.is_multipart() else ():
+        found += defects_of(part)
+    return found
+
+
+def main():
+    data = sys.stdin.buffer.read()
+    try:
+        message = BytesParser(policy=policy.strict).parsebytes(data)
+        sender = message["From"].addresses[0] if message["From"] else None
+        to = message["To"].addresses[0] if message["To"] else None
+        text = message.get_body(("plain",))
+        result = {
+            "subject": str(message["Subject"]),
+            "fromName": sender.display_name if sender else "",
+            "fromAddress": sender.addr_spec if sender else "",
+            "toAddress": to.addr_spec if to else "",
+            "body": text.get_content() if text is not None else "",
+            "defects": defects_of(message),
+        }
+    except Exception as error:  # the strict policy raises on the first defect
+        result = {"defects": ["%s: %s" % (type(error).__name__, error)]}
+    json.dump(result, sys.stdout)
+    return 1 if result["defects"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
