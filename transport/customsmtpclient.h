@@ -106,6 +106,10 @@ public:
     // wire goes out as several.
     static constexpr int MaxLineLength = 1023;
     static constexpr int LineBufferSize = 1024;
+    // The most of one reply that is kept, in lines and in bytes with their
+    // CR LF; a longer reply fails its request with "500 Reply too long".
+    static constexpr int MaxReplyLines = 1000;
+    static constexpr qsizetype MaxReplyBytes = 64 * 1024;
 
 protected:
     virtual void TriggerDisplay(const QString& Msg);
@@ -191,7 +195,9 @@ private:
     // is the line that goes to the server, and text is only what the events
     // show (credentials as "****").
     void ExecCommand(Awaiting awaiting, const QString& text, const QByteArray& wire = {});
+    void DiscardUnawaitedInput();
     void EvaluateReply();
+    bool KeepReplyLine();
     void SetErrorMessage();
     void SetErrorMessage(const QString& text);
     void StartComposite(TSmtpRequest kind, StepList steps);
@@ -216,6 +222,7 @@ private:
     void DnsLookupDone(int error);
     void SessionConnected(int error);
     void DataAvailable();
+    void TakeReplyLine();
     void SessionClosed(int error);
     void SocketFailure(int error);
     void HandleReplyLine();
@@ -252,6 +259,7 @@ private:
     ReplyReader m_reply;
     QByteArray m_replyLine;        // the reply line being handled, as received
     QStringList m_replyLines;      // every line of the reply in flight
+    qsizetype m_replyBytes = 0;    // their size on the wire
     QString m_lastResponse;
     QString m_errorMessage;
     int m_statusCode = 0;
