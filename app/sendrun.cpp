@@ -126,8 +126,8 @@ void SendRun::sendToList()
     int failed = 0;
     if (openSession()) {
         // The list may be replaced while the client waits: its length is
-        // read anew before every recipient. Once the window has closed the
-        // list is gone and nobody is left to send to.
+        // read anew before every recipient. Once the window is closing
+        // nobody more is sent to.
         for (qsizetype index = 0; !ending() && index < m_window.addressCount(); ++index) {
             if (m_cancelRequested) {
                 m_log.write(kCanceled);
