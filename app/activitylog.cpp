@@ -2,14 +2,16 @@
 
 #include "app/mainwindow.h"
 #include "platform/datetime.h"
-#include "platform/error.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-ActivityLog::ActivityLog(std::function<void(const QString&)> onFailure) : m_onFailure(std::move(onFailure))
+ActivityLog::ActivityLog(std::function<void(const QString&)> onFailure,
+                         std::function<void(const QString&)> onWriteFailure)
+    : m_onFailure(std::move(onFailure)), m_onWriteFailure(std::move(onWriteFailure))
 {
 }
 
@@ -53,8 +55,31 @@ void ActivityLog::write(const QString& text)
     QByteArray line = m_stamp;
     line += text.toUtf8();
     line += "\r\n";
-    if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())
-        throw AppError(QStringLiteral("Stream write error"));
+    const char* from = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, from, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            writeFailed(written < 0 ? errno : ENOSPC);
+            return;
+        }
+        from += written;
+        left -= written;
+    }
+    m_writeFailureReported = false;
+}
+
+// A log that cannot be written must not end what was being logged: the
+// line is lost, and the user is told once, not at every line of a run.
+void ActivityLog::writeFailed(int error)
+{
+    if (m_writeFailureReported)
+        return;
+    m_writeFailureReported = true;
+    if (m_onWriteFailure)
+        m_onWriteFailure(QStringLiteral("Cannot write to the log file %1: %2").arg(m_fileName, qt_error_string(error)));
 }
 
 // The main window's log operations.

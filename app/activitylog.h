@@ -13,8 +13,11 @@
 class ActivityLog {
 public:
     // onFailure receives "Can't create log file " and the path whenever the
-    // file can neither be opened nor created.
-    explicit ActivityLog(std::function<void(const QString&)> onFailure);
+    // file can neither be opened nor created; onWriteFailure receives
+    // "Cannot write to the log file ", the path and the system's reason
+    // once when writes start to fail (again after a write that succeeded).
+    explicit ActivityLog(std::function<void(const QString&)> onFailure,
+                         std::function<void(const QString&)> onWriteFailure = {});
     ~ActivityLog() { close(); }
     ActivityLog(const ActivityLog&) = delete;
     ActivityLog& operator=(const ActivityLog&) = delete;
@@ -29,14 +32,18 @@ public:
     void open();
     void close();
     // Appends the time stamp, the text and CR LF, opening the file first
-    // when it is closed; a line that finds no file is lost. A failing write
-    // throws AppError "Stream write error".
+    // when it is closed. A line that finds no file, or that cannot be
+    // written (a full disk), is lost and costs the caller nothing.
     void write(const QString& text);
 
 private:
+    void writeFailed(int error);
+
     QString m_fileName;
     QByteArray m_encodedName; // m_fileName as open() takes it, made once for the many reopenings
     std::function<void(const QString&)> m_onFailure;
+    std::function<void(const QString&)> m_onWriteFailure;
+    bool m_writeFailureReported = false;
     int m_fd = -1;
     QByteArray m_stamp; // the time stamp of m_stampSecond
     qint64 m_stampSecond = 0;

@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/guard.h"
+#include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/onelineedit.h"
 
@@ -58,7 +59,8 @@ constexpr int kMemoMinimumHeight = 24;
 } // namespace
 
 MainWindow::MainWindow()
-    : m_log([this](const QString& failure) { displayArea->appendLine(failure); })
+    : m_log([this](const QString& failure) { displayArea->appendLine(failure); },
+            [](const QString& failure) { Application::prompts().message(failure); })
 {
     setObjectName(QStringLiteral("DozoRodForm"));
     setWindowTitle(QStringLiteral("Skyvane Bulk Message Mailer V 1.01"));
@@ -351,6 +353,14 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A send run first finishes the transaction in flight, so that it is
+    // counted by what the server did with it; its end closes the window.
+    if (sending()) {
+        event->ignore();
+        m_closeAfterRun = true;
+        m_sendRun->stopForClose();
+        return;
+    }
     Application::setTerminating(true);
     runGuarded([this] { onClose(); });
     QMainWindow::closeEvent(event);

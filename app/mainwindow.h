@@ -239,5 +239,6 @@ private:
     void createSmtpClient();
     std::unique_ptr<SendRunWindow> m_sendRunWindow;
     std::unique_ptr<SendRun> m_sendRun;
+    bool m_closeAfterRun = false; // the window was closed during the run
     MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
 };

@@ -9,6 +9,7 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <optional>
 
@@ -62,6 +63,12 @@ void MainWindow::createSmtpClient()
 
 void MainWindow::onSendEmails()
 {
+    // A close asked for during the run comes once the run has ended, however
+    // it ends (this call also runs nested inside the run, to cancel it).
+    const auto closeAfterRun = qScopeGuard([this] {
+        if (m_closeAfterRun && !sending())
+            close();
+    });
     m_sendRun->sendEmails();
 }
 

@@ -124,6 +124,7 @@ void SendRun::sendEmails()
         return;
     }
     m_cancelRequested = false;
+    m_closing = false;
     m_running = true;
     // However the run ends, also by an error of the log file, it leaves
     // the window idle.
@@ -151,9 +152,9 @@ void SendRun::sendToList()
     bool sessionLost = !openSession();
     if (!sessionLost) {
         // The list may be replaced while the client waits: its length is
-        // read anew before every recipient. Once the window has closed the
-        // list is gone and nobody is left to send to.
-        for (qsizetype index = 0; !Application::terminating() && index < m_window.addressCount(); ++index) {
+        // read anew before every recipient. Once the window is closing
+        // nobody more is sent to.
+        for (qsizetype index = 0; !ending() && index < m_window.addressCount(); ++index) {
             if (m_cancelRequested) {
                 m_log.write(kCanceled);
                 m_log.open();
@@ -241,8 +242,14 @@ bool SendRun::recoverAfterFailure(const QString& address)
     m_window.display(cantSend);
     if (dropSession())
         m_window.enableAbort(false);
-    // Once the window has closed no new session is started.
-    return !Application::terminating() && openSession();
+    // Once the window is closing no new session is started.
+    return !ending() && openSession();
+}
+
+// The window is closing, or the program has ended under the run.
+bool SendRun::ending() const
+{
+    return m_closing || Application::terminating();
 }
 
 // Hands QUIT to the server, then drops the connection. While a transaction

@@ -77,6 +77,10 @@ public:
     // The abort command: once the user agrees, drops the transaction in
     // progress, which then fails; the run goes on with a new session.
     void abortTransaction();
+    // The window is closing: the run stops once the transaction in flight
+    // has ended, without another recipient or session and without
+    // "Canceled".
+    void stopForClose() { m_closing = true; }
 
     // From the start of a run to its end, also while a cancelled run
     // finishes its transaction.
@@ -90,6 +94,7 @@ private:
     bool sendTo(const QString& address);
     bool recoverAfterFailure(const QString& address);
     bool dropSession();
+    bool ending() const;
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
 
@@ -102,6 +107,7 @@ private:
     ActivityLog& m_log;
     bool m_running = false;
     bool m_cancelRequested = false; // a second "Send Emails" asked the run to stop
+    bool m_closing = false;         // stopForClose() was called
     QStringList m_sentRows;         // the rows m_bodyLines were made from
     QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
 };

@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+// The stream as the reader hands it out: a NUL as the two characters \0.
+static QByteArray shownAs(QByteArray stream)
+{
+    return stream.replace('\0', QByteArrayView("\\0"));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -59,15 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 taken += line + "\r\n";
                 continue;
             }
-            if (cut == ReplyReader::Cut::TooLong || cut == ReplyReader::Cut::HasNul) {
+            if (cut == ReplyReader::Cut::TooLong) {
                 // The client drops the session here; the rest starts afresh.
-                taken = expected;
+                taken = shownAs(expected);
                 reader.clear();
             }
             break;
         }
         if (reader.length() < 0 || reader.length() >= ReplyReader::BufferSize
-            || taken != expected.left(expected.size() - reader.length()))
+            || taken != shownAs(expected.left(expected.size() - reader.length())))
             std::abort();
     }
     return 0;

@@ -264,12 +264,8 @@ void TCustomSmtpClient::DataAvailable()
             case ReplyReader::Cut::TooLong:
                 ReplyLineFailure(QStringLiteral("500 Reply line too long"));
                 return;
-            case ReplyReader::Cut::HasNul:
-                ReplyLineFailure(QStringLiteral("500 Reply line holds a NUL byte"));
-                return;
             case ReplyReader::Cut::Line:
-                m_lastResponse = QString::fromLatin1(m_replyLine);
-                TriggerResponse(m_lastResponse);
+                TakeReplyLine();
                 HandleReplyLine();
                 if (m_socket->State() != wsConnected)
                     return; // a handler ended the session; what is left belongs to it
@@ -278,6 +274,12 @@ void TCustomSmtpClient::DataAvailable()
             break; // NeedMore: read again
         }
     }
+}
+
+void TCustomSmtpClient::TakeReplyLine()
+{
+    m_lastResponse = QString::fromLatin1(m_replyLine);
+    TriggerResponse(m_lastResponse);
 }
 
 void TCustomSmtpClient::HandleReplyLine()
@@ -294,8 +296,9 @@ bool TCustomSmtpClient::AwaitsReply() const
            && m_awaiting != Awaiting::ImplicitHandshake;
 }
 
-// A reply line that cannot be cut leaves the reply stream out of step for
-// good: the request in flight fails and the session is dropped.
+// A reply line that cannot be cut, or a reply too long to keep, leaves the
+// reply stream out of step for good: the request in flight fails and the
+// session is dropped.
 void TCustomSmtpClient::ReplyLineFailure(const QString& text)
 {
     m_reply.clear();
@@ -430,6 +433,7 @@ void TCustomSmtpClient::Await(Awaiting awaiting)
 {
     m_awaiting = awaiting;
     m_replyLines.clear();
+    m_replyBytes = 0;
 }
 
 void TCustomSmtpClient::ExecCommand(Awaiting awaiting, const QString& text, const QByteArray& wire)
@@ -438,6 +442,7 @@ void TCustomSmtpClient::ExecCommand(Awaiting awaiting, const QString& text, cons
     CheckConnected();
     if (smtptext::breaksLine(text))
         throw SmtpException(QString::fromLatin1(BadCommand));
+    DiscardUnawaitedInput();
     if (!m_inComposite)
         m_requestKind = RequestOf(awaiting);
     m_requestDoneFlag = false;
@@ -447,6 +452,21 @@ void TCustomSmtpClient::ExecCommand(Awaiting awaiting, const QString& text, cons
         SendCommand(text);
     else
         SendLine(text, wire);
+}
+
+// Whatever the server sent before a command cannot be the reply to it: it
+// is shown as the server's and dropped, so that it never decides the
+// outcome of the command (as before the TLS handshake). A line cut short
+// here goes with it.
+void TCustomSmtpClient::DiscardUnawaitedInput()
+{
+    do {
+        while (m_reply.nextLine(m_replyLine) == ReplyReader::Cut::Line) {
+            TakeReplyLine();
+            TriggerDisplay(QStringLiteral("< ") + m_lastResponse);
+        }
+        m_reply.clear();
+    } while (m_reply.receive([this](char* space, int room) { return m_socket->Receive(space, room); }) > 0);
 }
 
 void TCustomSmtpClient::SendCommand(const QString& Cmd)
@@ -471,7 +491,10 @@ void TCustomSmtpClient::SendLine(const QString& shown, const QByteArray& line)
 void TCustomSmtpClient::EvaluateReply()
 {
     TriggerDisplay(QStringLiteral("< ") + m_lastResponse);
-    m_replyLines.append(m_lastResponse);
+    if (!KeepReplyLine()) {
+        ReplyLineFailure(QStringLiteral("500 Reply too long"));
+        return;
+    }
     const ReplyCode reply = parseReplyCode(m_replyLine);
     m_statusCode = reply.code;
     if (reply.continuation)
@@ -520,6 +543,17 @@ void TCustomSmtpClient::EvaluateReply()
         TriggerRequestDone(0);
         break;
     }
+}
+
+// The reply is kept whole for its final line (EHLO's capabilities), but no
+// server can make it grow without end.
+bool TCustomSmtpClient::KeepReplyLine()
+{
+    m_replyBytes += m_replyLine.size() + 2;
+    if (m_replyLines.size() >= MaxReplyLines || m_replyBytes > MaxReplyBytes)
+        return false;
+    m_replyLines.append(m_lastResponse);
+    return true;
 }
 
 void TCustomSmtpClient::Helo()

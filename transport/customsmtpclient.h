@@ -113,6 +113,10 @@ public:
     static constexpr int LineBufferSize = 1024;
     // The longest line SMTP allows on the wire, without its CR LF (RFC 5321 4.5.3.1.6).
     static constexpr int MaxWireLineLength = 998;
+    // The most of one reply that is kept, in lines and in bytes with their
+    // CR LF; a longer reply fails its request with "500 Reply too long".
+    static constexpr int MaxReplyLines = 1000;
+    static constexpr qsizetype MaxReplyBytes = 64 * 1024;
 
 protected:
     virtual void TriggerDisplay(const QString& Msg);
@@ -198,7 +202,9 @@ private:
     // is the line that goes to the server, and text is only what the events
     // show (credentials as "****").
     void ExecCommand(Awaiting awaiting, const QString& text, const QByteArray& wire = {});
+    void DiscardUnawaitedInput();
     void EvaluateReply();
+    bool KeepReplyLine();
     void SetErrorMessage();
     void SetErrorMessage(const QString& text);
     void StartComposite(TSmtpRequest kind, StepList steps);
@@ -223,6 +229,7 @@ private:
     void DnsLookupDone(int error);
     void SessionConnected(int error);
     void DataAvailable();
+    void TakeReplyLine();
     void SessionClosed(int error);
     void SocketFailure(int error);
     void HandleReplyLine();
@@ -261,6 +268,7 @@ private:
     ReplyReader m_reply;
     QByteArray m_replyLine;        // the reply line being handled, as received
     QStringList m_replyLines;      // every line of the reply in flight
+    qsizetype m_replyBytes = 0;    // their size on the wire
     QString m_lastResponse;
     QString m_errorMessage;
     int m_statusCode = 0;

@@ -33,10 +33,10 @@ ReplyReader::Cut ReplyReader::nextLine(QByteArray& line)
             break;
         if (lf[-1] == '\r') {
             const qsizetype size = lf - 1 - begin;
-            if (std::memchr(begin, '\0', size_t(size)))
-                return Cut::HasNul;
             line.resize(size); // reuses the storage of the line before
             std::memcpy(line.data(), begin, size_t(size));
+            if (std::memchr(begin, '\0', size_t(size)))
+                line.replace('\0', QByteArrayView("\\0"));
             m_start = int(lf + 1 - m_buffer);
             m_scanned = m_start;
             return Cut::Line;

@@ -7,7 +7,8 @@
 //
 // Received bytes go in after those already held, never more than leaves room
 // for a NUL after them; each complete line ends at the first CR LF and is
-// handed out without it.
+// handed out without it. A NUL inside a line is handed out as the two
+// characters \0: no line is ever passed on holding one.
 class ReplyReader {
 public:
     static constexpr int BufferSize = 4096;
@@ -16,7 +17,6 @@ public:
         Line,     // a whole line was handed out
         NeedMore, // no CR LF yet: wait for more bytes
         TooLong,  // the buffer is full and holds no CR LF: the line can never be cut
-        HasNul,   // the line holds a NUL byte
     };
 
     // Calls read(space, room) to copy at most room received bytes to space
@@ -30,8 +30,8 @@ public:
         return count;
     }
 
-    // The next line, or why there is none. A line refused for TooLong or
-    // HasNul stays held; clear() drops it.
+    // The next line, or why there is none. A line refused for TooLong
+    // stays held; clear() drops it.
     Cut nextLine(QByteArray& line);
 
     void clear();

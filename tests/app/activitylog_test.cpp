@@ -3,6 +3,7 @@
 #include "tests/app/mailerrun.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -66,4 +67,26 @@ TEST(ActivityLog, ALogThatCannotBeCreatedIsReportedInTheDisplayAreaAndTheProgram
     run.stop();
     EXPECT_TRUE(QFile::exists(run.programFile("ini")));
     EXPECT_TRUE(run.prompts.asked.isEmpty());
+}
+
+// A full disk (here /dev/full) loses the lines and nothing else: the user
+// is told once, and the close still saves the settings and the message.
+TEST(ActivityLog, ALogThatCannotBeWrittenIsReportedOnceAndTheCloseStillSaves)
+{
+    MailerRun run;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), run.programFile("log")));
+    run.dir.write("skyvane-mailer.txt", "Subject\r\nBody");
+    run.start();
+    run.form().writeLog("lost");
+    run.form().writeLog("lost again");
+    run.form().signOnEdit->setText(QStringLiteral("new sign-on"));
+    run.form().subjectEdit->setText(QStringLiteral("New subject"));
+    run.stop();
+
+    using Kind = ScriptedPrompts::Kind;
+    EXPECT_EQ(run.prompts.texts(Kind::Message),
+              QStringList{"Cannot write to the log file " + run.programFile("log") + ": No space left on device"});
+    EXPECT_EQ(run.prompts.asked.size(), 1);
+    EXPECT_TRUE(run.dir.read(QStringLiteral("skyvane-mailer.ini")).contains("new sign-on"));
+    EXPECT_TRUE(run.dir.read(QStringLiteral("skyvane-mailer.txt")).startsWith("New subject"));
 }

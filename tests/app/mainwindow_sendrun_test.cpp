@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -279,19 +280,77 @@ TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
 }
 
+// Closes the window as the client sends the end line "." of the n-th
+// message: the transaction is surely in flight.
+void closeWhenDataEnds(MainWindow& form, int n)
+{
+    TCustomSmtpClient& client = *form.smtpClient;
+    client.OnCommand = [&form, previous = client.OnCommand, n, seen = 0](TCustomSmtpClient* sender,
+                                                                        const QString& msg) mutable {
+        previous(sender, msg);
+        if (msg == QLatin1String(".") && ++seen == n)
+            form.close();
+    };
+}
+
+// The message in flight is delivered and counted sent; no further recipient
+// follows, and the window closes once the run has ended, "Stop" last.
 TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
 {
-    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"D"});
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    form().signOnEdit->setText(QStringLiteral("changed during the run"));
+    bool closedSignal = false;
+    QObject::connect(&form(), &MainWindow::closed, [&] { closedSignal = true; });
+    closeWhenDataEnds(form(), 1);
+    clickSend();
+
+    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed", "Stop"}));
+    expectAMessageForEachAlone(server, {"ann@example.com"});
+    EXPECT_TRUE(closedSignal);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_TRUE(form().addressList.isEmpty());
+    expectIdle();
+    EXPECT_TRUE(run.dir.read(QStringLiteral("skyvane-mailer.ini")).contains("changed during the run"));
+}
+
+// The transaction in flight counts by what the server answered: refused, it
+// is a failure, and no new session is opened for the next recipient.
+TEST_F(MainWindowSendRun, ARecipientRefusedWhileTheWindowClosesCountsFailed)
+{
+    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 554 refused", "C: QUIT", "D"});
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org"});
-    whenSent(QStringLiteral("."), 1, [this] { form().close(); }, 100);
+    closeWhenDataEnds(form(), 1);
     clickSend();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Stop", "Can't send to ann@example.com",
-                                     "0 emails sent succesfully", "1 failed"}));
-    EXPECT_TRUE(form().addressList.isEmpty());
+    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
+                                     "0 emails sent succesfully", "1 failed", "Stop"}));
+    EXPECT_FALSE(form().isVisible());
     expectIdle();
+}
+
+// The log on a full disk: the run goes to its normal end, QUIT and the
+// count lines included, and the failure is reported once for the whole run.
+TEST_F(MainWindowSendRun, ALogThatCannotBeWrittenDoesNotStopTheRun)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    ASSERT_TRUE(QFile::remove(run.programFile("log"))); // closed since the first show
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), run.programFile("log")));
+    const QList<QByteArray> addresses = {"ann@example.com", "bob@example.org", "cy@example.net"};
+    setList(addresses);
+    clickSend();
+
+    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(echo().filter(QStringLiteral("QUIT")), QStringList{"QUIT"});
+    expectAMessageForEachAlone(server, addresses);
+    expectIdle();
+    EXPECT_EQ(run.prompts.texts(Kind::Message),
+              QStringList{"Cannot write to the log file " + run.programFile("log") + ": No space left on device"});
 }
 
 TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)

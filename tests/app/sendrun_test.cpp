@@ -478,6 +478,43 @@ TEST_F(SendRunTest, AListReplacedDuringTheRunTakesEffectAtTheNextRecipient)
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3", "3/0/3"}));
 }
 
+// A line the server sends right after its greeting, before EHLO has gone,
+// is shown and never taken for a reply: every later reply stays with its
+// own command, and all five messages go.
+TEST_F(SendRunTest, AnUnsolicitedLineAfterTheGreetingShiftsNoReply)
+{
+    QStringList dialogue = {"R: 220 scripted ready\\r\\n250 unsolicited\\r\\n", "C: EHLO tester.example",
+                             "S: 250 hello"};
+    QList<QByteArray> addresses;
+    for (int i = 1; i <= 5; ++i) {
+        const QString address = QStringLiteral("r%1@example.com").arg(i);
+        addresses.append(address.toLatin1());
+        dialogue += transaction(address) + QStringList{"S: 250 queued"};
+    }
+    ScriptedSmtpServer server(dialogue + quit());
+    useServer(server.portText());
+    window.setList(addresses);
+    sendEmails();
+
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    EXPECT_EQ(window.report.mid(window.report.size() - 2), (QStringList{"5 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(window.echo.mid(0, 3), (QStringList{"220 scripted ready", "250 unsolicited", "EHLO tester.example"}));
+}
+
+// The server stored the message: its 250 counts, NUL or not.
+TEST_F(SendRunTest, AFinalReplyHoldingANulCountsByItsCode)
+{
+    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"R: 250 ok\\0queued\\r\\n"}
+                              + quit());
+    useServer(server.portText());
+    window.setList({"ann@example.com"});
+    sendEmails();
+
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_TRUE(window.echo.contains("250 ok\\0queued"));
+}
+
 TEST_F(SendRunTest, TheProgramEndingDuringAWaitEndsTheRunWithoutAnotherRecipient)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"D"});

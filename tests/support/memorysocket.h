@@ -31,6 +31,8 @@ public:
 
     // The server's side.
     void serverSends(const QByteArray& bytes);
+    // Bytes that have arrived but whose notification has not come yet.
+    void serverSendsUnnoticed(const QByteArray& bytes) { m_received += bytes; }
     void serverCloses();
     // Every byte the client sent, in order.
     const QByteArray& sent() const { return m_sent; }

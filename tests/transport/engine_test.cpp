@@ -84,14 +84,16 @@ TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
 
 TEST_F(EngineTest, TwoRepliesInOneReadAreHandledOneAfterTheOther)
 {
-    // The reply to RCPT TO arrives with the one to MAIL FROM: it is taken as
-    // RCPT TO's reply as soon as that command has gone.
-    ScriptedSmtpServer server(session({"C: MAIL FROM:<a@test>", "R: 250 sender ok\\r\\n250 rcpt ok\\r\\n",
-                                       "C: RCPT TO:<b@test>", "C: DATA", "S: 554 no data today"}));
+    // A second reply arrives with the one to MAIL FROM, before RCPT TO has
+    // gone: it is shown, and RCPT TO waits for a reply of its own.
+    ScriptedSmtpServer server(session({"C: MAIL FROM:<a@test>", "R: 250 sender ok\\r\\n250 too early\\r\\n",
+                                       "C: RCPT TO:<b@test>", "S: 250 rcpt ok", "C: DATA", "S: 554 no data today"}));
     openSession(server);
     EXPECT_EQ(run([&] { client.SendMail(); }), Done(rqSendMail, 554));
     EXPECT_TRUE(server.finished()) << server.failure().toStdString();
-    EXPECT_EQ(events.responses.mid(2), QStringList({"250 sender ok", "250 rcpt ok", "554 no data today"}));
+    EXPECT_EQ(events.responses.mid(2),
+              QStringList({"250 sender ok", "250 too early", "250 rcpt ok", "554 no data today"}));
+    EXPECT_TRUE(events.display.contains("< 250 too early"));
     EXPECT_EQ(client.ErrorMessage(), "554 no data today");
 }
 
@@ -204,11 +206,20 @@ TEST_F(EngineTest, AFinalLineWithoutAUsableCodeFails)
     }
 }
 
-TEST_F(EngineTest, AReplyLineThatCannotBeCutFailsTheRequestAndDropsTheSession)
+// A multi-line reply of n lines of the given length (CR LF not counted), as
+// one write of the server.
+QString rawReply(int n, int length)
+{
+    const QString line = QStringLiteral("250-") + QString(length - 4, QLatin1Char('x')) + QStringLiteral("\\r\\n");
+    return QStringLiteral("R: ") + line.repeated(n);
+}
+
+TEST_F(EngineTest, AReplyThatCannotBeCutOrKeptFailsTheRequestAndDropsTheSession)
 {
     const std::pair<QString, const char*> cases[] = {
         {QStringLiteral("R: ") + QString(5000, QLatin1Char('x')) + QStringLiteral("\\r\\n"), "500 Reply line too long"},
-        {QStringLiteral("R: 250 o\\0k\\r\\n"), "500 Reply line holds a NUL byte"},
+        {rawReply(TCustomSmtpClient::MaxReplyLines + 1, 5), "500 Reply too long"},
+        {rawReply(17, 4000), "500 Reply too long"}, // 68,034 bytes in 17 lines
     };
     for (const auto& [reply, text] : cases) {
         TCustomSmtpClient fresh;
@@ -592,6 +603,123 @@ TEST_F(MemoryEngineTest, AnErrorAfterTheCompletionGoesToTheInstalledReport)
     smtp::setEventErrorReporter({});
     EXPECT_EQ(reported, QStringList({"late failure"}));
     EXPECT_EQ(client.State(), csReady);
+}
+
+// A multi-line reply of lines that take the given bytes on the wire each.
+QByteArray continuationLines(int n, int wireBytes)
+{
+    return ("250-" + QByteArray(wireBytes - 6, 'x') + "\r\n").repeated(n);
+}
+
+// The reply to EHLO is kept whole up to its bound, its last line included;
+// one line or one byte more fails the request, and nothing after that line
+// is read.
+TEST_F(MemoryEngineTest, AReplyIsKeptUpToItsBoundAndNoFurther)
+{
+    const QByteArray last = "250 SIZE 1000\r\n"; // 15 bytes
+    const struct Case {
+        const char* what;
+        QByteArray reply;
+        bool kept;
+    } cases[] = {
+        {"1000 lines", continuationLines(999, 7) + last, true},
+        {"1001 lines", continuationLines(1000, 7) + last, false},
+        {"65,536 bytes", continuationLines(16, 4094) + continuationLines(1, 17) + last, true},
+        {"65,537 bytes", continuationLines(16, 4094) + continuationLines(1, 18) + last, false},
+    };
+    for (const Case& c : cases) {
+        auto* memory = new testsupport::MemorySocket;
+        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
+        ClientEvents seen(fresh);
+        ::aim(fresh, 25);
+        fresh.OpenSession();
+        memory->settle();
+        memory->serverSends("220 mail.test\r\n");
+        memory->serverSends("250 mail.test\r\n");
+        memory->settle();
+        ASSERT_EQ(seen.done, QList<Done>({{rqOpenSession, 0}})) << c.what;
+        fresh.Ehlo();
+        memory->serverSends(c.reply + "250 after the reply\r\n");
+        memory->settle();
+        const qsizetype lines = c.reply.count("\r\n");
+        if (c.kept) {
+            EXPECT_EQ(seen.done.last(), Done(rqEhlo, 0)) << c.what;
+            EXPECT_EQ(fresh.Capabilities().size, 1000) << c.what;
+            EXPECT_EQ(seen.responses.size(), 2 + lines + 1) << c.what;
+        } else {
+            EXPECT_EQ(seen.done.last(), Done(rqEhlo, 10004)) << c.what;
+            EXPECT_EQ(fresh.ErrorMessage(), "500 Reply too long") << c.what;
+            EXPECT_EQ(fresh.RequestResult(), 500) << c.what;
+            EXPECT_FALSE(fresh.Connected()) << c.what;
+            EXPECT_EQ(seen.responses.size(), 2 + lines) << c.what; // its last line is the one over the bound
+        }
+    }
+}
+
+// However long the server goes on, the client reads no further than the
+// bound and drops the connection.
+TEST_F(MemoryEngineTest, AnEndlessGreetingEndsAtTheBound)
+{
+    client.OpenSession();
+    socket->settle();
+    for (int read = 0; read < 100 && events.done.isEmpty(); ++read)
+        serverSends(("220-" + QByteArray(20, 'g') + "\r\n").repeated(50));
+    EXPECT_EQ(events.done, QList<Done>({{rqOpenSession, 10004}}));
+    EXPECT_EQ(client.ErrorMessage(), "500 Reply too long");
+    EXPECT_EQ(events.responses.size(), TCustomSmtpClient::MaxReplyLines + 1);
+    EXPECT_TRUE(socket->sent().isEmpty());
+}
+
+// What the server sends before a command is shown as the server's and
+// never taken as the command's reply: a line in the same read as the reply
+// before, and bytes that arrived unnoticed before the command.
+TEST_F(MemoryEngineTest, InputBeforeACommandIsShownAndNeverTakenAsItsReply)
+{
+    client.OpenSession();
+    socket->settle();
+    serverSends("220 mail.test\r\n250 unsolicited\r\n");
+    EXPECT_TRUE(events.done.isEmpty());
+    serverSends("250 mail.test\r\n");
+    ASSERT_EQ(events.done, QList<Done>({{rqOpenSession, 0}}));
+    const QStringList opening = {"< 220 mail.test", "< 250 unsolicited", "> EHLO client.test", "< 250 mail.test"};
+    EXPECT_EQ(events.display, opening);
+
+    socket->serverSendsUnnoticed("250 stray\r\n250 cut sh");
+    client.MailFrom();
+    socket->settle();
+    EXPECT_EQ(events.done.size(), 1);
+    serverSends("550 no such sender\r\n");
+    EXPECT_EQ(events.done.last(), Done(rqMailFrom, 550));
+    EXPECT_EQ(events.display.mid(opening.size()),
+              QStringList({"< 250 stray", "> MAIL FROM:<a@test>", "< 550 no such sender"}));
+    EXPECT_EQ(events.responses, QStringList({"220 mail.test", "250 unsolicited", "250 mail.test", "250 stray",
+                                             "550 no such sender"}));
+}
+
+// A NUL is no reason to refuse a reply: the code decides, and the line is
+// passed on with the NUL written as \0.
+TEST_F(MemoryEngineTest, AReplyHoldingANulIsDecidedByItsCode)
+{
+    client.OnGetData = bodyOf({"body line"});
+    client.OpenSession();
+    socket->settle();
+    serverSends(QByteArray("220 mail\0test\r\n", 15));
+    serverSends(QByteArray("250 o\0k\r\n", 9));
+    ASSERT_EQ(events.done, QList<Done>({{rqOpenSession, 0}}));
+    client.Data();
+    socket->settle();
+    serverSends("354 go ahead\r\n");
+    ASSERT_EQ(socket->sentLines().last(), ".");
+    serverSends(QByteArray("250 ok\0queued\r\n", 15));
+    EXPECT_EQ(events.done.last(), Done(rqData, 0));
+    EXPECT_EQ(client.LastResponse(), "250 ok\\0queued");
+    EXPECT_TRUE(events.display.contains("< 250 ok\\0queued"));
+    client.MailFrom();
+    socket->settle();
+    serverSends(QByteArray("550 no\0pe\r\n", 11));
+    EXPECT_EQ(events.done.last(), Done(rqMailFrom, 550));
+    EXPECT_EQ(client.ErrorMessage(), "550 no\\0pe");
+    EXPECT_EQ(events.responses.mid(0, 2), QStringList({"220 mail\\0test", "250 o\\0k"}));
 }
 
 } // namespace

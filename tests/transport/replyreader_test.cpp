@@ -82,14 +82,13 @@ TEST(ReplyReader, TheLongestLineFitsAndOneMoreByteDoesNot)
     }
 }
 
-TEST(ReplyReader, RefusesALineHoldingNul)
+TEST(ReplyReader, HandsOutANulAsBackslashZero)
 {
     ReplyReader reader;
     QByteArray line;
-    feed(reader, QByteArray("250 o\0k\r\n", 9));
-    EXPECT_EQ(reader.nextLine(line), ReplyReader::Cut::HasNul);
-    reader.clear();
-    feed(reader, "250 ok\r\n");
+    feed(reader, QByteArray("250 o\0k\0\r\n250 ok\r\n", 18));
+    ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
+    EXPECT_EQ(line, "250 o\\0k\\0");
     ASSERT_EQ(reader.nextLine(line), ReplyReader::Cut::Line);
     EXPECT_EQ(line, "250 ok");
 }
