@@ -114,7 +114,7 @@ bool processGroupRuns(pid_t group)
         // "pid (name) state ppid pgrp ...": the name may hold anything.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toLong() == group && fields[0] != "Z")
+        if (fields.size() > 2 && fields[2].toLong() == group && fields[0] != "Z" && fields[0] != "X")
             return true;
     }
     return false;
