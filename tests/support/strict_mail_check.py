@@ -1,8 +1,9 @@
 """Reads one message from standard input as a strict RFC 5322 / MIME parser
 sees it (Python's email package with policy=email.policy.strict, which
 raises on any defect) and prints what a reader gets as JSON: the decoded
-Subject, From display name and address, To address, the text body, and
-the defects found. Exits 0 when the message parsed without a defect."""
+Subject, From display name and address, To address, the text body, the
+decoded file name and content type of each attachment, and the defects
+found. Exits 0 when the message parsed without a defect."""
 import json
 import sys
 from email import policy
@@ -31,6 +32,8 @@ def main():
             "fromAddress": sender.addr_spec if sender else "",
             "toAddress": to.addr_spec if to else "",
             "body": text.get_content() if text is not None else "",
+            "attachments": [{"fileName": part.get_filename(), "contentType": part.get_content_type()}
+                            for part in message.iter_attachments()],
             "defects": defects_of(message),
         }
     except Exception as error:  # the strict policy raises on the first defect

@@ -7,6 +7,11 @@
 
 namespace testsupport {
 
+void PrintTo(const StrictAttachment& attachment, std::ostream* os)
+{
+    *os << '"' << attachment.fileName.toStdString() << "\" " << attachment.contentType.toStdString();
+}
+
 StrictMail strictlyParsed(const QByteArray& message)
 {
     QProcess python;
@@ -35,6 +40,11 @@ StrictMail strictlyParsed(const QByteArray& message)
     mail.fromAddress = result.value(QLatin1String("fromAddress")).toString();
     mail.toAddress = result.value(QLatin1String("toAddress")).toString();
     mail.body = result.value(QLatin1String("body")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QJsonValue& part : result.value(QLatin1String("attachments")).toArray()) {
+        const QJsonObject attachment = part.toObject();
+        mail.attachments.append({attachment.value(QLatin1String("fileName")).toString(),
+                                 attachment.value(QLatin1String("contentType")).toString()});
+    }
     return mail;
 }
 

@@ -1,6 +1,7 @@
 // Messages with attachments, sent to a real server (aiosmtpd on loopback)
 // and read back with a standard MIME parser (Python's email package).
 #include "clientevents.h"
+#include "tests/support/strictmail.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
@@ -138,6 +139,24 @@ TEST_F(AttachmentsTest, AStandardParserGetsEveryFileBackByteForByte)
         for (const QString& name : received)
             EXPECT_EQ(folder.read(QStringLiteral("out/") + name), files.value(name)) << name.toStdString();
     }
+}
+
+// A file name beyond ASCII goes by RFC 2231, the part's type is the one the
+// system's MIME database gives the file, and a strict reader gets both.
+TEST_F(AttachmentsTest, AStrictParserReadsEachFileNameAndTypeAsTheyAre)
+{
+    const QString pdf = QStringLiteral("Zürich café.pdf"), png = QStringLiteral("chart.png");
+    client.SetEmailFiles({folder.write(pdf, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n%%EOF\n"),
+                          folder.write(png, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16))});
+    client.OnGetData = bodyOf({"see the files"});
+    const QByteArray message = send();
+
+    EXPECT_TRUE(message.contains("\r\n\tfilename*=utf-8''Z%C3%BCrich%20caf%C3%A9.pdf\r\n")) << message.constData();
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+    EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
+    EXPECT_EQ(mail.body, QStringLiteral("see the files\n"));
+    EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{pdf, QStringLiteral("application/pdf")},
+                                                                       {png, QStringLiteral("image/png")}}));
 }
 
 TEST_F(AttachmentsTest, AssigningTheListChecksEachEntry)

@@ -1,0 +1,138 @@
+// Send runs through the main window against a strict Postfix on 127.0.0.1
+// (8-bit header and body checks, RFC 5321 envelopes, a fully qualified
+// EHLO name required), as large receivers run it; every delivered message
+// is read back by a strict standard parser.
+#include "app/displayarea.h"
+#include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "tests/app/mailerrun.h"
+#include "tests/support/strictmail.h"
+#include "tests/support/strictpostfix.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testsupport::StrictPostfix;
+
+const QString kEcho = QStringLiteral("    ");
+
+class MainWindowStrictServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString unavailable = StrictPostfix::unavailableReason();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        postfix = std::make_unique<StrictPostfix>();
+        ASSERT_TRUE(postfix->running()) << postfix->failure().toStdString();
+        run.start();
+        form().setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
+        form().setupWindow->portEdit->setText(postfix->portText());
+        form().displayArea->clearLines();
+    }
+
+    MainWindow& form() { return run.form(); }
+
+    void setList(const QList<QByteArray>& addresses)
+    {
+        form().addressList.clear();
+        for (const QByteArray& a : addresses)
+            form().addressList.append(a);
+    }
+
+    // Clicks "Send Emails" and answers Yes to the connection question.
+    void clickSend()
+    {
+        run.prompts.answers = {true};
+        form().sendButton->click();
+    }
+
+    QStringList lastLines(int n)
+    {
+        const QStringList lines = form().displayArea->lines();
+        return lines.mid(std::max<qsizetype>(0, lines.size() - n));
+    }
+
+    QStringList echoed(const QString& command)
+    {
+        QStringList lines;
+        for (const QString& line : form().displayArea->lines())
+            if (line.startsWith(kEcho + command))
+                lines.append(line.mid(kEcho.size()));
+        return lines;
+    }
+
+    std::unique_ptr<StrictPostfix> postfix;
+    MailerRun run;
+};
+
+TEST_F(MainWindowStrictServer, TextInManyScriptsReachesThirtyRecipientsAsTyped)
+{
+    const QString name = QStringLiteral("Zoë Αλέξης 张伟");
+    const QString subject = QStringLiteral("Καλημέρα · Привет · 你好 · مرحبا · 😀 · 5 €");
+    const QStringList rows = {QStringLiteral("Γειά σου κόσμε, Съешь же ещё этих мягких булок."),
+                              QStringLiteral("我能吞下玻璃而不伤身体。"), QStringLiteral("أنا قادر على أكل الزجاج"),
+                              QStringLiteral(".🎉 costs 5 €"), QString(), QStringLiteral("Plain ASCII to end.")};
+    form().fromEdit->setText(name + QStringLiteral(" <sender@example.com>"));
+    form().signOnEdit->setText(QStringLiteral("tester.example"));
+    form().subjectEdit->setText(subject);
+    form().messageBody->setPlainText(rows.join(QLatin1Char('\n')));
+    QList<QByteArray> addresses;
+    for (int i = 0; i < 30; ++i)
+        addresses.append("reader" + QByteArray::number(i) + '@'
+                         + StrictPostfix::domains()[i % StrictPostfix::domains().size()].toLatin1());
+    setList(addresses);
+    clickSend();
+
+    EXPECT_EQ(lastLines(2), (QStringList{"30 emails sent succesfully", "0 failed"})) << postfix->log().toStdString();
+    const QList<QByteArray> delivered = postfix->waitForDelivered(30);
+    ASSERT_EQ(delivered.size(), 30) << postfix->log().toStdString();
+    QStringList recipients;
+    for (const QByteArray& message : delivered) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+        EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
+        EXPECT_EQ(mail.subject, subject);
+        EXPECT_EQ(mail.fromName, name);
+        EXPECT_EQ(mail.fromAddress, QStringLiteral("sender@example.com"));
+        EXPECT_EQ(mail.body, (rows + QStringList{QString()}).join(QLatin1Char('\n')));
+        recipients.append(mail.toAddress);
+    }
+    QStringList expected;
+    for (const QByteArray& a : addresses)
+        expected.append(QString::fromLatin1(a));
+    recipients.sort();
+    expected.sort();
+    EXPECT_EQ(recipients, expected);
+}
+
+// "Your full name" is no domain: the client greets with the machine's fully
+// qualified name, or with the address literal where the name has no dot.
+TEST_F(MainWindowStrictServer, TheDefaultSignOnNameDelivers)
+{
+    ASSERT_EQ(form().signOnEdit->text(), QStringLiteral("Your full name"));
+    form().fromEdit->setText(QStringLiteral("sender@example.com"));
+    form().subjectEdit->setText(QStringLiteral("Greetings"));
+    form().messageBody->setPlainText(QStringLiteral("Hello."));
+    setList({"ann@example.com", "bob@example.org"});
+    clickSend();
+
+    EXPECT_EQ(lastLines(2), (QStringList{"2 emails sent succesfully", "0 failed"})) << postfix->log().toStdString();
+    EXPECT_EQ(postfix->waitForDelivered(2).size(), 2) << postfix->log().toStdString();
+    const QStringList greetings = echoed(QStringLiteral("EHLO "));
+    ASSERT_FALSE(greetings.isEmpty());
+    for (const QString& greeting : greetings) {
+        const QString helo = greeting.mid(5);
+        EXPECT_TRUE(helo == QStringLiteral("[127.0.0.1]") || (helo.contains(QLatin1Char('.')) && !helo.contains(' ')))
+            << greeting.toStdString();
+    }
+    EXPECT_EQ(echoed(QStringLiteral("HELO ")), QStringList{});
+    EXPECT_EQ(form().signOnEdit->text(), QStringLiteral("Your full name")); // kept as typed
+}
+
+} // namespace

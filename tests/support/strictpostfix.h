@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A private Postfix on 127.0.0.1, strict as large receivers run it (8-bit
+// data in headers refused, 8-bit bodies only when declared, RFC 5321
+// envelopes, a valid and fully qualified EHLO name required), for the life
+// of the object. Its configuration, queue, log and mail live in a folder of
+// its own; the system's instance is not touched. Every address in
+// domains() is delivered into one Maildir; any other domain is refused.
+class StrictPostfix {
+public:
+    static const QStringList& domains();
+    // Why no instance can run here (Postfix missing, or no root to start
+    // it); empty when one can.
+    static QString unavailableReason();
+
+    StrictPostfix();
+    ~StrictPostfix(); // stops the instance and waits until it is gone
+    StrictPostfix(const StrictPostfix&) = delete;
+    StrictPostfix& operator=(const StrictPostfix&) = delete;
+
+    // True when it listens; otherwise failure() tells why.
+    bool running() const { return m_port != 0; }
+    QString failure() const { return m_failure; }
+    quint16 port() const { return m_port; }
+    QString portText() const { return QString::number(m_port); }
+
+    // Waits up to timeoutMs until at least count messages are delivered and
+    // returns every delivered message as stored, in no particular order.
+    QList<QByteArray> waitForDelivered(int count, int timeoutMs = 30000) const;
+    // The instance's log, for the reason of a refusal.
+    QString log() const;
+
+private:
+    bool start(quint16 port);
+    bool postfix(const QString& command) const;
+    void stop();
+
+    QTemporaryDir m_dir;
+    quint16 m_port = 0;
+    QString m_failure;
+};
+
+} // namespace testsupport
