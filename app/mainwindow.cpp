@@ -102,6 +102,10 @@ void MainWindow::createToolbars()
         "addresses. An MBX file is a Microsoft Internet Mail file."));
     mailboxEdit->setFixedWidth(110);
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
+    removeUnsubscribedButton = captionButton(row1, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"));
+    removeUnsubscribedButton->setToolTip(QStringLiteral(
+        "Remove from the list every address that asked to leave with an UNSUBSCRIBE email in the MBX file; "
+        "they are kept out of later lists too."));
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
     statusLabel->setObjectName(QStringLiteral("InfoLabel97"));
@@ -115,7 +119,7 @@ void MainWindow::createToolbars()
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
-                                                      statusLabel})
+                                                      removeUnsubscribedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -289,6 +293,7 @@ void MainWindow::connectHandlers()
     onClick(messageFileButton, &MainWindow::onChooseMessageFile);
     onClick(extractButton, &MainWindow::onExtractSubscribers);
     onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
+    onClick(removeUnsubscribedButton, &MainWindow::onRemoveUnsubscribed);
     connect(splitter, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
     onTrigger(printAction, &MainWindow::onPrintMessage);

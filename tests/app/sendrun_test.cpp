@@ -42,6 +42,7 @@ public:
     TSmtpSecurity security = smtpSecurityNone;
     QString user, password;
     bool passwordGiven = true; // false: the password box is cancelled
+    listunsubscribe::Options unsubscribe;
 
     QStringList report;     // display()
     QStringList echo;       // displayRolling()
@@ -72,6 +73,7 @@ public:
         ++bodyRowsRead;
         return rows;
     }
+    listunsubscribe::Options unsubscribeOptions() override { return unsubscribe; }
     QString host() override { return hostText; }
     bool applyServerSettings(TCustomSmtpClient& client) override
     {
