@@ -102,10 +102,10 @@ void MainWindow::createToolbars()
         "addresses. An MBX file is a Microsoft Internet Mail file."));
     mailboxEdit->setFixedWidth(110);
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
-    removeUnsubscribedButton = captionButton(row1, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"));
-    removeUnsubscribedButton->setToolTip(QStringLiteral(
-        "Remove from the list every address that asked to leave with an UNSUBSCRIBE email in the MBX file; "
-        "they are kept out of later lists too."));
+    // A picture, like Load and Save, so that the row still fits the window.
+    removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
+                                             style()->standardIcon(QStyle::SP_DialogDiscardButton),
+                                             QStringLiteral("Remove Unsubscribed"));
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
     statusLabel->setObjectName(QStringLiteral("InfoLabel97"));

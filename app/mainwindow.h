@@ -57,7 +57,7 @@ public:
     QToolButton* saveAddressesButton; // Save (picture only)
     QLineEdit* mailboxEdit;           // path of the MBX mailbox
     QToolButton* extractButton;       // "Extract"
-    QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed"
+    QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
     QLabel* statusLabel;              // one-line status
     // Toolbar, row 2.
     QToolButton* listManagerButton; // "List Manager"

@@ -75,6 +75,7 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
 
     auto* editBar = new QToolBar(this);
     auto* fileBar = new QToolBar(this);
+    auto* leaveBar = new QToolBar(this); // the addresses that asked to leave
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     m_addButton = makeButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
                              &ListManagerWindow::onAddEntry);
@@ -86,9 +87,9 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
     m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
                               icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
-    m_removeUnsubscribedButton = makeButton(editBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
+    m_removeUnsubscribedButton = makeButton(leaveBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
                                             QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
-    m_suppressedButton = makeButton(editBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
+    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
                                     &ListManagerWindow::onShowSuppressed);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
@@ -108,6 +109,7 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addLayout(editRow);
     layout->addWidget(editBar);
     layout->addWidget(fileBar);
+    layout->addWidget(leaveBar);
 
     connect(m_findEdit, &QLineEdit::textChanged, this, guarded([this] { onFindTyped(); }));
 }
