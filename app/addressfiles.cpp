@@ -29,11 +29,14 @@ void MainWindow::prepareAddressFileDialog(const QString& title)
 void MainWindow::readAddressFile(const QString& fileName)
 {
     addressList.assignFileText(fileio::readFile(fileName, fileio::kMaxListFileSize));
+    const qsizetype leftOut = removeSuppressed(addressList, Suppression::read());
     // Nothing is painted before the command ends, so only the lines that
     // the display keeps at the end are made.
     displayArea->appendRolling(addressList.count(),
                                [this](qsizetype i) { return addressList.text(i); });
     displayArea->appendLine(QString::number(addressList.count()) + QStringLiteral(" EMails loaded"));
+    if (leftOut > 0)
+        displayArea->appendLine(leftOutLine(leftOut));
 }
 
 void MainWindow::onLoadAddressFile()
@@ -56,7 +59,7 @@ void MainWindow::loadAddressFile(const QString& fileName)
     // earlier commands are looked at too, the list is not changed.
     for (const QString& line : displayArea->lines()) {
         if (line.size() > 5 && !line.contains(QLatin1String("EMails loaded")) && !line.contains(kLoading)
-            && !line.contains(QLatin1Char('@')))
+            && !line.contains(QLatin1Char('@')) && !line.endsWith(QLatin1String(" unsubscribed addresses")))
             Application::prompts().message(QStringLiteral("Warning: ") + line
                                            + QStringLiteral(" is not a valid email address."));
     }

@@ -50,6 +50,8 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, saveAddressesButton, "ToolbarButton973", "Save Email List"),
         CONTROL(MainWindow, mailboxEdit, "MbxFileEdit97", "MBX file"),
         CONTROL(MainWindow, extractButton, "ToolbarButton972", "Extract"),
+        // New command, no form name: its own object name.
+        CONTROL(MainWindow, removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(MainWindow, statusLabel, "InfoLabel97", "Status"),
         CONTROL(MainWindow, messagesToolbar, "Toolbar972", "Messages"),
         CONTROL(MainWindow, listManagerButton, "ToolbarButton9710", "List Manager"),
@@ -113,6 +115,9 @@ QList<ControlName<SetupWindow>> FormNames::setupWindow()
         CONTROL(SetupWindow, passwordLabel, "PasswordLabel", "Password"),
         CONTROL(SetupWindow, passwordEdit, "PasswordEdit", "Password"),
         CONTROL(SetupWindow, testButton, "TestButton", "Test"),
+        CONTROL(SetupWindow, listUnsubscribeBox, "ListUnsubscribeBox", "Add List-Unsubscribe header"),
+        CONTROL(SetupWindow, unsubscribeUrlLabel, "UnsubscribeUrlLabel", "Unsubscribe URL"),
+        CONTROL(SetupWindow, unsubscribeUrlEdit, "UnsubscribeUrlEdit", "Unsubscribe URL"),
         CONTROL(SetupWindow, saveButton, "ToolbarButton971", "Save"),
         CONTROL(SetupWindow, cancelButton, "ToolbarButton972", "Cancel"),
     };
@@ -131,6 +136,9 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         CONTROL(ListManagerWindow, m_sortButton, "ToolbarButton976", "Sort"),
         CONTROL(ListManagerWindow, m_dupesButton, "ToolbarButton978", "Dupes"),
         CONTROL(ListManagerWindow, m_testButton, "ToolbarButton977", "Test"),
+        // New commands, no form names: their own object names.
+        CONTROL(ListManagerWindow, m_removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
+        CONTROL(ListManagerWindow, m_suppressedButton, "SuppressedButton", "Suppressed"),
         CONTROL(ListManagerWindow, m_openListButton, "ToolbarButton971", "Open List"),
         CONTROL(ListManagerWindow, m_saveListButton, "ToolbarButton972", "Save List"),
         CONTROL(ListManagerWindow, m_viewLogButton, "ToolbarButton979", "View Log"),

@@ -21,6 +21,8 @@ MailerWindows::MailerWindows()
     window.setSetupWindow(setup.get());
     window.composerWindow = composer.get();
     window.listManagerWindow = listManager.get();
+    // The list manager reads the mailbox the main window's edit names.
+    listManager->unsubscribeRequests = [&window] { return window.takeUnsubscribeRequests(); };
     QObject::connect(window.composerButton, &QToolButton::clicked, &window,
                      guarded([&window] { window.onShowComposer(); }));
     QObject::connect(window.listManagerButton, &QToolButton::clicked, &window,

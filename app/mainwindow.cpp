@@ -104,6 +104,10 @@ void MainWindow::createToolbars()
         "addresses. An MBX file is a Microsoft Internet Mail file."));
     mailboxEdit->setFixedWidth(110);
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
+    // A picture, like Load and Save, so that the row still fits the window.
+    removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
+                                             style()->standardIcon(QStyle::SP_DialogDiscardButton),
+                                             QStringLiteral("Remove Unsubscribed"));
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
     statusLabel->setObjectName(QStringLiteral("InfoLabel97"));
@@ -117,7 +121,7 @@ void MainWindow::createToolbars()
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
-                                                      statusLabel})
+                                                      removeUnsubscribedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -291,6 +295,7 @@ void MainWindow::connectHandlers()
     onClick(messageFileButton, &MainWindow::onChooseMessageFile);
     onClick(extractButton, &MainWindow::onExtractSubscribers);
     onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
+    onClick(removeUnsubscribedButton, &MainWindow::onRemoveUnsubscribed);
     connect(splitter, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
     onTrigger(printAction, &MainWindow::onPrintMessage);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class DisplayArea;
 class DoubleClickEdit;
@@ -56,6 +57,7 @@ public:
     QToolButton* saveAddressesButton; // Save (picture only)
     QLineEdit* mailboxEdit;           // path of the MBX mailbox
     QToolButton* extractButton;       // "Extract"
+    QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
     QLabel* statusLabel;              // one-line status
     // Toolbar, row 2.
     QToolButton* listManagerButton; // "List Manager"
@@ -191,6 +193,14 @@ public:
     // The run over the open mailbox.
     void extractSubscribers();
 
+    // The way out of the list (mainwindow_unsubscribe.cpp). Reads the
+    // UNSUBSCRIBE requests of the mailbox that Extract reads (chosen the
+    // same way) and keeps every address they name in the suppression file;
+    // nothing when no mailbox is named.
+    std::optional<QStringList> takeUnsubscribeRequests();
+    // "Remove Unsubscribed": those addresses leave the address list.
+    void onRemoveUnsubscribed();
+
     // Whether a send run is in progress, from its start to its end (also
     // while a cancelled run finishes its transaction).
     bool sending() const;
@@ -223,10 +233,14 @@ private:
     void prepareAddressFileDialog(const QString& title);
     void prepareMessageFileDialog();
 
-    // Both buttons of the Extract command are available unless an
-    // extraction is in progress. A send run leaves them available: an
-    // extraction meanwhile replaces the list the run walks by index.
+    // Both buttons of the Extract command, and "Remove Unsubscribed", are
+    // available unless an extraction is in progress. A send run leaves them
+    // available: an extraction meanwhile replaces the list the run walks by
+    // index.
     void updateExtractCommand();
+    // The Extract command's dialog into the mailbox edit; false, after a
+    // warning, when the edit names no mailbox.
+    bool chooseMailbox();
 
     ActivityLog m_log;
     bool m_extracting = false;

@@ -49,19 +49,26 @@ private:
 
 } // namespace
 
-void MainWindow::onExtractSubscribers()
+bool MainWindow::chooseMailbox()
 {
     openDialog.fileName.clear();
     openDialog.defaultExt = QStringLiteral(".mbx");
     openDialog.filter = QStringLiteral("MBX Mail Box files (*.mbx)|*.MBX|All files (*.*)|*.*");
     openDialog.mustExist = true;
     openDialog.title = QStringLiteral("Skyvane Mailer - Open MBX file");
-    // A cancelled dialog extracts from the mailbox the edit already names.
+    // A cancelled dialog reads the mailbox the edit already names.
     chooseFileInto(mailboxEdit);
     if (mailboxEdit->text().isEmpty()) {
         Application::prompts().warning(QStringLiteral("Please enter the MBX file name in the edit box !"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void MainWindow::onExtractSubscribers()
+{
+    if (!chooseMailbox())
+        return;
 
     m_extracting = true;
     updateExtractCommand();
@@ -79,7 +86,7 @@ void MainWindow::onExtractSubscribers()
 void MainWindow::extractSubscribers()
 {
     MainWindowExtraction window(*this);
-    runExtraction(mbxHandler, messageLines, window);
+    runExtraction(mbxHandler, messageLines, window, Suppression::read());
 }
 
 void MainWindow::updateExtractCommand()
@@ -87,4 +94,5 @@ void MainWindow::updateExtractCommand()
     const bool available = !m_extracting;
     extractButton->setEnabled(available);
     hiddenExtractButton->setEnabled(available);
+    removeUnsubscribedButton->setEnabled(available);
 }

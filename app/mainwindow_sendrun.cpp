@@ -26,6 +26,7 @@ public:
     QString subject() override { return m_window.subjectEdit->text(); }
     QString signOn() override { return m_window.signOnEdit->text(); }
     QStringList bodyRows() override { return m_window.bodyLines(); }
+    listunsubscribe::Options unsubscribeOptions() override { return m_window.setupWindow->unsubscribeOptions(); }
 
     QString host() override { return m_window.setupWindow->hostEdit->text(); }
     bool applyServerSettings(TCustomSmtpClient& client) override { return m_window.setupWindow->applyTo(client); }

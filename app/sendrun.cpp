@@ -86,6 +86,7 @@ SendRun::SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log)
     m_client.OnGetData = [this](TCustomSmtpClient*, int lineNum, char* msgLine, int maxLen, bool& more) {
         getData(lineNum, msgLine, maxLen, more);
     };
+    m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { addUnsubscribeHeader(header); };
 }
 
 SendRun::~SendRun()
@@ -94,6 +95,7 @@ SendRun::~SendRun()
     m_client.OnCommand = nullptr;
     m_client.OnResponse = nullptr;
     m_client.OnGetData = nullptr;
+    m_client.OnProcessHeader = nullptr;
 }
 
 // The connection question and the host checks, asked before every start and
@@ -149,6 +151,7 @@ void SendRun::sendToList()
 {
     int sent = 0;
     int failed = 0;
+    m_unsubscribed = Suppression::read();
     bool sessionLost = !openSession();
     if (!sessionLost) {
         // The list may be replaced while the client waits: its length is
@@ -162,6 +165,8 @@ void SendRun::sendToList()
                 break;
             }
             const QString address = m_window.address(index);
+            if (skipsUnsubscribed(address))
+                continue;
             const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
             m_window.display(sendingTo);
             m_log.write(sendingTo);
@@ -215,6 +220,16 @@ void SendRun::reportOpeningFailure()
     m_log.write(shown(reason));
 }
 
+bool SendRun::skipsUnsubscribed(const QString& address)
+{
+    if (!m_unsubscribed.contains(address))
+        return false;
+    const QString skipping = QStringLiteral("Skipping ") + shown(address) + QStringLiteral(": unsubscribed");
+    m_window.display(skipping);
+    m_log.write(skipping);
+    return true;
+}
+
 // One transaction, with the client's properties read from the window now.
 bool SendRun::sendTo(const QString& address)
 {
@@ -231,6 +246,12 @@ bool SendRun::sendTo(const QString& address)
         writeCaught(e);
         return false;
     }
+}
+
+// The header lines of one recipient: the client has its From and To.
+void SendRun::addUnsubscribeHeader(QStringList& header)
+{
+    header += listunsubscribe::headerLines(m_window.unsubscribeOptions(), m_client.HdrFrom, m_client.HdrTo);
 }
 
 // After a failed recipient the session is dropped and opened afresh; false

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/listunsubscribe.h"
+#include "listmanager/suppression.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,6 +30,8 @@ public:
     virtual QString signOn() = 0;
     // The body rows as the message area shows them.
     virtual QStringList bodyRows() = 0;
+    // The List-Unsubscribe header as set up.
+    virtual listunsubscribe::Options unsubscribeOptions() = 0;
 
     // The mail server's host as set up.
     virtual QString host() = 0;
@@ -91,7 +96,9 @@ private:
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
+    bool skipsUnsubscribed(const QString& address);
     bool sendTo(const QString& address);
+    void addUnsubscribeHeader(QStringList& header);
     bool recoverAfterFailure(const QString& address);
     bool dropSession();
     bool ending() const;
@@ -110,4 +117,5 @@ private:
     bool m_closing = false;         // stopForClose() was called
     QStringList m_sentRows;         // the rows m_bodyLines were made from
     QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
+    Suppression m_unsubscribed;     // read at the start of each run
 };

@@ -6,6 +6,7 @@
 #include "app/setupwindow.h"
 #include "platform/inifile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
@@ -28,7 +29,8 @@ struct TextSetting {
 };
 
 // The first seven keys of section "Data", in the order they are read and
-// written; "Security" and "AuthUser" follow them.
+// written; "Security" and "AuthUser" follow them, then the List-Unsubscribe
+// header's "ListUnsubscribe" (1 or 0) and "UnsubscribeUrl".
 QList<TextSetting> dataSettings(const MainWindow& form)
 {
     return {
@@ -59,6 +61,8 @@ void MainWindow::readSettings()
         s.edit->setText(ini.readString(kData, s.key, s.defaultValue));
     setupWindow->setSecurity(ini.readString(kData, "Security", "None"));
     setupWindow->userEdit->setText(ini.readString(kData, "AuthUser", ""));
+    setupWindow->listUnsubscribeBox->setChecked(ini.readInteger(kData, "ListUnsubscribe", 1) != 0);
+    setupWindow->unsubscribeUrlEdit->setText(ini.readString(kData, "UnsubscribeUrl", ""));
 }
 
 void MainWindow::writeSettings()
@@ -72,4 +76,6 @@ void MainWindow::writeSettings()
         ini.writeString(kData, s.key, s.edit->text());
     ini.writeString(kData, "Security", setupWindow->securityCombo->currentText());
     ini.writeString(kData, "AuthUser", setupWindow->userEdit->text());
+    ini.writeInteger(kData, "ListUnsubscribe", setupWindow->listUnsubscribeBox->isChecked() ? 1 : 0);
+    ini.writeString(kData, "UnsubscribeUrl", setupWindow->unsubscribeUrlEdit->text());
 }

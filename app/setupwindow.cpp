@@ -9,6 +9,7 @@
 #include "platform/widgets/onelineedit.h"
 #include "transport/syncsmtpcli.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -141,9 +142,26 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     buttons->addWidget(cancelButton);
     buttons->addStretch();
 
+    listUnsubscribeBox = new QCheckBox(QStringLiteral("Add List-Unsubscribe header"), this);
+    listUnsubscribeBox->setObjectName(QStringLiteral("ListUnsubscribeBox"));
+    listUnsubscribeBox->setAccessibleName(QStringLiteral("Add List-Unsubscribe header"));
+    listUnsubscribeBox->setChecked(true);
+    unsubscribeUrlLabel = label("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlEdit = edit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/unsubscribe?address={address}"));
+    unsubscribeUrlEdit->setToolTip(QStringLiteral(
+        "Optional: a web page that unsubscribes with one click; {address} stands for the recipient. "
+        "Without it the header offers an UNSUBSCRIBE email to the From address."));
+    auto* unsubscribe = new QGridLayout;
+    unsubscribe->setColumnStretch(1, 1);
+    unsubscribe->addWidget(listUnsubscribeBox, 0, 0, 1, 2);
+    unsubscribe->addWidget(unsubscribeUrlLabel, 1, 0);
+    unsubscribe->addWidget(unsubscribeUrlEdit, 1, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(serverGroup);
+    layout->addLayout(unsubscribe);
     layout->addLayout(buttons);
     keepEditsOneLine(this);
 }
@@ -155,6 +173,12 @@ void SetupWindow::showSetup()
 
 void SetupWindow::onSave()
 {
+    const QString problem = listunsubscribe::urlProblem(unsubscribeUrlEdit->text());
+    if (!problem.isEmpty()) {
+        Application::prompts().message(problem);
+        unsubscribeUrlEdit->setFocus();
+        return;
+    }
     close();
 }
 
@@ -195,6 +219,11 @@ bool SetupWindow::applyTo(TCustomSmtpClient& client)
     client.AuthUser = userEdit->text();
     client.Password = password;
     return true;
+}
+
+listunsubscribe::Options SetupWindow::unsubscribeOptions() const
+{
+    return {listUnsubscribeBox->isChecked(), unsubscribeUrlEdit->text()};
 }
 
 void SetupWindow::onTestSession()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/listunsubscribe.h"
 #include "platform/keyring.h"
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class TCustomSmtpClient;
 class QLabel;
@@ -51,9 +53,15 @@ public:
     QLabel* passwordLabel;
     QLineEdit* passwordEdit; // masked
     QToolButton* testButton;   // "Test"
+    // The List-Unsubscribe header of every message, below the server.
+    QCheckBox* listUnsubscribeBox; // "Add List-Unsubscribe header", checked at start
+    QLabel* unsubscribeUrlLabel;
+    QLineEdit* unsubscribeUrlEdit; // https only; empty: mailto only
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 
+    // Refuses an Unsubscribe URL that is not https, saying why, and keeps
+    // the window open; else hides it.
     void onSave();
     void onCancel();
 
@@ -73,6 +81,9 @@ public:
     // name and password. False, and the client is left alone, when a
     // password is wanted and its box was cancelled.
     bool applyTo(TCustomSmtpClient& client);
+
+    // The List-Unsubscribe header as the controls set it.
+    listunsubscribe::Options unsubscribeOptions() const;
 
     // Tries a session with the current settings and shows how it went.
     void onTestSession();

@@ -24,7 +24,23 @@ void removeDuplicates(TAddressList& addresses)
     });
 }
 
-void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window)
+qsizetype removeSuppressed(TAddressList& addresses, const Suppression& suppressed)
+{
+    if (suppressed.isEmpty())
+        return 0;
+    const qsizetype before = addresses.count();
+    const textcodec::TextEncoding encoding = addresses.encoding();
+    addresses.keepIf([&](QByteArrayView entry) { return !suppressed.contains(textcodec::decodeAs(entry, encoding)); });
+    return before - addresses.count();
+}
+
+QString leftOutLine(qsizetype count)
+{
+    return QStringLiteral("Left out ") + QString::number(count) + QStringLiteral(" unsubscribed addresses");
+}
+
+void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
+                   const Suppression& unsubscribed)
 {
     window.display({QStringLiteral("Clear list")});
     window.clearAddressList();
@@ -50,7 +66,10 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
     TAddressList& addresses = window.addressList();
     sortAddresses(addresses);
     removeDuplicates(addresses);
-    QStringList report{QStringLiteral("Sort list"), QStringLiteral("Remove duplicates"), QStringLiteral("Display list")};
+    QStringList report{QStringLiteral("Sort list"), QStringLiteral("Remove duplicates")};
+    if (const qsizetype leftOut = removeSuppressed(addresses, unsubscribed))
+        report.append(leftOutLine(leftOut));
+    report.append(QStringLiteral("Display list"));
     report.reserve(addresses.count() + 4);
     for (qsizetype i = 0; i < addresses.count(); ++i)
         report.append(addresses.text(i));

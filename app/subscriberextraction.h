@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/addresslist.h"
+#include "listmanager/suppression.h"
 #include "mailbox/subscriberparsing.h"
 
 #include <QStringList>
@@ -16,6 +17,11 @@ void sortAddresses(TAddressList& addresses);
 
 // Of a sorted list, keeps the first of equal entries and drops empty ones.
 void removeDuplicates(TAddressList& addresses);
+
+// Drops the entries that suppressed holds and returns how many they were.
+qsizetype removeSuppressed(TAddressList& addresses, const Suppression& suppressed);
+// "Left out N unsubscribed addresses", for the display.
+QString leftOutLine(qsizetype count);
 
 // What the run needs of the window that holds it.
 class ExtractionWindow {
@@ -33,6 +39,8 @@ public:
 // The run of the Extract command (the main window's extractSubscribers)
 // over an open mailbox: every message's Subject line is looked at,
 // the addresses found replace the window's list, which is then sorted,
-// freed of duplicates and displayed with its total. A reader error ends the
+// freed of duplicates and of the addresses that asked to leave (saying how
+// many when there were any), and displayed with its total. A reader error ends the
 // run where it happens, leaving the addresses found so far as they are.
-void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window);
+void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
+                   const Suppression& unsubscribed);

@@ -1,5 +1,6 @@
 #include "listmanager/listmanagerwindow.h"
 
+#include "listmanager/suppression.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
@@ -74,6 +75,7 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
 
     auto* editBar = new QToolBar(this);
     auto* fileBar = new QToolBar(this);
+    auto* leaveBar = new QToolBar(this); // the addresses that asked to leave
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     m_addButton = makeButton(editBar, "ToolbarButton975", QStringLiteral("Add"), icon(QStyle::SP_ArrowUp),
                              &ListManagerWindow::onAddEntry);
@@ -85,6 +87,10 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
     m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
                               icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
+    m_removeUnsubscribedButton = makeButton(leaveBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
+                                            QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
+    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
+                                    &ListManagerWindow::onShowSuppressed);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
@@ -103,6 +109,7 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addLayout(editRow);
     layout->addWidget(editBar);
     layout->addWidget(fileBar);
+    layout->addWidget(leaveBar);
 
     connect(m_findEdit, &QLineEdit::textChanged, this, guarded([this] { onFindTyped(); }));
 }
@@ -196,6 +203,7 @@ void ListManagerWindow::onOpenList()
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
     if (!m_lastOpened.isEmpty()) {
+        m_showingSuppressed = false;
         const textcodec::DecodedText text =
             textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
         m_fileEncoding = text.encoding;
@@ -207,6 +215,12 @@ void ListManagerWindow::onOpenList()
 
 void ListManagerWindow::onSaveList()
 {
+    if (m_showingSuppressed) {
+        // Also when the user has deleted every entry.
+        Suppression(entries()).write(m_currentFile);
+        markSaved(m_currentFile);
+        return;
+    }
     if (m_addressesList->count() == 0)
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
@@ -307,4 +321,32 @@ void ListManagerWindow::onViewLog()
     m_logList->addItems(lines);
     m_lists->setCurrentWidget(m_logList);
     m_viewLogButton->setText(kCloseLog);
+}
+
+void ListManagerWindow::onRemoveUnsubscribed()
+{
+    if (!unsubscribeRequests)
+        return;
+    const std::optional<QStringList> requests = unsubscribeRequests();
+    if (!requests)
+        return;
+    const Suppression leaving(*requests);
+    const int before = m_addressesList->count();
+    for (int i = before - 1; i >= 0; --i)
+        if (leaving.contains(m_addressesList->item(i)->text()))
+            delete m_addressesList->takeItem(i);
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_addressesList->count()) +
+                                   QStringLiteral(" addresses"));
+    updateCount();
+}
+
+void ListManagerWindow::onShowSuppressed()
+{
+    if (!mayDiscardChanges())
+        return;
+    const QString path = Suppression::defaultFileName();
+    setEntries(Suppression::read(path).addresses());
+    m_showingSuppressed = true;
+    markSaved(path);
+    updateCount();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QCloseEvent;
 class QLabel;
@@ -17,7 +19,8 @@ class QToolButton;
 
 // The list manager: a window of its own for editing an address file by hand
 // (find, add, delete, sort, check, remove duplicates) and for looking at the
-// log. It keeps its own list and never touches the main window's.
+// log. It keeps its own list and never touches the main window's. It also
+// shows and edits the suppression file (the addresses that asked to leave).
 class ListManagerWindow : public QWidget {
     Q_OBJECT
     friend struct FormNames; // the table of form names reads the controls
@@ -36,6 +39,15 @@ public:
     void onTestList();
     void onRemoveDuplicates();
     void onViewLog(); // shows or hides the log
+    // "Remove Unsubscribed": the addresses of unsubscribeRequests leave the list.
+    void onRemoveUnsubscribed();
+    // "Suppressed": the suppression file becomes the list; Save List writes it back.
+    void onShowSuppressed();
+
+    // The UNSUBSCRIBE requests of the mailbox, already kept in the
+    // suppression file; nothing when no mailbox was chosen. Set by the
+    // program, which reads the mailbox.
+    std::function<std::optional<QStringList>()> unsubscribeRequests;
 
     // The entries of the list, in the order shown.
     QStringList entries() const;
@@ -68,6 +80,8 @@ private:
     QToolButton* m_sortButton;
     QToolButton* m_dupesButton;
     QToolButton* m_testButton;
+    QToolButton* m_removeUnsubscribedButton;
+    QToolButton* m_suppressedButton;
     QToolButton* m_openListButton;
     QToolButton* m_saveListButton;
     QToolButton* m_viewLogButton;
@@ -81,4 +95,5 @@ private:
     textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
     QString m_currentFile;       // the file last opened or saved
     QStringList m_savedEntries;  // its entries as they were then
+    bool m_showingSuppressed = false; // the list is the suppression file's
 };

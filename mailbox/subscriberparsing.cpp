@@ -5,7 +5,8 @@
 namespace {
 
 constexpr std::string_view SubscribeWord = "SUBSCRIBE";
-constexpr std::size_t SubscribeWordAt = 9; // right after "Subject: "
+constexpr std::string_view UnsubscribeWord = "UNSUBSCRIBE";
+constexpr std::size_t RequestWordAt = 9; // right after "Subject: "
 
 char asciiUpper(char c)
 {
@@ -29,6 +30,25 @@ const char* lineEnd(const char* p, const char* end)
             return p;
         ++p;
     }
+}
+
+// The address of a subject line that carries word right after "Subject: ".
+std::optional<std::string_view> requestAddress(std::string_view subjectLine, std::string_view word)
+{
+    if (subjectLine.substr(std::min(RequestWordAt, subjectLine.size()), word.size()) != word)
+        return std::nullopt;
+    const std::size_t blank = subjectLine.rfind(' ');
+    const std::string_view address = blank == std::string_view::npos ? subjectLine : subjectLine.substr(blank + 1);
+    return address.substr(0, MaxSubscriberAddressLength);
+}
+
+SubscriberLookup lookUpRequest(const std::vector<char>& text, MessageLineList& lines, std::string_view word)
+{
+    fillMessageLines(text, lines);
+    const int subject = FindHeaderLine(lines, "SUBJECT");
+    if (subject == -1)
+        return {};
+    return {true, requestAddress(lines[std::size_t(subject)], word)};
 }
 
 } // namespace
@@ -67,18 +87,20 @@ int FindHeaderLine(const MessageLineList& lines, std::string_view name)
 
 std::optional<std::string_view> subscriberAddress(std::string_view subjectLine)
 {
-    if (subjectLine.substr(std::min(SubscribeWordAt, subjectLine.size()), SubscribeWord.size()) != SubscribeWord)
-        return std::nullopt;
-    const std::size_t blank = subjectLine.rfind(' ');
-    const std::string_view address = blank == std::string_view::npos ? subjectLine : subjectLine.substr(blank + 1);
-    return address.substr(0, MaxSubscriberAddressLength);
+    return requestAddress(subjectLine, SubscribeWord);
+}
+
+std::optional<std::string_view> unsubscriberAddress(std::string_view subjectLine)
+{
+    return requestAddress(subjectLine, UnsubscribeWord);
 }
 
 SubscriberLookup lookUpSubscriber(const std::vector<char>& text, MessageLineList& lines)
 {
-    fillMessageLines(text, lines);
-    const int subject = FindHeaderLine(lines, "SUBJECT");
-    if (subject == -1)
-        return {};
-    return {true, subscriberAddress(lines[std::size_t(subject)])};
+    return lookUpRequest(text, lines, SubscribeWord);
+}
+
+SubscriberLookup lookUpUnsubscriber(const std::vector<char>& text, MessageLineList& lines)
+{
+    return lookUpRequest(text, lines, UnsubscribeWord);
 }

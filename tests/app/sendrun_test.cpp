@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ public:
     TSmtpSecurity security = smtpSecurityNone;
     QString user, password;
     bool passwordGiven = true; // false: the password box is cancelled
+    listunsubscribe::Options unsubscribe;
 
     QStringList report;     // display()
     QStringList echo;       // displayRolling()
@@ -72,6 +74,7 @@ public:
         ++bodyRowsRead;
         return rows;
     }
+    listunsubscribe::Options unsubscribeOptions() override { return unsubscribe; }
     QString host() override { return hostText; }
     bool applyServerSettings(TCustomSmtpClient& client) override
     {
@@ -660,6 +663,88 @@ TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
         const QString transcript = server.transcript();
         EXPECT_EQ(transcript.contains(QStringLiteral("BODY=8BITMIME")), eightBitMime) << transcript.toStdString();
     }
+}
+
+// The List-Unsubscribe header: each message names its own recipient, so
+// that a request to leave says who asks.
+
+// The header block's List-Unsubscribe fields, unfolded.
+QStringList unsubscribeFields(const QByteArray& message)
+{
+    const QByteArray header = message.left(message.indexOf("\r\n\r\n"));
+    QStringList fields;
+    for (const QByteArray& line : header.split('\n')) {
+        const QString text = QString::fromLatin1(line.chopped(line.endsWith('\r') ? 1 : 0));
+        if (text.startsWith(QLatin1Char(' ')) && !fields.isEmpty() && !fields.last().isEmpty())
+            fields.last() += text;
+        else
+            fields.append(text.startsWith(QLatin1String("List-Unsubscribe")) ? text : QString());
+    }
+    fields.removeAll(QString());
+    return fields;
+}
+
+TEST_F(SendRunTest, EveryMessageCarriesAListUnsubscribeHeaderWithItsOwnRecipient)
+{
+    const QList<QByteArray> addresses = {"ann@example.com", "bob+news@example.org", "cy@example.net"};
+    const QString url = QStringLiteral("https://lists.example.com/leave?who={address}");
+    const struct {
+        const char* what;
+        listunsubscribe::Options options;
+        QStringList (*expected)(const QByteArray& recipient, const QString& url);
+    } cases[] = {
+        {"mailto, the default", {},
+         [](const QByteArray& r, const QString&) {
+             return QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20" +
+                                QString::fromLatin1(QByteArray(r).replace("+", "%2B")) + ">"};
+         }},
+        {"one-click", {true, url},
+         [](const QByteArray& r, const QString&) {
+             const QString encoded = QString::fromLatin1(QByteArray(r).replace("+", "%2B"));
+             return QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + encoded +
+                                    ">, <https://lists.example.com/leave?who=" +
+                                    QString(encoded).replace("@", "%40") + ">",
+                                "List-Unsubscribe-Post: List-Unsubscribe=One-Click"};
+         }},
+        {"turned off", {false, url}, [](const QByteArray&, const QString&) { return QStringList{}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TlsSmtpd server(TlsSmtpd::plainOptions());
+        useServer(server.portText());
+        window.setList(addresses);
+        window.from = QStringLiteral("The Sender <sender@example.com>");
+        window.unsubscribe = c.options;
+        sendEmails();
+        const QList<QByteArray> messages = server.messages();
+        ASSERT_EQ(messages.size(), addresses.size());
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(unsubscribeFields(messages[i]), c.expected(addresses[i], url)) << messages[i].constData();
+            const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[i]);
+            EXPECT_EQ(mail.defects, QStringList{}) << messages[i].constData();
+            EXPECT_EQ(mail.toAddress, QString::fromLatin1(addresses[i]));
+        }
+    }
+}
+
+// An address in the suppression file gets nothing, in whatever letter case
+// the list holds it; the others are sent as before.
+TEST_F(SendRunTest, AnAddressThatAskedToLeaveIsSkipped)
+{
+    Application::setExecutablePath(dir.path(QStringLiteral("skyvane-mailer")));
+    const auto programFolder = qScopeGuard([] { Application::setExecutablePath(QString()); });
+    dir.write(QStringLiteral("suppressed.txt"), "bob@example.org\r\n");
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList({"ann@example.com", "Bob@Example.org", "cy@example.net"});
+    sendEmails();
+
+    expectAMessageForEachAlone(server, {"ann@example.com", "cy@example.net"});
+    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com",
+                                          "Skipping Bob@Example.org: unsubscribed", "Sending to cy@example.net",
+                                          "2 emails sent succesfully", "0 failed"}));
+    EXPECT_TRUE(logged().contains(QStringLiteral("Skipping Bob@Example.org: unsubscribed")));
+    EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3"}));
 }
 
 } // namespace

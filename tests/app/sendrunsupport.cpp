@@ -19,7 +19,9 @@ QStringList transaction(const QString& to)
             "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
             "C: Subject: Greetings", "C: Mime-Version: 1.0", "C: Content-Type: *",
             "C: Content-Transfer-Encoding: 7bit", "C: Date: *",
-            "C: Message-ID: *", "C: ", "C: Hello,", "C: this is the body.", "C: ."};
+            "C: Message-ID: *", "C: List-Unsubscribe:",
+            "C:  <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + to + ">",
+            "C: ", "C: Hello,", "C: this is the body.", "C: ."};
 }
 
 QStringList quit()

@@ -17,8 +17,9 @@ namespace sendrunsupport {
 // The opening of a session with the sign-on name "tester.example".
 QStringList session();
 // The client's side of one transaction from sender@example.com with the
-// subject "Greetings" and the body "Hello," / "this is the body.", up to
-// and including its end line.
+// subject "Greetings", the List-Unsubscribe header of a plain address
+// and the body "Hello," / "this is the body.", up to and including its end
+// line.
 QStringList transaction(const QString& to);
 // QUIT answered, then the connection closed.
 QStringList quit();

@@ -6,6 +6,7 @@
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -117,7 +118,7 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         EXPECT_EQ(run.secrets.entries.value(kKey), c.keyring ? kSecret : QString());
         const QByteArray ini = run.dir.read("skyvane-mailer.ini");
         EXPECT_TRUE(ini.endsWith("\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\nSecurity=STARTTLS\r\nAuthUser="
-                                 + kUser.toLatin1() + "\r\n"));
+                                 + kUser.toLatin1() + "\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\n"));
         EXPECT_FALSE(ini.contains(kSecret.toLatin1()));
         EXPECT_FALSE(run.log().contains(kSecret.toLatin1()));
     }
@@ -247,4 +248,44 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
     setup.testButton->click();
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + kUser + " at localhost"});
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
+}
+
+// Only an https page may unsubscribe with one click: Save says why anything
+// else is refused and keeps the window open; the settings keep both choices.
+TEST(SetupWindow, TheUnsubscribeUrlMustBeHttpsAndIsKeptWithTheHeaderChoice)
+{
+    MailerRun run;
+    run.start();
+    SetupWindow& setup = *run.form().setupWindow;
+    EXPECT_TRUE(setup.listUnsubscribeBox->isChecked());
+    EXPECT_EQ(setup.unsubscribeUrlEdit->text(), "");
+    const QString good = QStringLiteral("https://example.com/leave?a={address}");
+    for (const QString& refused : {QStringLiteral("http://example.com/leave?a={address}"),
+                                   QStringLiteral("mailto:leave@example.com"), QStringLiteral("https://")}) {
+        SCOPED_TRACE(refused.toStdString());
+        setup.showSetup();
+        setup.unsubscribeUrlEdit->setText(refused);
+        run.prompts.clear();
+        setup.saveButton->click();
+        ASSERT_EQ(run.prompts.texts(Kind::Message).size(), 1);
+        EXPECT_TRUE(run.prompts.texts(Kind::Message)[0].startsWith("The Unsubscribe URL must be a web address that "
+                                                                   "starts with https://"));
+        EXPECT_TRUE(setup.isVisible());
+    }
+    setup.unsubscribeUrlEdit->setText(good);
+    run.prompts.clear();
+    setup.saveButton->click();
+    EXPECT_TRUE(run.prompts.asked.isEmpty());
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(setup.unsubscribeOptions().urlTemplate, good);
+    setup.listUnsubscribeBox->setChecked(false);
+    run.stop();
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").endsWith("\r\nListUnsubscribe=0\r\nUnsubscribeUrl=" + good.toLatin1() +
+                                                            "\r\n"));
+
+    MailerRun again;
+    again.dir.write("skyvane-mailer.ini", run.dir.read("skyvane-mailer.ini"));
+    again.start();
+    EXPECT_FALSE(again.form().setupWindow->listUnsubscribeBox->isChecked());
+    EXPECT_EQ(again.form().setupWindow->unsubscribeUrlEdit->text(), good);
 }

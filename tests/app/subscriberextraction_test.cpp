@@ -52,7 +52,7 @@ struct ExtractionRun {
         mbx.SetFileName(QFile::encodeName(dir.write("in.mbx", QByteArray::fromStdString(bytes))).toStdString());
         try {
             mbx.SetActive(true);
-            runExtraction(mbx, lines, window);
+            runExtraction(mbx, lines, window, Suppression());
         } catch (const MbxException& e) {
             error = e.what();
         }

@@ -23,11 +23,12 @@ std::vector<std::string> linesOf(const std::string& text)
 }
 
 // What one message gives the extraction: its address, or why it gives none.
-std::string addressIn(const std::string& text)
+std::string addressIn(const std::string& text,
+                      SubscriberLookup (*lookUp)(const std::vector<char>&, MessageLineList&) = lookUpSubscriber)
 {
     MessageLineList lines;
     const std::vector<char> bytes = buffer(text);
-    const SubscriberLookup found = lookUpSubscriber(bytes, lines);
+    const SubscriberLookup found = lookUp(bytes, lines);
     if (!found.subjectFound)
         return "(no subject)";
     return found.address ? std::string(*found.address) : "(no address)";
@@ -109,4 +110,33 @@ TEST(SubscriberParsing, TakesTheLastWordOfASubscribeSubject)
     };
     for (const auto& c : cases)
         EXPECT_EQ(addressIn(c.text), c.address) << c.text;
+}
+
+// A request to leave is read by the rules of a request to join; neither
+// word is taken for the other.
+TEST(SubscriberParsing, TakesTheLastWordOfAnUnsubscribeSubject)
+{
+    using mbxwriter::message;
+    const std::string long300(300, 'x');
+    const struct {
+        std::string text;
+        std::string address;
+    } cases[] = {
+        {message("Subject: UNSUBSCRIBE a@example.com"), "a@example.com"},
+        {message("subject: UNSUBSCRIBE a@example.com"), "a@example.com"},
+        {message("Subject: UNSUBSCRIBE me please a@example.com"), "a@example.com"},
+        {message("Subject: UNSUBSCRIBE"), "UNSUBSCRIBE"},
+        {message("Subject: UNSUBSCRIBE a@example.com "), ""},
+        {message("Subject: UNSUBSCRIBE\ta@example.com"), "UNSUBSCRIBE\ta@example.com"},
+        {message("Subject: UNSUBSCRIBE " + long300), long300.substr(0, 255)},
+        {message("Subject: unsubscribe a@example.com"), "(no address)"},
+        {message("Subject:  UNSUBSCRIBE a@example.com"), "(no address)"},
+        {message("Subject: SUBSCRIBE a@example.com"), "(no address)"},
+        {message("Subject: Re: UNSUBSCRIBE a@example.com"), "(no address)"},
+        {message("Subject: UNSUBSCRIB"), "(no address)"},
+        {"From: a\r\n\r\nSubject: UNSUBSCRIBE a@example.com\r\n", "(no subject)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(addressIn(c.text, lookUpUnsubscriber), c.address) << c.text;
+    EXPECT_EQ(addressIn(message("Subject: UNSUBSCRIBE a@example.com")), "(no address)");
 }

@@ -1,0 +1,160 @@
+// The way out of the list through the windows: "Remove Unsubscribed" on an
+// MBX mailbox, and the suppression file that keeps the addresses off every
+// later list.
+#include "app/controls.h"
+#include "app/displayarea.h"
+#include "app/mainwindow.h"
+#include "listmanager/listmanagerwindow.h"
+#include "tests/app/mailerrun.h"
+#include "tests/support/mbxwriter.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedPrompts::Kind;
+using Entries = QList<QByteArray>;
+
+namespace {
+
+std::string withSubject(const std::string& subject)
+{
+    return mbxwriter::message("Subject: " + subject);
+}
+
+struct Started : MailerRun {
+    Started()
+    {
+        start();
+        prompts.clear();
+    }
+    void setList(const Entries& entries)
+    {
+        form().addressList.clear();
+        for (const QByteArray& e : entries)
+            form().addressList.append(e);
+    }
+    QString mailbox(const std::vector<std::string>& subjects, const QString& name = QStringLiteral("in.mbx"))
+    {
+        std::vector<std::string> messages;
+        for (const std::string& s : subjects)
+            messages.push_back(withSubject(s));
+        return dir.write(name, QByteArray::fromStdString(mbxwriter::mailbox(messages)));
+    }
+    QByteArray suppressed() const { return dir.read(QStringLiteral("suppressed.txt")); }
+};
+
+} // namespace
+
+TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBringsThemBack)
+{
+    Started run;
+    run.setList({"ann@x.example", "bob@x.example", "Carol@X.Example", "dan@x.example", "bob@x.example"});
+    run.form().mailboxEdit->setText(run.mailbox({
+        "UNSUBSCRIBE bob@x.example",
+        "UNSUBSCRIBE please remove carol@x.example", // letter case aside, the list's Carol
+        "SUBSCRIBE dan@x.example",                   // joins, does not leave
+        "Re: UNSUBSCRIBE ann@x.example",             // not at the start of the subject
+        "UNSUBSCRIBE gone@x.example",                // not on this list
+    }));
+    run.form().removeUnsubscribedButton->click();
+
+    // The dialog of Extract, cancelled: the edit's mailbox is read.
+    ASSERT_EQ(run.prompts.asked.size(), 1);
+    EXPECT_EQ(run.prompts.asked[0].kind, Kind::OpenFile);
+    EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open MBX file");
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example", "dan@x.example"}));
+    EXPECT_EQ(run.form().displayArea->lines().last(), "Removed 3 addresses");
+    EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\n");
+
+    // The same people subscribing again stay out; someone new comes in.
+    run.form().mailboxEdit->setText(run.mailbox(
+        {"SUBSCRIBE BOB@x.example", "SUBSCRIBE carol@x.example", "SUBSCRIBE gone@x.example", "SUBSCRIBE new@x.example"},
+        QStringLiteral("again.mbx")));
+    run.form().displayArea->clearLines();
+    run.form().extractButton->click();
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"new@x.example"}));
+    EXPECT_EQ(run.form().displayArea->lines(),
+              QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates",
+                           "Left out 3 unsubscribed addresses", "Display list", "new@x.example", "Total : 1"}));
+
+    // A second mailbox adds to the file: nothing is lost, nothing doubled.
+    run.form().mailboxEdit->setText(
+        run.mailbox({"UNSUBSCRIBE new@x.example", "UNSUBSCRIBE bob@x.example"}, QStringLiteral("third.mbx")));
+    run.form().removeUnsubscribedButton->click();
+    EXPECT_TRUE(run.form().addressList.isEmpty());
+    EXPECT_EQ(run.form().displayArea->lines().last(), "Removed 1 addresses");
+    EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\nnew@x.example\r\n");
+}
+
+TEST(UnsubscribeCommand, WithoutAMailboxNothingChanges)
+{
+    Started run;
+    run.setList({"ann@x.example"});
+    run.form().mailboxEdit->clear();
+    run.form().removeUnsubscribedButton->click();
+    EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList{"Please enter the MBX file name in the edit box !"});
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example"}));
+    EXPECT_FALSE(QFile::exists(run.dir.path(QStringLiteral("suppressed.txt"))));
+}
+
+TEST(UnsubscribeCommand, LoadLeavesOutTheSuppressedAddressesAndSaysHowMany)
+{
+    Started run;
+    run.dir.write(QStringLiteral("suppressed.txt"), "bob@x.example\r\n  Zoë@x.example \r\n");
+    const QString list = run.dir.write(QStringLiteral("list.ema"),
+                                       "ann@x.example\r\nBOB@x.example\r\ncy@x.example\r\nzoë@x.example\r\n");
+    run.form().addressFileEdit->setText(list);
+    run.form().loadAddressesButton->click();
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example", "cy@x.example"}));
+    EXPECT_EQ(run.form().displayArea->lines().mid(run.form().displayArea->lines().size() - 2),
+              QStringList({"2 EMails loaded", "Left out 2 unsubscribed addresses"}));
+
+    // Opened as a file of the command line: the count is no address warning.
+    run.prompts.clear();
+    run.form().openFile(list);
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example", "cy@x.example"}));
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
+}
+
+TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppressedOnes)
+{
+    Started run;
+    run.setList({"bob@x.example"});
+    ListManagerWindow& manager = *run.form().listManagerWindow;
+    auto* entries = manager.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+    const auto click = [&manager](const char* name) { manager.findChild<QToolButton*>(QLatin1String(name))->click(); };
+    run.prompts.files = {run.dir.write(QStringLiteral("list.ema"), "ann@x.example\r\nbob@x.example\r\n")};
+    click("ToolbarButton971"); // Open List
+    run.form().mailboxEdit->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
+    run.prompts.clear();
+    click("RemoveUnsubscribedButton");
+    EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Removed 1 addresses"});
+    // The main window's list is its own.
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"bob@x.example"}));
+
+    run.prompts.choices = {Prompts::Answer::No}; // the edited list is not saved
+    click("SuppressedButton");
+    EXPECT_EQ(manager.entries(), (QStringList{"bob@x.example", "eve@x.example"}));
+    // An entry deleted and one added go back to the file with Save List.
+    entries->setCurrentRow(0);
+    run.prompts.answers = {true};
+    click("ToolbarButton974"); // Delete
+    manager.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("mal@x.example"));
+    click("ToolbarButton975"); // Add
+    run.prompts.clear();
+    click("ToolbarButton972"); // Save List
+    EXPECT_EQ(run.prompts.asked.size(), 0); // no dialog: the file is known
+    EXPECT_EQ(run.suppressed(), "eve@x.example\r\nmal@x.example\r\n");
+    EXPECT_FALSE(manager.hasUnsavedChanges());
+    // Emptied, the file is written too.
+    for (int i = 0; i < 2; ++i) {
+        entries->setCurrentRow(0);
+        run.prompts.answers = {true};
+        click("ToolbarButton974");
+    }
+    click("ToolbarButton972");
+    EXPECT_EQ(run.suppressed(), "");
+}
