@@ -12,6 +12,8 @@ int main(int argc, char* argv[])
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(Application::title());
+    // Desktops match the window to its menu entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("skyvane-mailer"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Boxes and dialogs on the screen, the error report among them.
     QtPrompts realPrompts;

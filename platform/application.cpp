@@ -88,10 +88,18 @@ QString Application::programFolder()
     return QFileInfo(executablePath()).absolutePath();
 }
 
+// The folders of an installed copy: root may write them, but the program's
+// files do not belong there.
+static bool isSystemFolder(const QString& folder)
+{
+    return folder.startsWith(QLatin1String("/usr/")) || folder == QLatin1String("/bin")
+           || folder == QLatin1String("/sbin");
+}
+
 QString Application::dataFolder()
 {
     const QString folder = programFolder();
-    if (QFileInfo(folder).isWritable())
+    if (QFileInfo(folder).isWritable() && !isSystemFolder(folder))
         return folder;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);

@@ -43,7 +43,9 @@ public:
     // Folder of the executable, without a trailing separator.
     static QString programFolder();
     // Where the program's own files live: beside the executable when that
-    // folder can be written, else the user's configuration folder for it.
+    // folder can be written and is not a system folder (/usr/…, /bin, /sbin:
+    // an installed copy, even when root runs it), else the user's
+    // configuration folder for it.
     static QString dataFolder();
     // The executable's name with its extension replaced by ext ("ini"), or
     // with "." and ext appended when it has none, inside dataFolder().

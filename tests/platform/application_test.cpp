@@ -71,7 +71,8 @@ TEST(Application, WithAProgramFolderThatCannotBeWrittenTheFilesLiveInTheConfigur
     ASSERT_TRUE(config.startsWith(dir.path("config/")));
     // A missing folder cannot be written, not even by root; a read-only one
     // stands for an installed copy where permissions hold.
-    QStringList folders{dir.path("missing")};
+    // A system folder is an installed copy's, even for root who may write it.
+    QStringList folders{dir.path("missing"), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
     if (!testsupport::runningAsRoot()) {
         QDir(dir.path()).mkdir("installed");
         QFile::setPermissions(dir.path("installed"), QFile::ReadOwner | QFile::ExeOwner);
