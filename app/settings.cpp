@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 
 namespace {
 
@@ -28,7 +29,7 @@ struct TextSetting {
 };
 
 // The first seven keys of section "Data", in the order they are read and
-// written; "Security" and "AuthUser" follow them.
+// written; "Security", "AuthUser" and the pace keys follow them.
 QList<TextSetting> dataSettings(const MainWindow& form)
 {
     return {
@@ -39,6 +40,21 @@ QList<TextSetting> dataSettings(const MainWindow& form)
         {"MbxFile", form.mailboxEdit, ""},
         {"LstFile", form.addressFileEdit, "c:\\uemp\\emails.ema"},
         {"MtgFile", form.messageFileEdit, "c:\\uemp\\emailmsg.ems"},
+    };
+}
+
+struct PaceSetting {
+    const char* key;
+    QSpinBox* spin; // its value at start-up is the default; out of range is clamped
+};
+
+// After "AuthUser", in this order.
+QList<PaceSetting> paceSettings(const MainWindow& form)
+{
+    return {
+        {"MessagesPerMinute", form.setupWindow->perMinuteSpin},
+        {"MessagesPerDay", form.setupWindow->perDaySpin},
+        {"Retries", form.setupWindow->retriesSpin},
     };
 }
 
@@ -59,6 +75,8 @@ void MainWindow::readSettings()
         s.edit->setText(ini.readString(kData, s.key, s.defaultValue));
     setupWindow->setSecurity(ini.readString(kData, "Security", "None"));
     setupWindow->userEdit->setText(ini.readString(kData, "AuthUser", ""));
+    for (const PaceSetting& s : paceSettings(*this))
+        s.spin->setValue(ini.readInteger(kData, s.key, s.spin->value()));
 }
 
 void MainWindow::writeSettings()
@@ -72,4 +90,6 @@ void MainWindow::writeSettings()
         ini.writeString(kData, s.key, s.edit->text());
     ini.writeString(kData, "Security", setupWindow->securityCombo->currentText());
     ini.writeString(kData, "AuthUser", setupWindow->userEdit->text());
+    for (const PaceSetting& s : paceSettings(*this))
+        ini.writeInteger(kData, s.key, s.spin->value());
 }

@@ -144,6 +144,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(serverGroup);
+    layout->addWidget(createPaceControls());
     layout->addLayout(buttons);
     keepEditsOneLine(this);
 }

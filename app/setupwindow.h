@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sendpace.h"
 #include "platform/keyring.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QGroupBox;
 class QToolButton;
+class QSpinBox;
 
 // The initial text of the setup window's host edit. It names no server (the
 // .invalid domain is reserved, RFC 2606); a send run refuses to start while
@@ -51,6 +53,14 @@ public:
     QLabel* passwordLabel;
     QLineEdit* passwordEdit; // masked
     QToolButton* testButton;   // "Test"
+    // How fast and how much a send run sends (setupwindow_pace.cpp).
+    QGroupBox* paceGroup;
+    QLabel* perMinuteLabel;
+    QSpinBox* perMinuteSpin; // 0: as fast as the server answers
+    QLabel* perDayLabel;
+    QSpinBox* perDaySpin;    // 0: no limit
+    QLabel* retriesLabel;
+    QSpinBox* retriesSpin;   // attempts in all for a recipient refused for now
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 
@@ -74,6 +84,9 @@ public:
     // password is wanted and its box was cancelled.
     bool applyTo(TCustomSmtpClient& client);
 
+    // The pace, the day's limit and the retries as set.
+    SendLimits limits() const;
+
     // Tries a session with the current settings and shows how it went.
     void onTestSession();
 
@@ -81,5 +94,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QGroupBox* createPaceControls();
+
     Passwords m_passwords;
 };

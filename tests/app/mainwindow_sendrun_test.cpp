@@ -75,7 +75,7 @@ protected:
         for (const QString& line : form().displayArea->lines())
             if (!line.startsWith(kEcho))
                 lines.append(line);
-        return lines;
+        return named(lines);
     }
 
     QStringList echo()
@@ -87,7 +87,17 @@ protected:
         return lines;
     }
 
-    QStringList runLog() { return logTexts(run.log()).mid(m_logLinesAtStart); }
+    QStringList runLog() { return named(logTexts(run.log()).mid(m_logLinesAtStart)); }
+
+    // A run's report is named by its path beside the program: here the
+    // path gives way to "*", so that lists of lines can be compared.
+    QStringList named(QStringList lines)
+    {
+        for (QString& line : lines)
+            if (line.startsWith(QStringLiteral("Report: ") + run.dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+                line = QStringLiteral("Report: *.csv");
+        return lines;
+    }
 
     void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
     {
@@ -123,9 +133,11 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     EXPECT_TRUE(runningMeanwhile);
     EXPECT_TRUE(abortAvailableMeanwhile);
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
@@ -187,8 +199,8 @@ TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTell
     clickSend({true});
     measure();
 
-    EXPECT_EQ(report().mid(report().size() - 3),
-              (QStringList{"Canceled", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(report().mid(report().size() - 4),
+              (QStringList{"Canceled", "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
     ASSERT_EQ(roomAtEachStep.size(), 4);
     for (int room : roomAtEachStep)
         EXPECT_GE(room, widest);
@@ -228,9 +240,10 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(run.prompts.texts(Kind::Question).size(), 3);
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled",
+    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
                                      "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
+                                     "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("1/0/3"));
     expectIdle();
 }
@@ -255,7 +268,8 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
               (QStringList{"Are you connected to the Internet now?", "Abort mailing now?", "Abort mailing now?"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "SMTP component not ready", "Can't send to bob@example.org",
-                                     "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
+                                     "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
+                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
@@ -289,7 +303,7 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Stop", "Can't send to ann@example.com",
-                                     "0 emails sent succesfully", "1 failed"}));
+                                     "426 Timeout", "0 emails sent succesfully", "1 failed"}));
     EXPECT_TRUE(form().addressList.isEmpty());
     expectIdle();
 }
@@ -308,7 +322,8 @@ TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
     const QStringList lines = form().displayArea->lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(kEcho + "220")) << lines.first().toStdString();
-    EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully",
+                                     "0 failed"}));
 }
 
 } // namespace
@@ -330,8 +345,9 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     clickSend();
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
-                                     "Can't send to eve@example.com\\r\\nX", "Sending to cy@example.net",
-                                     "2 emails sent succesfully", "1 failed"}));
+                                     "Can't send to eve@example.com\\r\\nX", "SMTP command holds a line break or NUL",
+                                     "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
+                                     "1 failed"}));
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});
     EXPECT_EQ(echo().count(QStringLiteral("AUTH PLAIN ****")), 2);
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{});

@@ -42,6 +42,8 @@ public:
     TSmtpSecurity security = smtpSecurityNone;
     QString user, password;
     bool passwordGiven = true; // false: the password box is cancelled
+    QString listFile = QStringLiteral("/lists/friends.ema");
+    SendLimits sendLimits{0, 0, 3, 200}; // a short pause before the retries
 
     QStringList report;     // display()
     QStringList echo;       // displayRolling()
@@ -107,6 +109,8 @@ public:
         EXPECT_TRUE(progressOpen);
         progressOpen = false;
     }
+    QString listFileName() override { return listFile; }
+    SendLimits limits() override { return sendLimits; }
     void enableAbort(bool enabled) override
     {
         if (enabled != abortEnabled)
@@ -117,8 +121,17 @@ public:
 
 class SendRunTest : public ::testing::Test {
 protected:
-    SendRunTest() { log.setFileName(dir.path(QStringLiteral("run.log"))); }
-    ~SendRunTest() override { Application::setTerminating(false); }
+    SendRunTest()
+    {
+        log.setFileName(dir.path(QStringLiteral("run.log")));
+        // The journals and reports go beside the program.
+        Application::setExecutablePath(dir.path(QStringLiteral("skyvane-mailer")));
+    }
+    ~SendRunTest() override
+    {
+        Application::setTerminating(false);
+        Application::setExecutablePath(QString());
+    }
 
     void useServer(const QString& port) { window.port = port; }
 
@@ -130,7 +143,17 @@ protected:
         run.sendEmails();
     }
 
-    QStringList logged() { return logTexts(dir.read(QStringLiteral("run.log"))); }
+    // A run's report is named by its path beside the program: here the
+    // path gives way to "*", so that lists of lines can be compared.
+    QStringList named(QStringList lines) const
+    {
+        for (QString& line : lines)
+            if (line.startsWith(QStringLiteral("Report: ") + dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+                line = QStringLiteral("Report: *.csv");
+        return lines;
+    }
+    QStringList logged() const { return named(logTexts(dir.read(QStringLiteral("run.log")))); }
+    QStringList reported() const { return named(window.report); }
 
     // Idle as a run leaves it, also the progress caption painted again.
     void expectIdle()
@@ -157,10 +180,12 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     window.setList(addresses);
     sendEmails();
 
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                          "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                                       "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                       "0 failed"}));
     EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3", "3/0/3"}));
     EXPECT_EQ(window.abortStates, (QList<bool>{true, false}));
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, true, true}));
@@ -170,7 +195,7 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     EXPECT_EQ(window.echo.filter(QStringLiteral("MAIL FROM")).size(), 3);
     EXPECT_TRUE(window.echo.contains(QStringLiteral("QUIT")));
     EXPECT_EQ(window.serverSettingsApplied, 1);
-    EXPECT_EQ(window.bodyRowsRead, 3); // once per message
+    EXPECT_EQ(window.bodyRowsRead, 4); // once for the journal's name, then once per message
 
     expectAMessageForEachAlone(server, addresses);
 
@@ -196,12 +221,13 @@ TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                          "Can't send to bob@example.org", "Sending to cy@example.net",
-                                          "2 emails sent succesfully", "1 failed"}));
+    // The server's reply follows the failure.
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                                       "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
+                                       "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Can't send to bob@example.org", "Sending to cy@example.net",
-                                     "2 emails sent succesfully", "1 failed"}));
+                                     "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
+                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "1/1/3", "2/1/3"}));
     // Disabled with the QUIT after the failed recipient, for the rest of the run.
     EXPECT_EQ(window.abortStates, (QList<bool>{true, false}));
@@ -230,10 +256,12 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
         window.setList({"ann@example.com", c.address, "cy@example.net"});
         sendEmails();
 
+        // The client's refusal is the reason, and it is never retried.
         const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown, "Can't send to " + c.shown,
-                                      "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"};
+                                      "SMTP command holds a line break or NUL", "Sending to cy@example.net",
+                                      "Report: *.csv", "2 emails sent succesfully", "1 failed"};
         EXPECT_EQ(logged(), expected);
-        EXPECT_EQ(window.report.mid(1), expected);
+        EXPECT_EQ(reported().mid(1), expected);
         EXPECT_EQ(window.progress.last(), QStringLiteral("2/1/3"));
         expectIdle();
     }
@@ -340,10 +368,11 @@ TEST_F(SendRunTest, AReopeningThatFailsSaysWhyBeforeTheCounts)
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
-                                          "554 no more today", "0 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
-                                     "554 no more today", "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
+                                       "550 no such user", "554 no more today", "Report: *.csv",
+                                       "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "550 no such user",
+                                     "554 no more today", "Report: *.csv", "0 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, QStringList{"Failed: 0/1/2"});
     EXPECT_EQ(window.widestProgress, QStringLiteral("Failed: 2/2/2"));
     expectIdle();
@@ -411,9 +440,10 @@ TEST_F(SendRunTest, ASecondSendCancelsAfterTheTransactionInProgress)
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_TRUE(runningMeanwhile);
     EXPECT_EQ(prompts.texts(Kind::Question).size(), 3);
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled",
-                                          "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Canceled", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
+                                       "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
+                                     "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(window.progress, QStringList{"1/0/3"});
     expectIdle();
 }
@@ -427,7 +457,7 @@ TEST_F(SendRunTest, ASecondSendAnsweredNoLeavesTheRunAlone)
     sendEmails({false});
 
     EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Please connect now then click the Send Email button again."});
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Report: *.csv",
                                      "2 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(server.envelopes().size(), 2);
     expectIdle();
@@ -454,9 +484,12 @@ TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     EXPECT_EQ(prompts.texts(Kind::Question),
               (QStringList{"Are you connected to the Internet now?", "Abort mailing now?", "Abort mailing now?"}));
     // QUIT is refused in the middle of the transaction; that is logged.
+    // The connection ended after "." with no reply: the message may have
+    // arrived, so it is not tried again.
     EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "SMTP component not ready", "Can't send to bob@example.org",
-                                     "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
+                                     "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
+                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "1/1/3", "2/1/3"}));
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, false, false}));
     expectIdle();
@@ -491,7 +524,7 @@ TEST_F(SendRunTest, TheProgramEndingDuringAWaitEndsTheRunWithoutAnotherRecipient
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "426 Timeout",
                                      "0 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, QStringList{});
     EXPECT_EQ(window.serverSettingsApplied, 1); // no new session

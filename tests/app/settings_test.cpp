@@ -15,11 +15,11 @@ const QByteArray kFirstRunSettings =
     "[Window]\r\nTop=147\r\nLeft=224\r\nWidth=531\r\nHeight=406\r\n\r\n"
     "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
     "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
-    "Security=None\r\nAuthUser=\r\n";
+    "Security=None\r\nAuthUser=\r\nMessagesPerMinute=0\r\nMessagesPerDay=0\r\nRetries=3\r\n";
 
 } // namespace
 
-TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesThirteenKeysInOrder)
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesSixteenKeysInOrder)
 {
     MailerRun run;
     run.start();
