@@ -15,6 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QFile>
 #include <optional>
 #include <gtest/gtest.h>
@@ -660,3 +664,141 @@ TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
 
 } // namespace
 
+
+namespace {
+
+QList<QByteArray> numberedAddresses(int count)
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < count; ++i)
+        list.append("user" + QByteArray::number(i) + "@example.com");
+    return list;
+}
+
+QList<QByteArray> recipientsOf(const TlsSmtpd& server)
+{
+    QList<QByteArray> recipients;
+    for (const TlsSmtpd::Envelope& e : server.envelopes())
+        recipients += e.rcptTo;
+    return recipients;
+}
+
+// The journal's times moved a day back, as if its run had been yesterday.
+void moveJournalToYesterday(const QString& folder)
+{
+    const QStringList journals = QDir(folder).entryList({QStringLiteral("*.journal")});
+    ASSERT_EQ(journals.size(), 1);
+    QFile file(folder + QLatin1Char('/') + journals.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3)
+            continue;
+        fields[1] = QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODate)
+                        .addDays(-1)
+                        .toString(Qt::ISODate)
+                        .toLatin1();
+        line = fields.join('\t');
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+}
+
+} // namespace
+
+TEST_F(SendRunTest, ThePaceSpacesTheTransactionsAndTheEventLoopRunsMeanwhile)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(30);
+    window.setList(addresses);
+    window.sendLimits.perMinute = 600; // one every 100 ms
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sendEmails();
+    const qint64 took = elapsed.elapsed();
+
+    EXPECT_GE(took, 2900); // 29 intervals of 100 ms between 30 transactions
+    EXPECT_GT(ticks, 20);  // the window's timers went on firing
+    EXPECT_EQ(recipientsOf(server), addresses);
+    EXPECT_TRUE(window.progress.filter(QRegularExpression(QStringLiteral("^Waiting until \\d\\d:\\d\\d:\\d\\d$"))).size() > 0);
+    EXPECT_EQ(window.progress.last(), QStringLiteral("30/0/30"));
+    // One session for the whole run: short waits keep it open.
+    EXPECT_EQ(server.transcript().count(QStringLiteral("handling connection")), 1);
+    expectIdle();
+}
+
+TEST_F(SendRunTest, ACancelEndsAWaitAtOnce)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(3));
+    window.sendLimits.perMinute = 1; // a minute between transactions
+    whenSent(client, QStringLiteral("."), 1, [this] { QTimer::singleShot(200, [this] { run.sendEmails(); }); });
+    sendEmails({true});
+
+    EXPECT_EQ(recipientsOf(server), numberedAddresses(1));
+    EXPECT_EQ(reported().mid(2), (QStringList{"Canceled", "Report: *.csv", "1 emails sent succesfully", "0 failed"}));
+    expectIdle();
+}
+
+TEST_F(SendRunTest, TheDaysLimitStopsTheRunAndTheNextDayGoesOnWhereItStopped)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(25);
+    window.setList(addresses);
+    window.sendLimits.perDay = 10;
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server), addresses.mid(0, 10));
+    EXPECT_TRUE(reported().contains(QStringLiteral("Daily limit of 10 reached: 15 recipients left for tomorrow")));
+    EXPECT_TRUE(logged().contains(QStringLiteral("Daily limit of 10 reached: 15 recipients left for tomorrow")));
+
+    // The same day, nothing more goes.
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server).size(), 10);
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"10 recipients already received this message in an earlier run. Skip them?"});
+
+    moveJournalToYesterday(dir.path(QString()));
+    window.report.clear();
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server), addresses.mid(0, 20));
+    EXPECT_EQ(reported().mid(reported().size() - 4),
+              (QStringList{"Daily limit of 10 reached: 5 recipients left for tomorrow", "Report: *.csv",
+                           "10 emails sent succesfully", "0 failed"}));
+    expectIdle();
+}
+
+TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(4);
+    window.setList(addresses);
+    whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); }); // cancels after the second
+    sendEmails({true});
+    ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
+
+    prompts.choices = {Prompts::Answer::Cancel};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server).size(), 2);
+
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server), addresses);
+    // That run reached the end of the list: the next one starts afresh.
+    prompts.clear();
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{});
+    EXPECT_EQ(recipientsOf(server), addresses + addresses);
+    expectIdle();
+}
