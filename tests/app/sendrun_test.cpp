@@ -802,3 +802,102 @@ TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
     EXPECT_EQ(recipientsOf(server), addresses + addresses);
     expectIdle();
 }
+
+namespace {
+
+// A transaction the server ends at RCPT with reply; the run then quits and
+// opens a fresh session.
+QStringList refusedAtRcpt(const QString& to, const QString& reply)
+{
+    return QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: " + reply,
+                       "C: QUIT", "D"} + session();
+}
+
+// The report's rows without their times.
+QStringList reportRows(const QString& folder)
+{
+    const QStringList reports = QDir(folder).entryList({QStringLiteral("*.csv")});
+    if (reports.size() != 1)
+        return {QStringLiteral("reports: ") + reports.join(QLatin1Char(' '))};
+    QFile file(folder + QLatin1Char('/') + reports.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Every time carries its zone.
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -1)).hasMatch()) << rows[i].toStdString();
+        rows[i] = rows[i].section(QLatin1Char(','), 0, -2);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailuresAreRetried)
+{
+    const QStringList retryRound = {"C: QUIT", "D"};
+    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
+                              + refusedAtRcpt("bob@example.org", "550 no such user")
+                              + refusedAtRcpt("cy@example.net", "451 greylisted, try again")
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing")
+                              + retryRound + session() + transaction("cy@example.net") + QStringList{"S: 250 queued"}
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing")
+                              + retryRound + session() + refusedAtRcpt("dan@example.net", "421 too busy, closing")
+                              + quit());
+    useServer(server.portText());
+    window.setList({"ann@example.com", "bob@example.org", "cy@example.net", "dan@example.net"});
+    sendEmails();
+
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    EXPECT_EQ(reportRows(dir.path(QString())),
+              (QStringList{"address,outcome,code,reply,time", "ann@example.com,sent,250,queued",
+                           "bob@example.org,refused,550,no such user", "cy@example.net,sent,250,queued",
+                           "dan@example.net,deferred,421,\"too busy, closing\""}));
+    const QStringList log = logged();
+    EXPECT_EQ(log.count(QStringLiteral("Sending to cy@example.net")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Sending to dan@example.net")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("Sending to bob@example.org")), 1);
+    const qsizetype cantSendBob = log.indexOf(QStringLiteral("Can't send to bob@example.org"));
+    ASSERT_GE(cantSendBob, 0);
+    EXPECT_EQ(log[cantSendBob + 1], QStringLiteral("550 no such user"));
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"2 emails sent succesfully", "2 failed"}));
+    EXPECT_EQ(window.progress.last(), QStringLiteral("2/2/4"));
+    expectIdle();
+}
+
+TEST(SendReport, AFieldIsQuotedWhereCsvNeedsItAndNeverStartsAFormula)
+{
+    const struct {
+        QString text, field;
+    } cases[] = {
+        {"queued", "queued"},
+        {"too busy, closing", "\"too busy, closing\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendReport::csvField(c.text), c.field) << c.text.toStdString();
+}
+
+TEST(SendPace, TheNextTransactionIsDueAnIntervalAfterThePreviousStart)
+{
+    SendPace unpaced(0);
+    unpaced.started();
+    EXPECT_EQ(unpaced.msUntilDue(), 0);
+    SendPace paced(60); // one a second
+    EXPECT_EQ(paced.msUntilDue(), 0); // the first goes at once
+    paced.started();
+    EXPECT_GT(paced.msUntilDue(), 500);
+    EXPECT_LE(paced.msUntilDue(), 1000);
+    EXPECT_TRUE(SendPace::keepsSessionAcross(5 * 60 * 1000));
+    EXPECT_FALSE(SendPace::keepsSessionAcross(5 * 60 * 1000 + 1));
+    EXPECT_EQ(SendPace::leftToday(0, 500), -1);
+    EXPECT_EQ(SendPace::leftToday(10, 4), 6);
+    EXPECT_EQ(SendPace::leftToday(10, 12), 0);
+}
