@@ -97,6 +97,7 @@ bool SendJournal::open(const QString& path, bool fresh)
     m_file.close();
     m_file.setFileName(path);
     m_error.clear();
+    m_sinceSync.invalidate();
     const bool startsEmpty = fresh || !QFileInfo::exists(path);
     const QIODevice::OpenMode mode = startsEmpty ? QIODevice::WriteOnly | QIODevice::Truncate
                                                  : QIODevice::WriteOnly | QIODevice::Append;
@@ -109,6 +110,16 @@ bool SendJournal::open(const QString& path, bool fresh)
         m_file.flush();
     }
     return true;
+}
+
+bool SendJournal::syncToDisk()
+{
+    m_sinceSync.start();
+#ifdef Q_OS_UNIX
+    return ::fdatasync(m_file.handle()) == 0;
+#else
+    return true;
+#endif
 }
 
 void SendJournal::markSending(const QString& address)
@@ -126,6 +137,13 @@ void SendJournal::complete()
     append(kComplete, QString());
 }
 
+void SendJournal::close()
+{
+    if (m_file.isOpen())
+        syncToDisk();
+    m_file.close();
+}
+
 // One line, handed to the system and then to the disk before the caller
 // goes on.
 void SendJournal::append(const QByteArray& kind, const QString& address)
@@ -135,9 +153,12 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     const QByteArray line = kind + '\t' + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\t' +
                             QUrl::toPercentEncoding(address) + '\n';
     bool written = m_file.write(line) == line.size() && m_file.flush();
-#ifdef Q_OS_UNIX
-    written = written && ::fdatasync(m_file.handle()) == 0;
-#endif
+    // Handed to the system, the line survives the program's end at any
+    // moment; on disk, also a power cut. Syncing every line would cost a
+    // fast run half its rate, so lines reach the disk at least every
+    // kSyncEveryMs, and a paced run, slower than that, syncs each one.
+    if (written && (!m_sinceSync.isValid() || m_sinceSync.elapsed() >= kSyncEveryMs || kind == kComplete))
+        written = syncToDisk();
     if (!written && m_error.isEmpty())
         m_error = QStringLiteral("Stream write error: ") + m_file.fileName();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QString>
@@ -27,9 +28,10 @@ struct EarlierRun {
     int sentToday = 0;         // messages taken by the server on date today
 };
 
-// The journal of a send run: one line per event, appended and flushed to
-// disk as it happens, so that whatever ends the program (also kill -9 or a
-// power cut) leaves the file telling who got the message. A recipient is
+// The journal of a send run: one line per event, appended and handed to the
+// system as it happens, so that however the program ends (also kill -9) the
+// file tells who got the message; lines reach the disk within kSyncEveryMs,
+// so a power cut loses at most that much. A recipient is
 // marked before the end of its DATA goes to the server; its outcome follows
 // when the transaction ends. A run that reaches the end of its list writes
 // a last line that makes the journal complete; a complete journal is
@@ -50,14 +52,19 @@ public:
     void markSending(const QString& address);
     void record(const QString& address, SendOutcome outcome);
     void complete();
-    void close() { m_file.close(); }
+    void close();
+
+    // Lines reach the disk at least this often.
+    static constexpr qint64 kSyncEveryMs = 50;
 
     // Why the last write failed; empty while all went well.
     QString errorText() const { return m_error; }
 
 private:
     void append(const QByteArray& kind, const QString& address);
+    bool syncToDisk();
 
     QFile m_file;
     QString m_error;
+    QElapsedTimer m_sinceSync; // invalid until the first sync
 };
