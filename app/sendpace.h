@@ -51,7 +51,6 @@ public:
     // True when the whole time passed, false when the wait was cut short.
     bool waitFor(qint64 ms, const std::function<bool()>& stopAsked);
     void cancel();
-    bool waiting() const { return m_loop != nullptr; }
 
 private:
     QEventLoop* m_loop = nullptr;
