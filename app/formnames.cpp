@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -118,6 +119,13 @@ QList<ControlName<SetupWindow>> FormNames::setupWindow()
         CONTROL(SetupWindow, listUnsubscribeBox, "ListUnsubscribeBox", "Add List-Unsubscribe header"),
         CONTROL(SetupWindow, unsubscribeUrlLabel, "UnsubscribeUrlLabel", "Unsubscribe URL"),
         CONTROL(SetupWindow, unsubscribeUrlEdit, "UnsubscribeUrlEdit", "Unsubscribe URL"),
+        CONTROL(SetupWindow, paceGroup, "PaceGroup", " Sending "),
+        CONTROL(SetupWindow, perMinuteLabel, "PerMinuteLabel", "Messages per minute"),
+        CONTROL(SetupWindow, perMinuteSpin, "PerMinuteSpin", "Messages per minute"),
+        CONTROL(SetupWindow, perDayLabel, "PerDayLabel", "Messages per day"),
+        CONTROL(SetupWindow, perDaySpin, "PerDaySpin", "Messages per day"),
+        CONTROL(SetupWindow, retriesLabel, "RetriesLabel", "Retries"),
+        CONTROL(SetupWindow, retriesSpin, "RetriesSpin", "Retries"),
         CONTROL(SetupWindow, saveButton, "ToolbarButton971", "Save"),
         CONTROL(SetupWindow, cancelButton, "ToolbarButton972", "Cancel"),
     };

@@ -2,6 +2,7 @@
 // it: "Send Emails" and the abort button.
 #include "mainwindow.h"
 
+#include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/pacedlabel.h"
 #include "app/setupwindow.h"
@@ -45,6 +46,9 @@ public:
     void endProgress() override { m_progress.reset(); }
 
     void enableAbort(bool enabled) override { m_window.abortButton->setEnabled(enabled); }
+
+    QString listFileName() override { return m_window.addressFileEdit->text(); }
+    SendLimits limits() override { return m_window.setupWindow->limits(); }
 
 private:
     MainWindow& m_window;

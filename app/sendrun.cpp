@@ -2,6 +2,7 @@
 
 #include "app/activitylog.h"
 #include "app/setupwindow.h"
+#include "app/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
 #include "transport/socketerrors.h"
@@ -49,19 +50,6 @@ TSmtpBodyText bodyTextOf(const QStringList& rows)
     return kind;
 }
 
-// An address, or a server's reason, as the display and the log show it. The
-// client refuses an address that holds CR, LF or NUL; written as \r, \n
-// and \0 such a text cannot break the log into lines of its own making.
-QString shown(QString address)
-{
-    if (std::none_of(address.cbegin(), address.cend(),
-                     [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0); }))
-        return address;
-    return address.replace(QLatin1Char('\r'), QLatin1String("\\r"))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
-        .replace(QChar(0), QLatin1String("\\0"));
-}
-
 QString progressText(int sent, int failed, qsizetype listSize)
 {
     return QString::number(sent) + QLatin1Char('/') + QString::number(failed) + QLatin1Char('/') +
@@ -81,12 +69,24 @@ const QString kCanceled = QStringLiteral("Canceled");
 SendRun::SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log)
     : m_window(window), m_client(client), m_log(log)
 {
-    m_client.OnCommand = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
-    m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
+    m_client.OnCommand = [this](TCustomSmtpClient*, const QString& msg) {
+        echo(msg);
+        // The end of DATA: from here the server may have the message, so
+        // the journal says so before the line goes out.
+        if (msg == QLatin1String(".") && !m_current.isNull()) {
+            m_journal.markSending(m_current);
+            m_dataEnded = true;
+        }
+    };
+    m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { addUnsubscribeHeader(header); };
+    m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) {
+        echo(msg);
+        m_lastReply = msg;
+        m_replyAfterDataEnd = m_dataEnded;
+    };
     m_client.OnGetData = [this](TCustomSmtpClient*, int lineNum, char* msgLine, int maxLen, bool& more) {
         getData(lineNum, msgLine, maxLen, more);
     };
-    m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { addUnsubscribeHeader(header); };
 }
 
 SendRun::~SendRun()
@@ -121,11 +121,14 @@ void SendRun::sendEmails()
     if (!checksPass())
         return;
     if (m_running) {
-        // Also after a first cancel: the run notices before its next recipient.
+        // Also after a first cancel: the run notices before its next
+        // recipient, or at once when it waits for the pace.
         m_cancelRequested = true;
+        m_wait.cancel();
         return;
     }
     m_cancelRequested = false;
+    m_cancelShown = false;
     m_closing = false;
     m_running = true;
     // However the run ends, also by an error of the log file, it leaves
@@ -141,6 +144,8 @@ void SendRun::sendEmails()
         Application::prompts().warning(QStringLiteral("List is empty"));
         return;
     }
+    if (!startBookkeeping())
+        return;
     const qsizetype listSize = m_window.addressCount();
     m_window.beginProgress(failedText(int(listSize), int(listSize), listSize));
     const auto progressShown = qScopeGuard([this] { m_window.endProgress(); });
@@ -149,44 +154,84 @@ void SendRun::sendEmails()
 
 void SendRun::sendToList()
 {
-    int sent = 0;
-    int failed = 0;
+    Counts counts;
     m_unsubscribed = Suppression::read();
     bool sessionLost = !openSession();
+    bool listDone = false;
     if (!sessionLost) {
         // The list may be replaced while the client waits: its length is
         // read anew before every recipient. Once the window is closing
         // nobody more is sent to.
-        for (qsizetype index = 0; !ending() && index < m_window.addressCount(); ++index) {
-            if (m_cancelRequested) {
-                m_log.write(kCanceled);
-                m_log.open();
-                m_window.display(kCanceled);
+        qsizetype index = 0;
+        for (; !ending() && index < m_window.addressCount(); ++index) {
+            if (cancelNoticed())
+                break;
+            const QString address = m_window.address(index);
+            if (skipsUnsubscribed(address) || skippedFromEarlierRun(address))
+                continue;
+            if (dailyLimitReached([this, index] { return unsentFrom(index); }))
+                break;
+            if (!waitForNextTransaction()) {
+                sessionLost = !stopping();
+                cancelNoticed();
                 break;
             }
-            const QString address = m_window.address(index);
-            if (skipsUnsubscribed(address))
-                continue;
-            const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
-            m_window.display(sendingTo);
-            m_log.write(sendingTo);
-            if (sendTo(address)) {
-                ++sent;
-            } else {
-                ++failed;
-                if (!recoverAfterFailure(address)) {
-                    sessionLost = true;
-                    break;
-                }
+            if (!sendOne(address, counts, false)) {
+                sessionLost = true;
+                break;
             }
-            m_log.open();
-            if (!Application::terminating())
-                m_window.showProgress(progressText(sent, failed, m_window.addressCount()));
+        }
+        listDone = index >= m_window.addressCount() && !stopping() && !m_dailyStop && !sessionLost;
+        if (listDone && !retryDeferred(counts)) {
+            listDone = false;
+            sessionLost = !stopping();
         }
     }
-    endRun(sent, failed);
+    finishBookkeeping(listDone && !stopping());
+    endRun(counts.sent, counts.failed);
     if (sessionLost && !Application::terminating())
-        m_window.showProgress(failedText(sent, failed, m_window.addressCount()));
+        m_window.showProgress(failedText(counts.sent, counts.failed, m_window.addressCount()));
+}
+
+// A cancel asked for is noticed between transactions, and said once.
+bool SendRun::cancelNoticed()
+{
+    if (!m_cancelRequested)
+        return false;
+    if (!m_cancelShown) {
+        m_log.write(kCanceled);
+        m_log.open();
+        m_window.display(kCanceled);
+        m_cancelShown = true;
+    }
+    return true;
+}
+
+// One transaction, counted and shown; false when the session it needs
+// afterwards cannot be opened.
+bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
+{
+    const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
+    m_window.display(sendingTo);
+    m_log.write(sendingTo);
+    m_pace.started();
+    const RecipientResult result = sendTo(address);
+    keepResult(address, result);
+    if (result.outcome == SendOutcome::Sent) {
+        ++counts.sent;
+        if (retry)
+            --counts.failed; // counted when it was put off
+        if (m_leftToday > 0)
+            --m_leftToday;
+    } else if (!retry) {
+        ++counts.failed;
+    }
+    if (result.outcome != SendOutcome::Sent && !recoverAfterFailure(address, result))
+        return false;
+    m_log.open();
+    if (!Application::terminating())
+        m_window.showProgress(progressText(counts.sent, counts.failed, m_window.addressCount()));
+    return true;
 }
 
 // Every session of a run is opened here.
@@ -220,19 +265,14 @@ void SendRun::reportOpeningFailure()
     m_log.write(shown(reason));
 }
 
-bool SendRun::skipsUnsubscribed(const QString& address)
-{
-    if (!m_unsubscribed.contains(address))
-        return false;
-    const QString skipping = QStringLiteral("Skipping ") + shown(address) + QStringLiteral(": unsubscribed");
-    m_window.display(skipping);
-    m_log.write(skipping);
-    return true;
-}
-
 // One transaction, with the client's properties read from the window now.
-bool SendRun::sendTo(const QString& address)
+RecipientResult SendRun::sendTo(const QString& address)
 {
+    m_current = address;
+    m_dataEnded = false;
+    m_replyAfterDataEnd = false;
+    m_lastReply.clear();
+    const auto ended = qScopeGuard([this] { m_current = QString(); });
     try {
         m_client.RcptName = QStringList{address};
         m_client.HdrFrom = m_window.fromAddress();
@@ -241,26 +281,44 @@ bool SendRun::sendTo(const QString& address)
         m_client.FromName = m_window.fromAddress();
         m_client.SetEmailFiles({});
         prepareBody();
-        return m_client.SendMailSync();
+        // As SendMailSync, but a request the client refuses tells why.
+        m_client.SendMail();
+        return resultOf(m_client.WaitForCompletion(), QString());
     } catch (const std::exception& e) {
-        writeCaught(e);
-        return false;
+        return resultOf(false, QString::fromUtf8(e.what()));
     }
 }
 
-// The header lines of one recipient: the client has its From and To.
-void SendRun::addUnsubscribeHeader(QStringList& header)
+// What a transaction's end says of its recipient. A reply of the server
+// decides; without one, the client's reason stands, and the message may
+// have arrived only when the connection ended after ".".
+RecipientResult SendRun::resultOf(bool succeeded, const QString& clientError) const
 {
-    header += listunsubscribe::headerLines(m_window.unsubscribeOptions(), m_client.HdrFrom, m_client.HdrTo);
+    const int code = m_lastReply.left(3).toInt();
+    const QString text = m_lastReply.mid(4);
+    if (succeeded)
+        return {SendOutcome::Sent, code, text};
+    if (!clientError.isNull())
+        return {SendOutcome::Refused, 0, clientError}; // the client would not send it
+    QString reason = m_client.ErrorMessage();
+    if (reason.isEmpty())
+        reason = socketerror::replyText(m_client.RequestResult());
+    if (m_dataEnded && !m_replyAfterDataEnd)
+        return {SendOutcome::Unknown, 0, reason};
+    if (code >= 400 && code < 500)
+        return {SendOutcome::Deferred, code, text};
+    if (code >= 500 && code < 600)
+        return {SendOutcome::Refused, code, text};
+    // The connection failed before the message ended: nothing arrived.
+    return {SendOutcome::Deferred, 0, reason};
 }
 
 // After a failed recipient the session is dropped and opened afresh; false
-// when that fails, which ends the run.
-bool SendRun::recoverAfterFailure(const QString& address)
+// when that fails, which ends the run. The reason follows the failure.
+bool SendRun::recoverAfterFailure(const QString& address, const RecipientResult& result)
 {
-    const QString cantSend = QStringLiteral("Can't send to ") + shown(address);
-    m_log.write(cantSend);
-    m_window.display(cantSend);
+    say(QStringLiteral("Can't send to ") + shown(address));
+    say(shown(result.code > 0 ? QString::number(result.code) + QLatin1Char(' ') + result.text : result.text));
     if (dropSession())
         m_window.enableAbort(false);
     // Once the window is closing no new session is started.
@@ -271,6 +329,21 @@ bool SendRun::recoverAfterFailure(const QString& address)
 bool SendRun::ending() const
 {
     return m_closing || Application::terminating();
+}
+
+bool SendRun::skipsUnsubscribed(const QString& address)
+{
+    if (!m_unsubscribed.contains(address))
+        return false;
+    say(QStringLiteral("Skipping ") + shown(address) + QStringLiteral(": unsubscribed"));
+    reportRow(address, {SendOutcome::Skipped, 0, QStringLiteral("unsubscribed")});
+    return true;
+}
+
+// The header lines of one recipient: the client has its From and To.
+void SendRun::addUnsubscribeHeader(QStringList& header)
+{
+    header += listunsubscribe::headerLines(m_window.unsubscribeOptions(), m_client.HdrFrom, m_client.HdrTo);
 }
 
 // Hands QUIT to the server, then drops the connection. While a transaction
@@ -317,6 +390,12 @@ void SendRun::abortTransaction()
         return;
     // The transaction then fails, and the run goes on with a new session.
     dropSession();
+}
+
+void SendRun::say(const QString& line)
+{
+    m_log.write(line);
+    m_window.display(line);
 }
 
 void SendRun::writeCaught(const std::exception& error)

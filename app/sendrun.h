@@ -1,13 +1,18 @@
 #pragma once
 
 #include "app/listunsubscribe.h"
+#include "app/sendjournal.h"
+#include "app/sendpace.h"
+#include "app/sendreport.h"
 #include "listmanager/suppression.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 class ActivityLog;
 class TCustomSmtpClient;
@@ -30,8 +35,6 @@ public:
     virtual QString signOn() = 0;
     // The body rows as the message area shows them.
     virtual QStringList bodyRows() = 0;
-    // The List-Unsubscribe header as set up.
-    virtual listunsubscribe::Options unsubscribeOptions() = 0;
 
     // The mail server's host as set up.
     virtual QString host() = 0;
@@ -57,12 +60,26 @@ public:
 
     // The abort command is available.
     virtual void enableAbort(bool enabled) = 0;
+
+    // The address file the list was loaded from or is saved to; empty when
+    // none. With the message it names the run's journal.
+    virtual QString listFileName() = 0;
+    // The pace, the day's limit and the retries as set up.
+    virtual SendLimits limits() = 0;
+    // The List-Unsubscribe header as set up.
+    virtual listunsubscribe::Options unsubscribeOptions() = 0;
 };
 
 // The send run: the message to every address of the list, one SMTP session
 // for the whole list and one transaction per recipient, so that every
 // recipient gets a message addressed to it alone; a failed recipient is
 // counted and logged and the session opened afresh.
+//
+// Transactions keep to the set pace and the day's limit; a recipient refused
+// for now (4xx) is tried again after the pass, each round on a fresh
+// session. A journal beside the program's files tells a later run of the
+// same list and message who already has it, and each run writes a report
+// with a row for each recipient.
 //
 // The run drives a synchronous client, which keeps the window's messages
 // flowing while it waits, so sendEmails() and abortTransaction() also run
@@ -92,18 +109,44 @@ public:
     bool running() const { return m_running; }
 
 private:
+    // The counts of the run, each recipient counted once by its last outcome.
+    struct Counts {
+        int sent = 0;
+        int failed = 0;
+    };
+
     bool checksPass();
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
-    bool skipsUnsubscribed(const QString& address);
-    bool sendTo(const QString& address);
-    void addUnsubscribeHeader(QStringList& header);
-    bool recoverAfterFailure(const QString& address);
+    RecipientResult sendTo(const QString& address);
+    RecipientResult resultOf(bool succeeded, const QString& clientError) const;
+    bool recoverAfterFailure(const QString& address, const RecipientResult& result);
     bool dropSession();
-    bool ending() const;
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
+    void say(const QString& line);
+    bool ending() const;
+    bool skipsUnsubscribed(const QString& address);
+    void addUnsubscribeHeader(QStringList& header);
+
+    // The journal and the report (sendrun_journal.cpp).
+    bool startBookkeeping();
+    bool skippedFromEarlierRun(const QString& address);
+    void keepResult(const QString& address, const RecipientResult& result);
+    void reportRow(const QString& address, const RecipientResult& result);
+    void finishBookkeeping(bool listDone);
+    void reportJournalTrouble();
+
+    // The pace and the retries (sendrun_pace.cpp).
+    qsizetype unsentFrom(qsizetype index);
+    bool dailyLimitReached(const std::function<qsizetype()>& left);
+    bool waitUntilDue(qint64 waitMs);
+    bool waitForNextTransaction();
+    bool sendOne(const QString& address, Counts& counts, bool retry);
+    bool retryDeferred(Counts& counts);
+    bool stopping() const;
+    bool cancelNoticed();
 
     void prepareBody();
     void getData(int lineNum, char* msgLine, int maxLen, bool& more);
@@ -114,8 +157,31 @@ private:
     ActivityLog& m_log;
     bool m_running = false;
     bool m_cancelRequested = false; // a second "Send Emails" asked the run to stop
+    bool m_cancelShown = false;     // "Canceled" is in the report
     bool m_closing = false;         // stopForClose() was called
+    Suppression m_unsubscribed;     // read at the start of each run
     QStringList m_sentRows;         // the rows m_bodyLines were made from
     QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
-    Suppression m_unsubscribed;     // read at the start of each run
+
+    // The run's bookkeeping.
+    SendLimits m_limits;
+    SendPace m_pace{0};
+    PaceWait m_wait;
+    int m_leftToday = -1;            // messages the day's limit still allows; -1: no limit
+    bool m_dailyStop = false;        // the day's limit ended the run
+    SendJournal m_journal;
+    SendReport m_report;
+    int m_reportRows = 0;
+    bool m_journalTroubleShown = false;
+    QSet<QString> m_skipDelivered;   // got this message in an earlier run
+    QSet<QString> m_skipUnknown;     // may have got it: the earlier run ended before the reply
+    QStringList m_deferred;          // refused for now, to try again after the pass
+    QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
+    QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
+
+    // The transaction in progress.
+    QString m_current;               // its recipient
+    bool m_dataEnded = false;        // "." went to the server
+    bool m_replyAfterDataEnd = false;
+    QString m_lastReply;             // the server's last reply line in it
 };

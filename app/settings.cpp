@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 
 namespace {
 
@@ -30,7 +31,7 @@ struct TextSetting {
 
 // The first seven keys of section "Data", in the order they are read and
 // written; "Security" and "AuthUser" follow them, then the List-Unsubscribe
-// header's "ListUnsubscribe" (1 or 0) and "UnsubscribeUrl".
+// header's "ListUnsubscribe" (1 or 0) and "UnsubscribeUrl", then the pace keys.
 QList<TextSetting> dataSettings(const MainWindow& form)
 {
     return {
@@ -41,6 +42,21 @@ QList<TextSetting> dataSettings(const MainWindow& form)
         {"MbxFile", form.mailboxEdit, ""},
         {"LstFile", form.addressFileEdit, "c:\\uemp\\emails.ema"},
         {"MtgFile", form.messageFileEdit, "c:\\uemp\\emailmsg.ems"},
+    };
+}
+
+struct PaceSetting {
+    const char* key;
+    QSpinBox* spin; // its value at start-up is the default; out of range is clamped
+};
+
+// After "AuthUser", in this order.
+QList<PaceSetting> paceSettings(const MainWindow& form)
+{
+    return {
+        {"MessagesPerMinute", form.setupWindow->perMinuteSpin},
+        {"MessagesPerDay", form.setupWindow->perDaySpin},
+        {"Retries", form.setupWindow->retriesSpin},
     };
 }
 
@@ -63,6 +79,8 @@ void MainWindow::readSettings()
     setupWindow->userEdit->setText(ini.readString(kData, "AuthUser", ""));
     setupWindow->listUnsubscribeBox->setChecked(ini.readInteger(kData, "ListUnsubscribe", 1) != 0);
     setupWindow->unsubscribeUrlEdit->setText(ini.readString(kData, "UnsubscribeUrl", ""));
+    for (const PaceSetting& s : paceSettings(*this))
+        s.spin->setValue(ini.readInteger(kData, s.key, s.spin->value()));
 }
 
 void MainWindow::writeSettings()
@@ -78,4 +96,6 @@ void MainWindow::writeSettings()
     ini.writeString(kData, "AuthUser", setupWindow->userEdit->text());
     ini.writeInteger(kData, "ListUnsubscribe", setupWindow->listUnsubscribeBox->isChecked() ? 1 : 0);
     ini.writeString(kData, "UnsubscribeUrl", setupWindow->unsubscribeUrlEdit->text());
+    for (const PaceSetting& s : paceSettings(*this))
+        ini.writeInteger(kData, s.key, s.spin->value());
 }

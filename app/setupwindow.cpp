@@ -162,6 +162,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(serverGroup);
     layout->addLayout(unsubscribe);
+    layout->addWidget(createPaceControls());
     layout->addLayout(buttons);
     keepEditsOneLine(this);
 }

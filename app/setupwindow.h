@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/listunsubscribe.h"
+#include "app/sendpace.h"
 #include "platform/keyring.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QGroupBox;
 class QToolButton;
+class QSpinBox;
 
 // The initial text of the setup window's host edit. It names no server (the
 // .invalid domain is reserved, RFC 2606); a send run refuses to start while
@@ -57,6 +59,14 @@ public:
     QCheckBox* listUnsubscribeBox; // "Add List-Unsubscribe header", checked at start
     QLabel* unsubscribeUrlLabel;
     QLineEdit* unsubscribeUrlEdit; // https only; empty: mailto only
+    // How fast and how much a send run sends (setupwindow_pace.cpp).
+    QGroupBox* paceGroup;
+    QLabel* perMinuteLabel;
+    QSpinBox* perMinuteSpin; // 0: as fast as the server answers
+    QLabel* perDayLabel;
+    QSpinBox* perDaySpin;    // 0: no limit
+    QLabel* retriesLabel;
+    QSpinBox* retriesSpin;   // attempts in all for a recipient refused for now
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 
@@ -84,6 +94,8 @@ public:
 
     // The List-Unsubscribe header as the controls set it.
     listunsubscribe::Options unsubscribeOptions() const;
+    // The pace, the day's limit and the retries as set.
+    SendLimits limits() const;
 
     // Tries a session with the current settings and shows how it went.
     void onTestSession();
@@ -92,5 +104,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QGroupBox* createPaceControls();
+
     Passwords m_passwords;
 };

@@ -4,18 +4,22 @@
 // recipients to show the memory does not grow with the list. In the same
 // run, smtp_bench (beside this program) sends the same N messages with the
 // synchronous client alone and with smtp-source, and the window's rate is
-// set against the client's.
+// set against the client's. The journal's and the report's writes for N
+// recipients are timed alone and set against the run's time, which holds them.
 //
 // Usage: sendrun_bench [recipients, default 10000]
 #include "app/addresslist.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
+#include "app/sendjournal.h"
+#include "app/sendreport.h"
 #include "app/setupwindow.h"
 #include "bench/benchprogram.h"
 #include "bench/procstatus.h"
 #include "bench/smtpsink.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +94,27 @@ int sendThroughWindow(MainWindow& form, ScriptedPrompts& prompts, const QStringL
     return label.section(QLatin1Char('/'), 0, 0).toInt();
 }
 
+// What the journal and the report do for each recipient of a run, alone:
+// the mark before "." and the outcome, each flushed to disk, and the row.
+double bookkeepingSeconds(const QStringList& list)
+{
+    const QString path = Application::dataFolder() + QStringLiteral("/bookkeeping.journal");
+    SendJournal journal;
+    SendReport report;
+    QElapsedTimer timer;
+    timer.start();
+    journal.open(path, true);
+    report.open(SendReport::pathFor(path, QDateTime::currentDateTime()));
+    for (const QString& address : list) {
+        journal.markSending(address);
+        journal.record(address, SendOutcome::Sent);
+        report.row(address, {SendOutcome::Sent, 250, QStringLiteral("2.0.0 Ok: queued as 4ABCDEF123")},
+                   QDateTime::currentDateTime());
+    }
+    journal.complete();
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,9 +150,13 @@ int main(int argc, char** argv)
     const Figure small = measure([&] { return sendThroughWindow(form, prompts, tenth); });
     const Figure window = measure([&] { return sendThroughWindow(form, prompts, all); });
 
+    const double bookkeeping = bookkeepingSeconds(all);
+
     std::printf("%d recipients, 1 KB message, smtp-sink on 127.0.0.1, one session\n", count);
     print("send run through the main window", window);
     print("  the same over a tenth of the list", small);
+    std::printf("journal and report alone: %.3f s for %d recipients, %.1f %% of the run's time\n", bookkeeping, count,
+                100.0 * bookkeeping / window.seconds);
 
     // The client alone and smtp-source, from the transport's benchmark.
     QProcess transport;

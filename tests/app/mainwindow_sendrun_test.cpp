@@ -76,7 +76,7 @@ protected:
         for (const QString& line : form().displayArea->lines())
             if (!line.startsWith(kEcho))
                 lines.append(line);
-        return lines;
+        return named(lines);
     }
 
     QStringList echo()
@@ -88,7 +88,17 @@ protected:
         return lines;
     }
 
-    QStringList runLog() { return logTexts(run.log()).mid(m_logLinesAtStart); }
+    QStringList runLog() { return named(logTexts(run.log()).mid(m_logLinesAtStart)); }
+
+    // A run's report is named by its path beside the program: here the
+    // path gives way to "*", so that lists of lines can be compared.
+    QStringList named(QStringList lines)
+    {
+        for (QString& line : lines)
+            if (line.startsWith(QStringLiteral("Report: ") + run.dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+                line = QStringLiteral("Report: *.csv");
+        return lines;
+    }
 
     void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
     {
@@ -124,9 +134,11 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     EXPECT_TRUE(runningMeanwhile);
     EXPECT_TRUE(abortAvailableMeanwhile);
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
@@ -188,8 +200,8 @@ TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTell
     clickSend({true});
     measure();
 
-    EXPECT_EQ(report().mid(report().size() - 3),
-              (QStringList{"Canceled", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(report().mid(report().size() - 4),
+              (QStringList{"Canceled", "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
     ASSERT_EQ(roomAtEachStep.size(), 4);
     for (int room : roomAtEachStep)
         EXPECT_GE(room, widest);
@@ -229,9 +241,10 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(run.prompts.texts(Kind::Question).size(), 3);
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled",
+    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
                                      "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
+                                     "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("1/0/3"));
     expectIdle();
 }
@@ -256,7 +269,8 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
               (QStringList{"Are you connected to the Internet now?", "Abort mailing now?", "Abort mailing now?"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "SMTP component not ready", "Can't send to bob@example.org",
-                                     "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
+                                     "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
+                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
@@ -306,7 +320,8 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     closeWhenDataEnds(form(), 1);
     clickSend();
 
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed", "Stop"}));
+    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully", "0 failed",
+                                     "Stop"}));
     expectAMessageForEachAlone(server, {"ann@example.com"});
     EXPECT_TRUE(closedSignal);
     EXPECT_FALSE(form().isVisible());
@@ -326,8 +341,8 @@ TEST_F(MainWindowSendRun, ARecipientRefusedWhileTheWindowClosesCountsFailed)
     clickSend();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
-                                     "0 emails sent succesfully", "1 failed", "Stop"}));
+    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "554 refused",
+                                     "Report: *.csv", "0 emails sent succesfully", "1 failed", "Stop"}));
     EXPECT_FALSE(form().isVisible());
     expectIdle();
 }
@@ -345,7 +360,8 @@ TEST_F(MainWindowSendRun, ALogThatCannotBeWrittenDoesNotStopTheRun)
     clickSend();
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(echo().filter(QStringLiteral("QUIT")), QStringList{"QUIT"});
     expectAMessageForEachAlone(server, addresses);
     expectIdle();
@@ -367,7 +383,8 @@ TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
     const QStringList lines = form().displayArea->lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(kEcho + "220")) << lines.first().toStdString();
-    EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully",
+                                     "0 failed"}));
 }
 
 } // namespace
@@ -389,8 +406,9 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     clickSend();
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
-                                     "Can't send to eve@example.com\\r\\nX", "Sending to cy@example.net",
-                                     "2 emails sent succesfully", "1 failed"}));
+                                     "Can't send to eve@example.com\\r\\nX", "SMTP command holds a line break or NUL",
+                                     "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
+                                     "1 failed"}));
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});
     EXPECT_EQ(echo().count(QStringLiteral("AUTH PLAIN ****")), 2);
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{});

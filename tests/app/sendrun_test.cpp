@@ -15,6 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <optional>
@@ -44,6 +48,8 @@ public:
     QString user, password;
     bool passwordGiven = true; // false: the password box is cancelled
     listunsubscribe::Options unsubscribe;
+    QString listFile = QStringLiteral("/lists/friends.ema");
+    SendLimits sendLimits{0, 0, 3, 200}; // a short pause before the retries
 
     QStringList report;     // display()
     QStringList echo;       // displayRolling()
@@ -110,6 +116,8 @@ public:
         EXPECT_TRUE(progressOpen);
         progressOpen = false;
     }
+    QString listFileName() override { return listFile; }
+    SendLimits limits() override { return sendLimits; }
     void enableAbort(bool enabled) override
     {
         if (enabled != abortEnabled)
@@ -120,8 +128,17 @@ public:
 
 class SendRunTest : public ::testing::Test {
 protected:
-    SendRunTest() { log.setFileName(dir.path(QStringLiteral("run.log"))); }
-    ~SendRunTest() override { Application::setTerminating(false); }
+    SendRunTest()
+    {
+        log.setFileName(dir.path(QStringLiteral("run.log")));
+        // The journals and reports go beside the program.
+        Application::setExecutablePath(dir.path(QStringLiteral("skyvane-mailer")));
+    }
+    ~SendRunTest() override
+    {
+        Application::setTerminating(false);
+        Application::setExecutablePath(QString());
+    }
 
     void useServer(const QString& port) { window.port = port; }
 
@@ -133,7 +150,17 @@ protected:
         run.sendEmails();
     }
 
-    QStringList logged() { return logTexts(dir.read(QStringLiteral("run.log"))); }
+    // A run's report is named by its path beside the program: here the
+    // path gives way to "*", so that lists of lines can be compared.
+    QStringList named(QStringList lines) const
+    {
+        for (QString& line : lines)
+            if (line.startsWith(QStringLiteral("Report: ") + dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+                line = QStringLiteral("Report: *.csv");
+        return lines;
+    }
+    QStringList logged() const { return named(logTexts(dir.read(QStringLiteral("run.log")))); }
+    QStringList reported() const { return named(window.report); }
 
     // Idle as a run leaves it, also the progress caption painted again.
     void expectIdle()
@@ -160,10 +187,12 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     window.setList(addresses);
     sendEmails();
 
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                          "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                                       "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                       "0 failed"}));
     EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "3 emails sent succesfully", "0 failed"}));
+                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
+                                     "0 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3", "3/0/3"}));
     EXPECT_EQ(window.abortStates, (QList<bool>{true, false}));
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, true, true}));
@@ -173,7 +202,7 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     EXPECT_EQ(window.echo.filter(QStringLiteral("MAIL FROM")).size(), 3);
     EXPECT_TRUE(window.echo.contains(QStringLiteral("QUIT")));
     EXPECT_EQ(window.serverSettingsApplied, 1);
-    EXPECT_EQ(window.bodyRowsRead, 3); // once per message
+    EXPECT_EQ(window.bodyRowsRead, 4); // once for the journal's name, then once per message
 
     expectAMessageForEachAlone(server, addresses);
 
@@ -199,12 +228,13 @@ TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                          "Can't send to bob@example.org", "Sending to cy@example.net",
-                                          "2 emails sent succesfully", "1 failed"}));
+    // The server's reply follows the failure.
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                                       "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
+                                       "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Can't send to bob@example.org", "Sending to cy@example.net",
-                                     "2 emails sent succesfully", "1 failed"}));
+                                     "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
+                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "1/1/3", "2/1/3"}));
     // Disabled with the QUIT after the failed recipient, for the rest of the run.
     EXPECT_EQ(window.abortStates, (QList<bool>{true, false}));
@@ -233,10 +263,12 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
         window.setList({"ann@example.com", c.address, "cy@example.net"});
         sendEmails();
 
+        // The client's refusal is the reason, and it is never retried.
         const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown, "Can't send to " + c.shown,
-                                      "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"};
+                                      "SMTP command holds a line break or NUL", "Sending to cy@example.net",
+                                      "Report: *.csv", "2 emails sent succesfully", "1 failed"};
         EXPECT_EQ(logged(), expected);
-        EXPECT_EQ(window.report.mid(1), expected);
+        EXPECT_EQ(reported().mid(1), expected);
         EXPECT_EQ(window.progress.last(), QStringLiteral("2/1/3"));
         expectIdle();
     }
@@ -343,10 +375,11 @@ TEST_F(SendRunTest, AReopeningThatFailsSaysWhyBeforeTheCounts)
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
-                                          "554 no more today", "0 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
-                                     "554 no more today", "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
+                                       "550 no such user", "554 no more today", "Report: *.csv",
+                                       "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "550 no such user",
+                                     "554 no more today", "Report: *.csv", "0 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, QStringList{"Failed: 0/1/2"});
     EXPECT_EQ(window.widestProgress, QStringLiteral("Failed: 2/2/2"));
     expectIdle();
@@ -414,9 +447,10 @@ TEST_F(SendRunTest, ASecondSendCancelsAfterTheTransactionInProgress)
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_TRUE(runningMeanwhile);
     EXPECT_EQ(prompts.texts(Kind::Question).size(), 3);
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled",
-                                          "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Canceled", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
+                                       "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
+                                     "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(window.progress, QStringList{"1/0/3"});
     expectIdle();
 }
@@ -430,7 +464,7 @@ TEST_F(SendRunTest, ASecondSendAnsweredNoLeavesTheRunAlone)
     sendEmails({false});
 
     EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Please connect now then click the Send Email button again."});
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Report: *.csv",
                                      "2 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(server.envelopes().size(), 2);
     expectIdle();
@@ -457,9 +491,12 @@ TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     EXPECT_EQ(prompts.texts(Kind::Question),
               (QStringList{"Are you connected to the Internet now?", "Abort mailing now?", "Abort mailing now?"}));
     // QUIT is refused in the middle of the transaction; that is logged.
+    // The connection ended after "." with no reply: the message may have
+    // arrived, so it is not tried again.
     EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "SMTP component not ready", "Can't send to bob@example.org",
-                                     "Sending to cy@example.net", "2 emails sent succesfully", "1 failed"}));
+                                     "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
+                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "1/1/3", "2/1/3"}));
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, false, false}));
     expectIdle();
@@ -514,7 +551,8 @@ TEST_F(SendRunTest, AFinalReplyHoldingANulCountsByItsCode)
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully", "0 failed"}));
     EXPECT_TRUE(window.echo.contains("250 ok\\0queued"));
 }
 
@@ -531,7 +569,7 @@ TEST_F(SendRunTest, TheProgramEndingDuringAWaitEndsTheRunWithoutAnotherRecipient
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com",
+    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "426 Timeout",
                                      "0 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, QStringList{});
     EXPECT_EQ(window.serverSettingsApplied, 1); // no new session
@@ -740,12 +778,249 @@ TEST_F(SendRunTest, AnAddressThatAskedToLeaveIsSkipped)
     sendEmails();
 
     expectAMessageForEachAlone(server, {"ann@example.com", "cy@example.net"});
-    EXPECT_EQ(window.report, (QStringList{"Sending EMails", "Sending to ann@example.com",
-                                          "Skipping Bob@Example.org: unsubscribed", "Sending to cy@example.net",
-                                          "2 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com",
+                                       "Skipping Bob@Example.org: unsubscribed", "Sending to cy@example.net",
+                                       "Report: *.csv", "2 emails sent succesfully", "0 failed"}));
     EXPECT_TRUE(logged().contains(QStringLiteral("Skipping Bob@Example.org: unsubscribed")));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3"}));
 }
 
 } // namespace
 
+
+namespace {
+
+QList<QByteArray> numberedAddresses(int count)
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < count; ++i)
+        list.append("user" + QByteArray::number(i) + "@example.com");
+    return list;
+}
+
+QList<QByteArray> recipientsOf(const TlsSmtpd& server)
+{
+    QList<QByteArray> recipients;
+    for (const TlsSmtpd::Envelope& e : server.envelopes())
+        recipients += e.rcptTo;
+    return recipients;
+}
+
+// The journal's times moved a day back, as if its run had been yesterday.
+void moveJournalToYesterday(const QString& folder)
+{
+    const QStringList journals = QDir(folder).entryList({QStringLiteral("*.journal")});
+    ASSERT_EQ(journals.size(), 1);
+    QFile file(folder + QLatin1Char('/') + journals.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3)
+            continue;
+        fields[1] = QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODate)
+                        .addDays(-1)
+                        .toString(Qt::ISODate)
+                        .toLatin1();
+        line = fields.join('\t');
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+}
+
+} // namespace
+
+TEST_F(SendRunTest, ThePaceSpacesTheTransactionsAndTheEventLoopRunsMeanwhile)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(30);
+    window.setList(addresses);
+    window.sendLimits.perMinute = 600; // one every 100 ms
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sendEmails();
+    const qint64 took = elapsed.elapsed();
+
+    EXPECT_GE(took, 2900); // 29 intervals of 100 ms between 30 transactions
+    EXPECT_GT(ticks, 20);  // the window's timers went on firing
+    EXPECT_EQ(recipientsOf(server), addresses);
+    EXPECT_TRUE(window.progress.filter(QRegularExpression(QStringLiteral("^Waiting until \\d\\d:\\d\\d:\\d\\d$"))).size() > 0);
+    EXPECT_EQ(window.progress.last(), QStringLiteral("30/0/30"));
+    // One session for the whole run: short waits keep it open.
+    EXPECT_EQ(server.transcript().count(QStringLiteral("handling connection")), 1);
+    expectIdle();
+}
+
+TEST_F(SendRunTest, ACancelEndsAWaitAtOnce)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(3));
+    window.sendLimits.perMinute = 1; // a minute between transactions
+    whenSent(client, QStringLiteral("."), 1, [this] { QTimer::singleShot(200, [this] { run.sendEmails(); }); });
+    sendEmails({true});
+
+    EXPECT_EQ(recipientsOf(server), numberedAddresses(1));
+    EXPECT_EQ(reported().mid(2), (QStringList{"Canceled", "Report: *.csv", "1 emails sent succesfully", "0 failed"}));
+    expectIdle();
+}
+
+TEST_F(SendRunTest, TheDaysLimitStopsTheRunAndTheNextDayGoesOnWhereItStopped)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(25);
+    window.setList(addresses);
+    window.sendLimits.perDay = 10;
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server), addresses.mid(0, 10));
+    EXPECT_TRUE(reported().contains(QStringLiteral("Daily limit of 10 reached: 15 recipients left for tomorrow")));
+    EXPECT_TRUE(logged().contains(QStringLiteral("Daily limit of 10 reached: 15 recipients left for tomorrow")));
+
+    // The same day, nothing more goes.
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server).size(), 10);
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"10 recipients already received this message in an earlier run. Skip them?"});
+
+    moveJournalToYesterday(dir.path(QString()));
+    window.report.clear();
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server), addresses.mid(0, 20));
+    EXPECT_EQ(reported().mid(reported().size() - 4),
+              (QStringList{"Daily limit of 10 reached: 5 recipients left for tomorrow", "Report: *.csv",
+                           "10 emails sent succesfully", "0 failed"}));
+    expectIdle();
+}
+
+TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(4);
+    window.setList(addresses);
+    whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); }); // cancels after the second
+    sendEmails({true});
+    ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
+
+    prompts.choices = {Prompts::Answer::Cancel};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server).size(), 2);
+
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server), addresses);
+    // That run reached the end of the list: the next one starts afresh.
+    prompts.clear();
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{});
+    EXPECT_EQ(recipientsOf(server), addresses + addresses);
+    expectIdle();
+}
+
+namespace {
+
+// A transaction the server ends at RCPT with reply; the run then quits and
+// opens a fresh session.
+QStringList refusedAtRcpt(const QString& to, const QString& reply)
+{
+    return QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: " + reply,
+                       "C: QUIT", "D"} + session();
+}
+
+// The report's rows without their times.
+QStringList reportRows(const QString& folder)
+{
+    const QStringList reports = QDir(folder).entryList({QStringLiteral("*.csv")});
+    if (reports.size() != 1)
+        return {QStringLiteral("reports: ") + reports.join(QLatin1Char(' '))};
+    QFile file(folder + QLatin1Char('/') + reports.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Every time carries its zone.
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -1)).hasMatch()) << rows[i].toStdString();
+        rows[i] = rows[i].section(QLatin1Char(','), 0, -2);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailuresAreRetried)
+{
+    const QStringList retryRound = {"C: QUIT", "D"};
+    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
+                              + refusedAtRcpt("bob@example.org", "550 no such user")
+                              + refusedAtRcpt("cy@example.net", "451 greylisted, try again")
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing")
+                              + retryRound + session() + transaction("cy@example.net") + QStringList{"S: 250 queued"}
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing")
+                              + retryRound + session() + refusedAtRcpt("dan@example.net", "421 too busy, closing")
+                              + quit());
+    useServer(server.portText());
+    window.setList({"ann@example.com", "bob@example.org", "cy@example.net", "dan@example.net"});
+    sendEmails();
+
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    EXPECT_EQ(reportRows(dir.path(QString())),
+              (QStringList{"address,outcome,code,reply,time", "ann@example.com,sent,250,queued",
+                           "bob@example.org,refused,550,no such user", "cy@example.net,sent,250,queued",
+                           "dan@example.net,deferred,421,\"too busy, closing\""}));
+    const QStringList log = logged();
+    EXPECT_EQ(log.count(QStringLiteral("Sending to cy@example.net")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Sending to dan@example.net")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("Sending to bob@example.org")), 1);
+    const qsizetype cantSendBob = log.indexOf(QStringLiteral("Can't send to bob@example.org"));
+    ASSERT_GE(cantSendBob, 0);
+    EXPECT_EQ(log[cantSendBob + 1], QStringLiteral("550 no such user"));
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"2 emails sent succesfully", "2 failed"}));
+    EXPECT_EQ(window.progress.last(), QStringLiteral("2/2/4"));
+    expectIdle();
+}
+
+TEST(SendReport, AFieldIsQuotedWhereCsvNeedsItAndNeverStartsAFormula)
+{
+    const struct {
+        QString text, field;
+    } cases[] = {
+        {"queued", "queued"},
+        {"too busy, closing", "\"too busy, closing\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendReport::csvField(c.text), c.field) << c.text.toStdString();
+}
+
+TEST(SendPace, TheNextTransactionIsDueAnIntervalAfterThePreviousStart)
+{
+    SendPace unpaced(0);
+    unpaced.started();
+    EXPECT_EQ(unpaced.msUntilDue(), 0);
+    SendPace paced(60); // one a second
+    EXPECT_EQ(paced.msUntilDue(), 0); // the first goes at once
+    paced.started();
+    EXPECT_GT(paced.msUntilDue(), 500);
+    EXPECT_LE(paced.msUntilDue(), 1000);
+    EXPECT_TRUE(SendPace::keepsSessionAcross(5 * 60 * 1000));
+    EXPECT_FALSE(SendPace::keepsSessionAcross(5 * 60 * 1000 + 1));
+    EXPECT_EQ(SendPace::leftToday(0, 500), -1);
+    EXPECT_EQ(SendPace::leftToday(10, 4), 6);
+    EXPECT_EQ(SendPace::leftToday(10, 12), 0);
+}

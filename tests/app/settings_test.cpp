@@ -15,11 +15,12 @@ const QByteArray kFirstRunSettings =
     "[Window]\r\nTop=147\r\nLeft=224\r\nWidth=531\r\nHeight=406\r\n\r\n"
     "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
     "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
-    "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\n";
+    "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
+    "MessagesPerDay=0\r\nRetries=3\r\n";
 
 } // namespace
 
-TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesFifteenKeysInOrder)
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesEighteenKeysInOrder)
 {
     MailerRun run;
     run.start();

@@ -118,7 +118,9 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         EXPECT_EQ(run.secrets.entries.value(kKey), c.keyring ? kSecret : QString());
         const QByteArray ini = run.dir.read("skyvane-mailer.ini");
         EXPECT_TRUE(ini.endsWith("\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\nSecurity=STARTTLS\r\nAuthUser="
-                                 + kUser.toLatin1() + "\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\n"));
+                                 + kUser.toLatin1()
+                                 + "\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
+                                   "MessagesPerDay=0\r\nRetries=3\r\n"));
         EXPECT_FALSE(ini.contains(kSecret.toLatin1()));
         EXPECT_FALSE(run.log().contains(kSecret.toLatin1()));
     }
@@ -280,7 +282,7 @@ TEST(SetupWindow, TheUnsubscribeUrlMustBeHttpsAndIsKeptWithTheHeaderChoice)
     EXPECT_EQ(setup.unsubscribeOptions().urlTemplate, good);
     setup.listUnsubscribeBox->setChecked(false);
     run.stop();
-    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").endsWith("\r\nListUnsubscribe=0\r\nUnsubscribeUrl=" + good.toLatin1() +
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nListUnsubscribe=0\r\nUnsubscribeUrl=" + good.toLatin1() +
                                                             "\r\n"));
 
     MailerRun again;

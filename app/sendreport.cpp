@@ -1,0 +1,45 @@
+#include "app/sendreport.h"
+
+#include <QStringList>
+
+QString SendReport::pathFor(const QString& journalPath, const QDateTime& start)
+{
+    QString base = journalPath;
+    if (base.endsWith(QStringLiteral(".journal")))
+        base.chop(8);
+    return base + QLatin1Char('-') + start.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".csv");
+}
+
+QString SendReport::csvField(const QString& text)
+{
+    QString field = text;
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        field.prepend(QLatin1Char('\''));
+    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
+        field.contains(QLatin1Char('\r')))
+        field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return field;
+}
+
+bool SendReport::open(const QString& path)
+{
+    m_file.close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    m_file.write("address,outcome,code,reply,time\r\n");
+    m_file.flush();
+    return true;
+}
+
+void SendReport::row(const QString& address, const RecipientResult& result, const QDateTime& time)
+{
+    if (!m_file.isOpen())
+        return;
+    const QStringList fields = {csvField(address), outcomeName(result.outcome),
+                                result.code > 0 ? QString::number(result.code) : QString(), csvField(result.text),
+                                time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)};
+    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + "\r\n");
+    m_file.flush();
+}

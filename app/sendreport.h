@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include "app/sendoutcome.h"
+
+// The report of one send run: a CSV file with a row for each recipient,
+// written as each one's final outcome is known, so that a run that ends
+// early still leaves the rows so far. Columns: address, outcome, the
+// reply's code, the reply's text, the time with its zone offset.
+class SendReport {
+public:
+    // The report's path beside the journal: its name with the run's start.
+    static QString pathFor(const QString& journalPath, const QDateTime& start);
+    // One field as CSV holds it: quoted when it holds a comma, a quote or a
+    // line break, and a field that a spreadsheet would take for a formula
+    // (starting with = + - @, or a tab or CR) led by a single quote.
+    static QString csvField(const QString& text);
+
+    // False when the file cannot be created.
+    bool open(const QString& path);
+    QString path() const { return m_file.fileName(); }
+    void row(const QString& address, const RecipientResult& result, const QDateTime& time);
+    void close() { m_file.close(); }
+
+private:
+    QFile m_file;
+};
