@@ -8,8 +8,8 @@
 #include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/memotext.h"
+#include "platform/widgets/unsavedwork.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -148,28 +148,13 @@ bool ComposerWindow::hasUnsavedChanges() const
 
 bool ComposerWindow::mayDiscardChanges()
 {
-    if (!hasUnsavedChanges())
-        return true;
-    const QString name = m_lastOpened.isEmpty() ? QStringLiteral("Untitled") : m_lastOpened;
-    switch (Application::prompts().yesNoCancel(QStringLiteral("Save changes to ") + name + QLatin1Char('?'))) {
-    case Prompts::Answer::Yes:
-        onSaveMessage();
-        return !hasUnsavedChanges(); // a cancelled save dialog keeps the window
-    case Prompts::Answer::No:
-        return true;
-    case Prompts::Answer::Cancel:
-        break;
-    }
-    return false;
+    return mayDiscardWork(
+        m_lastOpened, [this] { return hasUnsavedChanges(); }, [this] { onSaveMessage(); });
 }
 
 void ComposerWindow::closeEvent(QCloseEvent* event)
 {
-    // The program's end asks nothing: the main window has closed already.
-    bool discard = Application::terminating();
-    if (!discard)
-        runGuarded([&] { discard = mayDiscardChanges(); });
-    event->setAccepted(discard);
+    closeUnlessWorkIsKept(*event, [this] { return mayDiscardChanges(); });
 }
 
 void ComposerWindow::onOpenMessage()

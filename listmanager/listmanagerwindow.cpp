@@ -6,8 +6,8 @@
 #include "platform/guard.h"
 #include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
+#include "platform/widgets/unsavedwork.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,28 +170,13 @@ void ListManagerWindow::markSaved(const QString& path)
 
 bool ListManagerWindow::mayDiscardChanges()
 {
-    if (!hasUnsavedChanges())
-        return true;
-    const QString name = m_currentFile.isEmpty() ? QStringLiteral("Untitled") : m_currentFile;
-    switch (Application::prompts().yesNoCancel(QStringLiteral("Save changes to ") + name + QLatin1Char('?'))) {
-    case Prompts::Answer::Yes:
-        onSaveList();
-        return !hasUnsavedChanges(); // a cancelled save dialog keeps the window
-    case Prompts::Answer::No:
-        return true;
-    case Prompts::Answer::Cancel:
-        break;
-    }
-    return false;
+    return mayDiscardWork(
+        m_currentFile, [this] { return hasUnsavedChanges(); }, [this] { onSaveList(); });
 }
 
 void ListManagerWindow::closeEvent(QCloseEvent* event)
 {
-    // The program's end asks nothing: the main window has closed already.
-    bool discard = Application::terminating();
-    if (!discard)
-        runGuarded([&] { discard = mayDiscardChanges(); });
-    event->setAccepted(discard);
+    closeUnlessWorkIsKept(*event, [this] { return mayDiscardChanges(); });
 }
 
 void ListManagerWindow::onOpenList()
