@@ -7,7 +7,10 @@
 // set against the client's. The journal's and the report's writes for N
 // recipients are timed alone and set against the run's time, which holds them.
 //
-// Usage: sendrun_bench [recipients, default 10000]
+// Usage: sendrun_bench [recipients, default 10000] [port]
+// With a port, the run goes to the server listening there on 127.0.0.1
+// instead (bench/relay.sh gives a private Postfix relay), without the
+// comparison.
 #include "app/addresslist.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
@@ -123,12 +126,13 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     ScriptedPrompts& prompts = program.prompts;
 
+    const quint16 relayPort = argc > 2 ? quint16(std::atoi(argv[2])) : 0;
     Sink sink; // takes every message and keeps none
-    if (!sink.start()) {
+    if (relayPort == 0 && !sink.start()) {
         std::printf("FAILED: smtp-sink did not start\n");
         return 1;
     }
-    const quint16 port = sink.port;
+    const quint16 port = relayPort != 0 ? relayPort : sink.port;
 
     MailerWindows windows;
     MainWindow& form = *windows.main;
@@ -150,13 +154,21 @@ int main(int argc, char** argv)
     const Figure small = measure([&] { return sendThroughWindow(form, prompts, tenth); });
     const Figure window = measure([&] { return sendThroughWindow(form, prompts, all); });
 
-    const double bookkeeping = bookkeepingSeconds(all);
-
-    std::printf("%d recipients, 1 KB message, smtp-sink on 127.0.0.1, one session\n", count);
+    std::printf("%d recipients, 1 KB message, %s on 127.0.0.1, one session\n", count,
+                relayPort != 0 ? "the server" : "smtp-sink");
     print("send run through the main window", window);
     print("  the same over a tenth of the list", small);
-    std::printf("journal and report alone: %.3f s for %d recipients, %.1f %% of the run's time\n", bookkeeping, count,
-                100.0 * bookkeeping / window.seconds);
+    if (relayPort == 0) {
+        const double bookkeeping = bookkeepingSeconds(all);
+        std::printf("journal and report alone: %.3f s for %d recipients, %.1f %% of the run's time\n", bookkeeping,
+                    count, 100.0 * bookkeeping / window.seconds);
+    } else {
+        std::printf("program peak resident memory during the full run: %.1f MB\n", mb(statusField("VmHWM:")));
+        const bool ok = window.messages == count && small.messages == tenth.size();
+        if (!ok)
+            std::printf("FAILED: not every message was sent\n");
+        return ok ? 0 : 1;
+    }
 
     // The client alone and smtp-source, from the transport's benchmark.
     QProcess transport;

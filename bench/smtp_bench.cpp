@@ -1,9 +1,10 @@
 // The SMTP client's sending rate on one session: one OpenSessionSync, then
 // N SendMailSync calls of a 1 KB message with one recipient each, to
-// Postfix's smtp-sink on 127.0.0.1; in the same run Postfix's smtp-source
-// sends as many messages of the same size the same way (one session, no
-// pipelining) to the same sink. Prints messages per second of both, their
-// ratio, the client's CPU time per message and its memory.
+// Postfix's smtp-sink on 127.0.0.1, once where the sink offers PIPELINING
+// and once where it does not (smtp-sink -p); in the same run Postfix's
+// smtp-source sends as many messages of the same size the same way (one
+// session, no pipelining) to the same sink. Prints messages per second of
+// each, the ratios, the client's CPU time per message and its memory.
 //
 // Usage: smtp_bench [messages, default 10000]
 #include "procstatus.h"
@@ -22,25 +23,27 @@ namespace {
 constexpr int bodyLines = 16;
 constexpr int BodyLineLength = 62;
 
-} // namespace
+struct Run {
+    bool ok = false;
+    bool pipelined = false;
+    double seconds = 0;
+    double cpu = 0;
+    qint64 rssAfterTenth = 0;
+    qint64 rssAtEnd = 0;
+};
 
-int main(int argc, char** argv)
+// count messages on one session to the sink on port.
+Run sendAll(quint16 port, int count)
 {
-    QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-    Sink sink;
-    if (!sink.start()) {
-        std::printf("FAILED: smtp-sink did not start\n");
-        return 1;
-    }
-
+    Run run;
     TSyncSmtpCli client;
     client.Host = QStringLiteral("127.0.0.1");
-    client.Port = QString::number(sink.port);
+    client.Port = QString::number(port);
     client.SignOn = QStringLiteral("bench.test");
     client.FromName = QStringLiteral("sender@bench.test");
     client.HdrFrom = client.FromName;
     client.HdrSubject = QStringLiteral("benchmark");
+    client.BodyText = btAscii; // the lines as they are, as smtp-source sends them
     client.OnGetData = [](TCustomSmtpClient*, int lineNum, char* line, int, bool& more) {
         if (lineNum > bodyLines) {
             more = false;
@@ -51,11 +54,11 @@ int main(int argc, char** argv)
     };
     if (!client.OpenSessionSync()) {
         std::printf("FAILED: %s\n", qPrintable(client.ErrorMessage()));
-        return 1;
+        return run;
     }
+    run.pipelined = client.Capabilities().pipelining;
 
     const double cpuBefore = cpuSeconds();
-    qint64 rssAfterTenth = 0;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
@@ -63,18 +66,50 @@ int main(int argc, char** argv)
         client.HdrTo = client.RcptName.first();
         if (!client.SendMailSync()) {
             std::printf("FAILED at message %d: %s\n", i, qPrintable(client.ErrorMessage()));
-            return 1;
+            return run;
         }
         if (i + 1 == count / 10)
-            rssAfterTenth = statusField("VmRSS:");
+            run.rssAfterTenth = statusField("VmRSS:");
     }
-    const double clientSeconds = timer.nsecsElapsed() / 1e9;
-    const double clientCpu = cpuSeconds() - cpuBefore;
-    const qint64 rssAtEnd = statusField("VmRSS:");
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.cpu = cpuSeconds() - cpuBefore;
+    run.rssAtEnd = statusField("VmRSS:");
     client.QuitSync();
+    run.ok = true;
+    return run;
+}
+
+void print(const char* what, const Run& run, int count)
+{
+    std::printf("%-34s %8.0f messages/s (%.2f s), %.1f us CPU/message, %.1f MB after %d messages, %.1f MB after %d\n",
+                what, count / run.seconds, run.seconds, run.cpu / count * 1e6, mb(run.rssAfterTenth), count / 10,
+                mb(run.rssAtEnd), count);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    Sink sink;
+    Sink plainSink;
+    plainSink.options = {QStringLiteral("-p")}; // no PIPELINING offer
+    if (!sink.start() || !plainSink.start()) {
+        std::printf("FAILED: smtp-sink did not start\n");
+        return 1;
+    }
+
+    const Run pipelined = sendAll(sink.port, count);
+    const Run stepwise = sendAll(plainSink.port, count);
+    if (!pipelined.ok || !stepwise.ok || !pipelined.pipelined || stepwise.pipelined) {
+        std::printf("FAILED: the client did not send every message as expected\n");
+        return 1;
+    }
 
     // The same number and size of messages from smtp-source, on one session.
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     QProcess source;
     source.start(QStringLiteral("/usr/sbin/smtp-source"),
                  {QStringLiteral("-d"), QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"),
@@ -88,16 +123,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double clientRate = count / clientSeconds;
     const double sourceRate = count / sourceSeconds;
     std::printf("%d messages of 1 KB, one recipient each, one session, to smtp-sink on 127.0.0.1\n", count);
-    std::printf("TSyncSmtpCli::SendMailSync: %8.0f messages/s (%.2f s)\n", clientRate, clientSeconds);
-    std::printf("smtp-source:                %8.0f messages/s (%.2f s)\n", sourceRate, sourceSeconds);
-    std::printf("ratio client / smtp-source: %.2f\n", clientRate / sourceRate);
-    std::printf("CPU time per message: client %.1f us, smtp-source %.1f us\n", clientCpu / count * 1e6,
+    print("TSyncSmtpCli::SendMailSync:", pipelined, count); // sendrun_bench reads this line
+    print("TSyncSmtpCli without PIPELINING:", stepwise, count);
+    std::printf("%-34s %8.0f messages/s (%.2f s), %.1f us CPU/message\n", "smtp-source:", sourceRate, sourceSeconds,
                 sourceCpu / count * 1e6);
-    std::printf("client resident memory: %.1f MB after %d messages, %.1f MB after %d, peak %.1f MB\n",
-                rssAfterTenth / 1048576.0, count / 10, rssAtEnd / 1048576.0, count,
-                statusField("VmHWM:") / 1048576.0);
+    std::printf("ratio client / smtp-source: %.2f with PIPELINING, %.2f without\n",
+                count / pipelined.seconds / sourceRate, count / stepwise.seconds / sourceRate);
+    std::printf("client peak resident memory: %.1f MB\n", mb(statusField("VmHWM:")));
     return 0;
 }

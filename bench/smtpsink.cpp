@@ -23,7 +23,7 @@ double cpuSeconds(int who)
 
 bool Sink::start()
 {
-    QStringList args;
+    QStringList args = options;
     if (geteuid() == 0)
         args << QStringLiteral("-u") << QStringLiteral("nobody"); // it refuses to run as root otherwise
     args << QStringLiteral("127.0.0.1:%1").arg(port) << QStringLiteral("1024");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 #include <sys/resource.h>
 
@@ -19,6 +20,7 @@ double cpuSeconds(int who = RUSAGE_SELF);
 struct Sink {
     qint64 pid = 0;
     quint16 port = freePort();
+    QStringList options; // smtp-sink's own, such as -p: no PIPELINING offer
 
     // Starts it and waits until it listens.
     bool start();

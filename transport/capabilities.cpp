@@ -23,6 +23,8 @@ SmtpCapabilities parseEhloReply(const QStringList& lines)
             caps.eightBitMime = true;
         } else if (keyword == QLatin1String("SMTPUTF8")) {
             caps.smtpUtf8 = true;
+        } else if (keyword == QLatin1String("PIPELINING")) {
+            caps.pipelining = true;
         } else if (keyword == QLatin1String("SIZE")) {
             bool ok = false;
             const qint64 limit = words.value(1).toLongLong(&ok);

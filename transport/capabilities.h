@@ -12,6 +12,7 @@ struct SmtpCapabilities {
     qint64 size = -1;       // SIZE (RFC 1870): the largest message; 0 no fixed limit; -1 not offered
     bool eightBitMime = false; // 8BITMIME (RFC 6152)
     bool smtpUtf8 = false;  // SMTPUTF8 (RFC 6531)
+    bool pipelining = false; // PIPELINING (RFC 2920)
 };
 
 // The capabilities in the lines of a 250 reply to EHLO, codes included.

@@ -10,6 +10,8 @@
 //
 // One state machine: each command sets the reply it awaits (Awaiting), and
 // EvaluateReply decides in one switch what follows the final reply line.
+// A pipelined transaction (RFC 2920) is the same steps with their commands
+// sent together; its replies pass through GroupReplied, in order.
 #include "customsmtpclient.h"
 
 #include "transport/eventerrors.h"
@@ -381,6 +383,7 @@ bool TCustomSmtpClient::Accepts(Awaiting awaiting, int code)
     case Awaiting::DataEnd:
     case Awaiting::Rset:
         return code == 250;
+    case Awaiting::AbandonedDataEnd: // decides nothing: the transaction had failed
     case Awaiting::Nothing:
     case Awaiting::Handshake:
     case Awaiting::ImplicitHandshake:
@@ -419,6 +422,7 @@ TSmtpRequest TCustomSmtpClient::RequestOf(Awaiting awaiting)
         return rqRcptTo;
     case Awaiting::DataCommand:
     case Awaiting::DataEnd:
+    case Awaiting::AbandonedDataEnd:
         return rqData;
     case Awaiting::Quit:
         return rqQuit;
@@ -442,6 +446,10 @@ void TCustomSmtpClient::ExecCommand(Awaiting awaiting, const QString& text, cons
     CheckConnected();
     if (smtptext::breaksLine(text))
         throw SmtpException(QString::fromLatin1(BadCommand));
+    if (m_composing) {
+        m_group.push_back({awaiting, text, wire.isEmpty() ? text.toUtf8() : wire});
+        return;
+    }
     DiscardUnawaitedInput();
     if (!m_inComposite)
         m_requestKind = RequestOf(awaiting);
@@ -506,10 +514,14 @@ void TCustomSmtpClient::EvaluateReply()
     m_requestResult = Accepts(replied, m_statusCode) ? 0 : failureCode(m_statusCode);
     if (m_requestResult != 0)
         SetErrorMessage();
+    if (m_inGroup) {
+        GroupReplied(replied);
+        return;
+    }
 
     // A refusal ends its request, but for the replies that decide it themselves.
-    const bool decidesRefusal =
-        replied == Awaiting::Greeting || replied == Awaiting::StartTls || replied == Awaiting::RcptTo;
+    const bool decidesRefusal = replied == Awaiting::Greeting || replied == Awaiting::StartTls
+                                || replied == Awaiting::RcptTo || replied == Awaiting::AbandonedDataEnd;
     if (m_requestResult != 0 && !decidesRefusal) {
         TriggerRequestDone(quint16(m_requestResult));
         return;
@@ -538,6 +550,9 @@ void TCustomSmtpClient::EvaluateReply()
         break;
     case Awaiting::DataCommand:
         DataCommandReplied();
+        break;
+    case Awaiting::AbandonedDataEnd:
+        EndFailedGroup();
         break;
     default: // the reply ends its request
         TriggerRequestDone(0);
@@ -593,14 +608,17 @@ void TCustomSmtpClient::MailFrom()
 // run counts the recipient and goes on.
 bool TCustomSmtpClient::FailsInternational(TSmtpRequest kind, const QStringList& addresses)
 {
-    if (m_capabilities.smtpUtf8)
+    if (!RefusesInternational(addresses))
         return false;
-    for (const QString& address : addresses)
-        if (headertext::needsSmtpUtf8(headertext::addrSpec(address))) {
-            FailAtOnce(kind, QString::fromLatin1(NoSmtpUtf8));
-            return true;
-        }
-    return false;
+    FailAtOnce(kind, QString::fromLatin1(NoSmtpUtf8));
+    return true;
+}
+
+bool TCustomSmtpClient::RefusesInternational(const QStringList& addresses) const
+{
+    return !m_capabilities.smtpUtf8 && std::any_of(addresses.cbegin(), addresses.cend(), [](const QString& address) {
+        return headertext::needsSmtpUtf8(headertext::addrSpec(address));
+    });
 }
 
 void TCustomSmtpClient::RcptTo()
@@ -613,7 +631,9 @@ void TCustomSmtpClient::RcptTo()
     if (FailsInternational(rqRcptTo, RcptName))
         return;
     m_itemIndex = -1;
-    RcptToNext();
+    do // a pipelined group takes every recipient's command at once
+        RcptToNext();
+    while (m_composing && m_itemIndex + 1 < RcptName.size());
 }
 
 void TCustomSmtpClient::RcptToNext()
@@ -689,6 +709,11 @@ void TCustomSmtpClient::StartComposite(TSmtpRequest kind, StepList steps)
     CheckStepArguments(steps);
     if (!connects)
         CheckConnected();
+    const bool pipelined = kind == rqSendMail && Pipelines();
+    if (pipelined) {
+        ComposeGroup(steps); // refuses, as a first step would, before anything changes
+        steps = {};
+    }
     m_requestKind = kind;
     m_requestResult = 0;
     m_steps = steps;
@@ -696,7 +721,10 @@ void TCustomSmtpClient::StartComposite(TSmtpRequest kind, StepList steps)
     m_inComposite = true;
     m_lastResponse.clear();
     m_errorMessage.clear();
-    RunNextStep();
+    if (pipelined)
+        SendGroup();
+    else
+        RunNextStep();
 }
 
 // The texts the steps will send are checked before the first step starts,
@@ -760,6 +788,106 @@ void TCustomSmtpClient::EndComposite()
 {
     m_steps = {};
     m_inComposite = false;
+    m_inGroup = false;
+    m_groupReplies.clear();
+}
+
+// ---- Pipelining (RFC 2920) -------------------------------------------------
+
+// Where the last EHLO offered PIPELINING. A transaction refused before
+// anything is sent (an international address without SMTPUTF8) goes step
+// by step, and fails as it does there.
+bool TCustomSmtpClient::Pipelines() const
+{
+    return m_capabilities.pipelining
+           && !RefusesInternational(QStringList{headertext::addrSpec(FromName)} + RcptName);
+}
+
+// The steps run through the virtual requests, as they do one by one, but
+// each command is only composed. Whatever one of them refuses (a header
+// line that OnProcessHeader broke) refuses the call with nothing sent.
+void TCustomSmtpClient::ComposeGroup(StepList steps)
+{
+    m_group.clear();
+    m_composing = true;
+    try {
+        while (!steps.done())
+            StartStep(steps.take());
+    } catch (...) {
+        m_composing = false;
+        m_group.clear();
+        throw;
+    }
+    m_composing = false;
+}
+
+// The group leaves in one write; its replies are awaited in its order.
+void TCustomSmtpClient::SendGroup()
+{
+    DiscardUnawaitedInput();
+    m_requestDoneFlag = false;
+    m_groupResult = 0;
+    m_groupReplies.clear();
+    for (const ComposedCommand& command : m_group)
+        m_groupReplies.push_back(command.awaiting);
+    Await(m_groupReplies.front());
+    m_groupReplies.pop_front();
+    m_inGroup = true;
+    SetState(csWaitReply);
+    for (size_t i = 0; i < m_group.size(); ++i) {
+        const ComposedCommand& command = m_group[i];
+        TriggerCommand(command.shown);
+        TriggerDisplay(QStringLiteral("> ") + command.shown);
+        if (m_socket->State() != wsConnected)
+            continue;
+        m_socket->PutDataInSendBuffer(command.wire.constData(), command.wire.size());
+        if (i + 1 < m_group.size())
+            m_socket->PutDataInSendBuffer("\r\n", 2);
+        else
+            m_socket->Send("\r\n", 2);
+    }
+    m_group.clear();
+}
+
+// Each reply of the group decides what it decides step by step: a refused
+// MAIL FROM fails the transaction, the reply to the last RCPT TO decides
+// the recipients, DATA's decides the rest. The commands after the one that
+// failed have gone already: their replies are read, and change nothing.
+void TCustomSmtpClient::GroupReplied(Awaiting replied)
+{
+    if (replied != Awaiting::DataCommand) {
+        const bool decides = replied == Awaiting::MailFrom || m_groupReplies.front() != Awaiting::RcptTo;
+        if (m_groupResult == 0 && decides)
+            m_groupResult = m_requestResult;
+        Await(m_groupReplies.front());
+        m_groupReplies.pop_front();
+        return;
+    }
+    m_inGroup = false;
+    if (m_groupResult == 0) {
+        if (m_requestResult == 0)
+            DataCommandReplied();
+        else
+            TriggerRequestDone(quint16(m_requestResult));
+        return;
+    }
+    if (m_requestResult == 0) {
+        // The server took DATA although the transaction had failed (RFC
+        // 2920 3.1): an empty message ends it, and it still fails.
+        SetState(csBetweenSteps, false);
+        ExecCommand(Awaiting::AbandonedDataEnd, QStringLiteral("."));
+        return;
+    }
+    // DATA refused too: the transaction is over. A caller that goes on in
+    // this session sends RSET, as after any failed transaction.
+    EndFailedGroup();
+}
+
+// The request fails with the code that failed the transaction first.
+void TCustomSmtpClient::EndFailedGroup()
+{
+    m_requestResult = m_groupResult;
+    TriggerRequestDone(quint16(m_groupResult));
 }
 
 // ---- Completion ----------------------------------------------------------

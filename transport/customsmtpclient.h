@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -23,7 +24,8 @@ class QFile;
 // once; the request completes later, when the server's reply has been read,
 // and OnRequestDone reports it from the event loop. Two composite requests
 // chain several: OpenSession (Connect, Helo) and SendMail (MailFrom, RcptTo,
-// Data).
+// Data). When the server offers PIPELINING, SendMail sends MAIL FROM, every
+// RCPT TO and DATA in one write and reads their replies in order (RFC 2920).
 //
 // Outcomes are completion codes: 0, the server's failing reply code, or a
 // socket error number (10004 when the connection closed under the request).
@@ -167,6 +169,7 @@ private:
         RcptTo,            // RCPT TO, one recipient of RcptName
         DataCommand,       // DATA; 354 lets the message follow
         DataEnd,           // the end line "." of the message
+        AbandonedDataEnd,  // a lone "." after a 354 to a pipelined transaction that had failed already
         Quit,              // QUIT
         Rset,              // RSET
     };
@@ -225,6 +228,22 @@ private:
     void RcptToReplied();
     void DataCommandReplied();
 
+    // A pipelined transaction (RFC 2920). SendMail's steps run first with
+    // ExecCommand composing each command into m_group instead of sending
+    // it; then the group leaves in one write, and its replies are awaited
+    // one after the other: m_awaiting the one due now, m_groupReplies those
+    // after it, in the order of the commands.
+    struct ComposedCommand {
+        Awaiting awaiting;
+        QString shown;
+        QByteArray wire;
+    };
+    bool Pipelines() const;
+    void ComposeGroup(StepList steps);
+    void SendGroup();
+    void GroupReplied(Awaiting replied);
+    void EndFailedGroup();
+
     // Socket notifications.
     void DnsLookupDone(int error);
     void SessionConnected(int error);
@@ -257,6 +276,7 @@ private:
     void SendQuotedPrintable();
     void SendBodyPiece(const char* piece, qsizetype size, bool last);
     bool FailsInternational(TSmtpRequest kind, const QStringList& addresses);
+    bool RefusesInternational(const QStringList& addresses) const;
     QString MessageIdDomain() const;
 
     std::unique_ptr<ClientSocket> m_socket;
@@ -279,6 +299,12 @@ private:
     int m_itemIndex = -1;          // recipient or header line being sent
     SmtpCapabilities m_capabilities;
     bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
+
+    bool m_composing = false;      // ExecCommand composes into m_group instead of sending
+    std::vector<ComposedCommand> m_group;
+    bool m_inGroup = false;        // m_awaiting is a reply of the pipelined group
+    std::deque<Awaiting> m_groupReplies;
+    int m_groupResult = 0;         // the failure the group's replies decided so far, else 0
     bool m_textLine = false;       // the line being sent came from OnGetData
 
     QStringList m_headerLines;

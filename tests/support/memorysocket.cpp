@@ -121,8 +121,8 @@ void MemorySocket::Send(const char* data, qsizetype size)
 {
     if (m_state != wsConnected)
         return;
-    m_sent += m_unsent;
-    m_sent.append(data, size);
+    m_writes.append(m_unsent + QByteArray(data, size));
+    m_sent += m_writes.last();
     m_unsent.clear();
     if (!OnDataSent || m_dataSentQueued)
         return;

@@ -36,6 +36,8 @@ public:
     void serverCloses();
     // Every byte the client sent, in order.
     const QByteArray& sent() const { return m_sent; }
+    // The same, one entry for each Send: what left in one write.
+    const QByteArrayList& writes() const { return m_writes; }
     // The lines the client sent, without their CR LF; an unfinished last line is left out.
     QByteArrayList sentLines() const;
     // Delivers every queued notification, then the completions they posted.
@@ -72,6 +74,7 @@ private:
     QByteArray m_received;    // from the server, not yet read
     QByteArray m_unsent;      // put in the send buffer, not yet sent
     QByteArray m_sent;
+    QByteArrayList m_writes;
     bool m_dataSentQueued = false;
     bool m_encrypted = false;
     int m_queued = 0;

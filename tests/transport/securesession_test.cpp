@@ -214,15 +214,17 @@ TEST(Capabilities, ReadFromTheEhloReply)
 {
     const SmtpCapabilities caps = parseEhloReply(
         {"250-mail.test greets you", "250-starttls", "250-AUTH LOGIN PLAIN", "250-AUTH=CRAM-MD5 LOGIN", "250-SIZE 35882577",
-         "250 8BITMIME"});
+         "250-Pipelining", "250 8BITMIME"});
     EXPECT_TRUE(caps.esmtp);
     EXPECT_TRUE(caps.startTls);
     EXPECT_EQ(caps.auth, (QStringList{"LOGIN", "PLAIN", "CRAM-MD5"}));
     EXPECT_EQ(caps.size, 35882577);
+    EXPECT_TRUE(caps.pipelining);
 
     const SmtpCapabilities bare = parseEhloReply({"250 mail.test"});
     EXPECT_FALSE(bare.startTls);
     EXPECT_TRUE(bare.auth.isEmpty());
     EXPECT_EQ(bare.size, -1);
+    EXPECT_FALSE(bare.pipelining);
     EXPECT_EQ(parseEhloReply({"250-x", "250 SIZE"}).size, 0);
 }
