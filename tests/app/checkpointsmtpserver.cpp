@@ -27,6 +27,8 @@ CheckpointSmtpServer::CheckpointSmtpServer()
 void CheckpointSmtpServer::stopAt(Point point, int transaction, std::function<void()> reached)
 {
     m_point = point;
+    m_stopped = false;
+    m_stoppedRecipient.clear();
     m_stopTransaction = m_transactions + transaction;
     m_reached = std::move(reached);
 }

@@ -31,7 +31,8 @@ public:
 
     QString portText() const { return QString::number(m_server.serverPort()); }
     // Falls silent at point in the server's transaction-th transaction
-    // (counting MAIL FROM commands from 1), once, after running reached.
+    // from now (counting MAIL FROM commands from 1), once, after running
+    // reached.
     void stopAt(Point point, int transaction, std::function<void()> reached);
     bool stopped() const { return m_stopped; }
     // The recipient of the transaction it fell silent in; empty before RCPT.

@@ -105,16 +105,80 @@ QStringList sorted(const QSet<QString>& addresses)
     return list;
 }
 
-// The report's rows, address and outcome only.
-QStringList reportRows(const QString& path)
+// Runs the child until the server falls silent at point in its
+// transaction-th transaction from now, and kills it there; after the reply
+// only once the journal has the delivery to recipient.
+void runUntilKilled(CheckpointSmtpServer& server, const testsupport::TempFolder& dir, Point point, int transaction,
+                    int bodyRows, const QString& recipient)
 {
-    QFile file(path);
+    QProcess child;
+    server.stopAt(point, transaction, [&] {
+        if (point == Point::DataEndAnswered)
+            waitUntilJournalled(dir, recipient);
+        child.kill();
+    });
+    startChild(child, dir, server.portText(), bodyRows);
+    ASSERT_TRUE(turnUntilFinished(child, 60'000));
+    ASSERT_TRUE(server.stopped()) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    if (point != Point::MailFrom) {
+        EXPECT_EQ(server.stoppedRecipient(), recipient.toLatin1());
+    }
+}
+
+// Runs the child to its end; output gets the lines it printed.
+void runToEnd(const CheckpointSmtpServer& server, const testsupport::TempFolder& dir, int bodyRows,
+              QStringList& output)
+{
+    QProcess child;
+    startChild(child, dir, server.portText(), bodyRows);
+    ASSERT_TRUE(turnUntilFinished(child, 60'000));
+    output = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+QStringList asked(const QStringList& output)
+{
+    return output.filter(QRegularExpression(QStringLiteral("^asked: ")));
+}
+
+QString resumeQuestion(qsizetype delivered)
+{
+    return QStringLiteral("asked: %1 recipients already received this message in an earlier run. Skip them?")
+        .arg(delivered);
+}
+
+QString unknownQuestion(qsizetype unknown)
+{
+    return QStringLiteral("asked: %1 recipients may have received this message in an earlier run that ended "
+                          "before the server answered. Skip them?")
+        .arg(unknown);
+}
+
+// The rows of the report the run named, address and outcome only.
+QStringList reportRows(const QStringList& output)
+{
+    const QString named = QStringLiteral("display: Report: ");
+    const QStringList lines = output.filter(QRegularExpression(QLatin1Char('^') + named));
+    if (lines.size() != 1)
+        return {QStringLiteral("reports named: ") + lines.join(QLatin1Char(' '))};
+    QFile file(lines.first().mid(named.size()));
     if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("no report at ") + path};
+        return {QStringLiteral("no report at ") + file.fileName()};
     QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (QString& row : rows)
         row = row.section(QLatin1Char(','), 0, 1);
     return rows;
+}
+
+// Every stored copy is the whole message for its recipient alone.
+void expectWholeMessages(const CheckpointSmtpServer& server, int bodyRows)
+{
+    for (const CheckpointSmtpServer::Message& message : server.messages()) {
+        EXPECT_TRUE(message.content.contains("\r\nTo: " + message.recipient + "\r\n")) << message.recipient.constData();
+        EXPECT_EQ(message.content.count(kBodyRow), bodyRows) << message.recipient.constData();
+    }
 }
 
 class SendRunKilled : public ::testing::TestWithParam<KillPoint> {};
@@ -125,20 +189,7 @@ TEST_P(SendRunKilled, AResumedRunGivesEveryRecipientOneCopyExceptWhoseOutcomeIsU
     const QString killedAt = QString::fromLatin1(kAddresses[kill.recipient - 1]);
     testsupport::TempFolder dir;
     CheckpointSmtpServer server;
-    QProcess first;
-    server.stopAt(kill.point, kill.recipient, [&] {
-        // After the reply, once the run has taken it.
-        if (kill.journal == JournalSays::Delivered)
-            waitUntilJournalled(dir, killedAt);
-        first.kill();
-    });
-    startChild(first, dir, server.portText(), kill.bodyRows);
-    ASSERT_TRUE(turnUntilFinished(first, 60'000));
-    ASSERT_TRUE(server.stopped()) << first.readAllStandardOutput().toStdString();
-    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
-    if (kill.point != Point::MailFrom) {
-        EXPECT_EQ(server.stoppedRecipient(), killedAt.toLatin1());
-    }
+    ASSERT_NO_FATAL_FAILURE(runUntilKilled(server, dir, kill.point, kill.recipient, kill.bodyRows, killedAt));
 
     // The journal at the kill: who was delivered before, and the recipient
     // killed at as the point allows.
@@ -152,44 +203,55 @@ TEST_P(SendRunKilled, AResumedRunGivesEveryRecipientOneCopyExceptWhoseOutcomeIsU
     EXPECT_EQ(sorted(atKill.delivered), sorted(delivered));
     EXPECT_EQ(atKill.unknown, kill.journal == JournalSays::Unknown ? QStringList{killedAt} : QStringList{});
 
-    QProcess resumed;
-    startChild(resumed, dir, server.portText(), kill.bodyRows);
-    ASSERT_TRUE(turnUntilFinished(resumed, 60'000));
-    const QStringList output = QString::fromUtf8(resumed.readAllStandardOutput()).split(QLatin1Char('\n'));
-    ASSERT_EQ(resumed.exitStatus(), QProcess::NormalExit) << output.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(resumed.exitCode(), 0);
+    QStringList output;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(server, dir, kill.bodyRows, output));
 
     // Every recipient has its whole message once, but the one whose outcome
     // was unknown, which has what the server kept.
     for (const QByteArray& address : kAddresses)
         EXPECT_EQ(server.copiesFor(address), address == killedAt.toLatin1() ? kill.copies : 1) << address.constData();
-    for (const CheckpointSmtpServer::Message& message : server.messages()) {
-        EXPECT_TRUE(message.content.contains("\r\nTo: " + message.recipient + "\r\n")) << message.recipient.constData();
-        EXPECT_EQ(message.content.count(kBodyRow), kill.bodyRows) << message.recipient.constData();
-    }
+    expectWholeMessages(server, kill.bodyRows);
 
-    QStringList asked = {QStringLiteral("asked: Are you connected to the Internet now?")};
+    QStringList questions = {QStringLiteral("asked: Are you connected to the Internet now?")};
     if (!delivered.isEmpty())
-        asked.append(QStringLiteral("asked: %1 recipients already received this message in an earlier run. Skip them?")
-                         .arg(delivered.size()));
+        questions.append(resumeQuestion(delivered.size()));
     if (kill.journal == JournalSays::Unknown)
-        asked.append(QStringLiteral("asked: 1 recipients may have received this message in an earlier run that "
-                                    "ended before the server answered. Skip them?"));
-    EXPECT_EQ(output.filter(QRegularExpression(QStringLiteral("^asked: "))), asked);
+        questions.append(unknownQuestion(1));
+    EXPECT_EQ(asked(output), questions);
     EXPECT_EQ(output.contains(QStringLiteral("display: Outcome unknown: ") + killedAt),
               kill.journal == JournalSays::Unknown);
 
-    const QStringList reportLines = output.filter(QRegularExpression(QStringLiteral("^display: Report: ")));
-    ASSERT_EQ(reportLines.size(), 1) << output.join(QLatin1Char('\n')).toStdString();
     QStringList rows = {QStringLiteral("address,outcome")};
     for (int i = 0; i < kAddresses.size(); ++i) {
         const char* outcome = i + 1 < kill.recipient ? "skipped" : i + 1 == kill.recipient ? kill.outcome : "sent";
         rows.append(QString::fromLatin1(kAddresses[i]) + QLatin1Char(',') + QLatin1String(outcome));
     }
-    EXPECT_EQ(reportRows(reportLines.first().mid(int(qstrlen("display: Report: ")))), rows);
+    EXPECT_EQ(reportRows(output), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SendRunKilled, ::testing::ValuesIn(kKillPoints),
                          [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.id); });
+
+// A resumed run killed in turn: its journal goes on from the first run's,
+// so that the next run knows what both left.
+TEST(SendRunKilledTwice, TheNextRunSkipsAndReportsWhatBothLeftUnknown)
+{
+    testsupport::TempFolder dir;
+    CheckpointSmtpServer server;
+    ASSERT_NO_FATAL_FAILURE(runUntilKilled(server, dir, Point::DataEnded, 2, kSmallBody, "r2@example.com"));
+    // It skips r1 and r2 and ends after the end of r3's message.
+    ASSERT_NO_FATAL_FAILURE(runUntilKilled(server, dir, Point::DataEnded, 1, kSmallBody, "r3@example.com"));
+    EXPECT_EQ(journalNow(dir).unknown, (QStringList{"r2@example.com", "r3@example.com"}));
+
+    QStringList output;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(server, dir, kSmallBody, output));
+    for (const QByteArray& address : kAddresses)
+        EXPECT_EQ(server.copiesFor(address), 1) << address.constData();
+    expectWholeMessages(server, kSmallBody);
+    EXPECT_EQ(asked(output), (QStringList{"asked: Are you connected to the Internet now?", resumeQuestion(1),
+                                          unknownQuestion(2)}));
+    EXPECT_EQ(reportRows(output), (QStringList{"address,outcome", "r1@example.com,skipped", "r2@example.com,unknown",
+                                               "r3@example.com,unknown"}));
+}
 
 } // namespace
