@@ -40,6 +40,19 @@ QString safeName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("list") : safe;
 }
 
+// A last line without its end was cut short when the program ended: it is
+// dropped, so that the next line does not join it and the address it holds,
+// perhaps cut too, names nobody.
+void dropCutLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray text = file.readAll();
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        file.resize(text.lastIndexOf('\n') + 1);
+}
+
 } // namespace
 
 QString SendJournal::pathFor(const JournalKey& key)
@@ -64,9 +77,11 @@ EarlierRun SendJournal::read(const QString& path, QDate today)
     QStringList order;               // the recipients in order of their first event
     bool complete = false;
     while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().chopped(1).split('\t');
-        // A line cut short by the end of the program has fewer fields.
-        if (fields.size() != 3)
+        const QByteArray line = file.readLine();
+        // A line cut short by the end of the program lacks its end or
+        // fields; the address it holds may be cut too.
+        const QList<QByteArray> fields = line.chopped(1).split('\t');
+        if (!line.endsWith('\n') || fields.size() != 3)
             continue;
         if (fields[0] == kComplete) {
             complete = true; // what it sent still counts for the day
@@ -99,6 +114,8 @@ bool SendJournal::open(const QString& path, bool fresh)
     m_error.clear();
     m_sinceSync.invalidate();
     const bool startsEmpty = fresh || !QFileInfo::exists(path);
+    if (!startsEmpty)
+        dropCutLine(path);
     const QIODevice::OpenMode mode = startsEmpty ? QIODevice::WriteOnly | QIODevice::Truncate
                                                  : QIODevice::WriteOnly | QIODevice::Append;
     if (!m_file.open(mode)) {
