@@ -1,5 +1,6 @@
 #include "app/sendreport.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 QString SendReport::pathFor(const QString& journalPath, const QDateTime& start)
@@ -7,7 +8,11 @@ QString SendReport::pathFor(const QString& journalPath, const QDateTime& start)
     QString base = journalPath;
     if (base.endsWith(QStringLiteral(".journal")))
         base.chop(8);
-    return base + QLatin1Char('-') + start.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".csv");
+    base += QLatin1Char('-') + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = base + QStringLiteral(".csv");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".csv");
+    return path;
 }
 
 QString SendReport::csvField(const QString& text)

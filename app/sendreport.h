@@ -12,7 +12,9 @@
 // reply's code, the reply's text, the time with its zone offset.
 class SendReport {
 public:
-    // The report's path beside the journal: its name with the run's start.
+    // The report's path beside the journal: its name with the run's start,
+    // and "-2", "-3"… when a report of a run started in the same second is
+    // there already (a resumed run never writes over the one before).
     static QString pathFor(const QString& journalPath, const QDateTime& start);
     // One field as CSV holds it: quoted when it holds a comma, a quote or a
     // line break, and a field that a spreadsheet would take for a formula

@@ -989,6 +989,19 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
     expectIdle();
 }
 
+TEST(SendReport, ARunStartedInTheSameSecondGetsAReportOfItsOwn)
+{
+    testsupport::TempFolder dir;
+    const QString journal = dir.path(QStringLiteral("friends.journal"));
+    const QDateTime start(QDate(2026, 12, 24), QTime(18, 5, 7));
+    const QString first = SendReport::pathFor(journal, start);
+    EXPECT_EQ(first, dir.path(QStringLiteral("friends-20261224-180507.csv")));
+    dir.write(QStringLiteral("friends-20261224-180507.csv"), "address,outcome\r\n");
+    EXPECT_EQ(SendReport::pathFor(journal, start), dir.path(QStringLiteral("friends-20261224-180507-2.csv")));
+    dir.write(QStringLiteral("friends-20261224-180507-2.csv"), "address,outcome\r\n");
+    EXPECT_EQ(SendReport::pathFor(journal, start), dir.path(QStringLiteral("friends-20261224-180507-3.csv")));
+}
+
 TEST(SendReport, AFieldIsQuotedWhereCsvNeedsItAndNeverStartsAFormula)
 {
     const struct {
