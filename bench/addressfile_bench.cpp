@@ -46,13 +46,14 @@ template <class F>
 Figure measure(const BenchProgram& program, qint64 idle, F&& work)
 {
     resetPeak();
+    const qsizetype answered = program.dialogsAnswered();
     const double onScreen = program.secondsOnScreen();
     QElapsedTimer timer;
     timer.start();
     work();
     QApplication::processEvents(); // the display area is painted
     const double seconds = timer.nsecsElapsed() / 1e9 - (program.secondsOnScreen() - onScreen);
-    return {seconds, statusField("VmHWM:") - idle};
+    return {seconds, statusField("VmHWM:") - program.peakBase(idle, answered)};
 }
 
 } // namespace

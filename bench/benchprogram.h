@@ -48,6 +48,14 @@ public:
     // How long the dialogs stood on the screen so far, the user's part of a
     // command; none when they are scripted.
     double secondsOnScreen() const { return m_shown ? m_shown->secondsOnScreen() : 0; }
+    // What a command's memory peak is taken above: the program before the
+    // command (resident size before, dialogsAnswered() answeredBefore), or,
+    // when the command showed a dialog, as it stood at the answer (the
+    // dialog's own memory is the user's part).
+    qint64 peakBase(qint64 before, qsizetype answeredBefore) const
+    {
+        return m_shown && dialogsAnswered() > answeredBefore ? m_shown->residentAtAnswer() : before;
+    }
 
     ScriptedPrompts prompts; // a dialog without an answer is cancelled
 

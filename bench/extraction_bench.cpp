@@ -94,13 +94,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < Runs; ++i) {
         const qint64 before = statusField("VmRSS:");
         resetPeak();
+        const qsizetype answered = program.dialogsAnswered();
         const double onScreen = program.secondsOnScreen();
         const double total = seconds([&] {
             form.extractButton->click();
             QApplication::processEvents(); // the display area and the label are painted
         });
         extract.add(total - (program.secondsOnScreen() - onScreen));
-        peak = std::max(peak, statusField("VmHWM:") - before);
+        peak = std::max(peak, statusField("VmHWM:") - program.peakBase(before, answered));
     }
     const qint64 list = form.addressList.count();
 

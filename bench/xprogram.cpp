@@ -1,5 +1,7 @@
 #include "bench/xprogram.h"
 
+#include "bench/procstatus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -38,6 +40,8 @@ void ShownDialogs::answer(QDialog* dialog, qint64 shownAt)
 {
     if (!dialog->isVisible())
         return;
+    m_residentAtAnswer = statusField("VmRSS:");
+    resetPeak();
     if (qobject_cast<QFileDialog*>(dialog)) {
         ++fileDialogsCancelled;
         dialog->reject();
