@@ -85,9 +85,13 @@ void DisplayArea::showPending()
         return;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // One edit for the burst: the document tells its change once, and so
+    // once to the layout, the scroll bar and accessibility, not once a line.
+    cursor.beginEditBlock();
     if (!m_empty)
         cursor.insertBlock();
     cursor.insertText(m_pending.join(QLatin1Char('\n')));
+    cursor.endEditBlock();
     m_pending.clear();
     m_empty = false;
     scrollToEnd();

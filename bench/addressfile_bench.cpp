@@ -1,5 +1,6 @@
 // Loads and saves an address file of a million addresses through the main
-// window's Load and Save commands, offscreen, and sorts the same file with
+// window's Load and Save commands, offscreen (with bench/run --x on an X
+// display, the file dialog shown and cancelled), and sorts the same file with
 // `sort -u` for comparison. Prints wall time and peak memory of each.
 //
 // Usage: addressfile_bench [addresses, default 1000000]
@@ -40,15 +41,19 @@ struct Figure {
     qint64 peakAboveIdle;
 };
 
+// The time without the user's part, the dialog on the screen.
 template <class F>
-Figure measure(qint64 idle, F&& work)
+Figure measure(const BenchProgram& program, qint64 idle, F&& work)
 {
     resetPeak();
+    const qsizetype answered = program.dialogsAnswered();
+    const double onScreen = program.secondsOnScreen();
     QElapsedTimer timer;
     timer.start();
     work();
     QApplication::processEvents(); // the display area is painted
-    return {timer.nsecsElapsed() / 1e9, statusField("VmHWM:") - idle};
+    const double seconds = timer.nsecsElapsed() / 1e9 - (program.secondsOnScreen() - onScreen);
+    return {seconds, statusField("VmHWM:") - program.peakBase(idle, answered)};
 }
 
 } // namespace
@@ -57,7 +62,6 @@ int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    ScriptedPrompts& prompts = program.prompts;
 
     const QString in = program.filePath(QStringLiteral("in.ema"));
     const QString out = program.filePath(QStringLiteral("out.ema"));
@@ -76,10 +80,10 @@ int main(int argc, char** argv)
 
     form.addressFileEdit->setText(in);
     const qint64 idle = statusField("VmRSS:");
-    const Figure load = measure(idle, [&] { form.loadAddressesButton->click(); });
+    const Figure load = measure(program, idle, [&] { form.loadAddressesButton->click(); });
     const qint64 loaded = statusField("VmRSS:");
     form.addressFileEdit->setText(out);
-    const Figure save = measure(loaded, [&] { form.saveAddressesButton->click(); });
+    const Figure save = measure(program, loaded, [&] { form.saveAddressesButton->click(); });
 
     QElapsedTimer timer;
     timer.start();
@@ -89,9 +93,10 @@ int main(int argc, char** argv)
     sort.waitForFinished(-1);
     const double sortSeconds = timer.nsecsElapsed() / 1e9;
 
-    const bool ok = prompts.asked.size() == 1 && form.addressList.count() == count
+    const bool ok = program.dialogsAnswered() == 1 && form.addressList.count() == count
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
-    std::printf("address file: %d addresses, %.1f MB\n", count, mb(fileSize));
+    std::printf("address file: %d addresses, %.1f MB; %s platform, %s\n", count, mb(fileSize),
+                qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
                 load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
     std::printf("Save (onSaveAddressFile):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,

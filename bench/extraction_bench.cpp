@@ -1,5 +1,6 @@
 // The Extract command through the main window (offscreen, the dialog
-// cancelled, the edit naming the mailbox) on a generated mailbox, timed next
+// cancelled, the edit naming the mailbox; with bench/run --x on an X display,
+// the file dialog shown and cancelled) on a generated mailbox, timed next
 // to what a user could do instead in a shell and to `cat`, on the same
 // page-cached file in the same run. Prints the best and worst wall time of
 // three runs of each, and the command's peak memory.
@@ -72,7 +73,6 @@ int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
     const int messages = argc > 1 ? std::atoi(argv[1]) : 200000;
-    ScriptedPrompts& prompts = program.prompts;
 
     const QString file = program.filePath(QStringLiteral("bench.mbx"));
     writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages);
@@ -94,21 +94,25 @@ int main(int argc, char** argv)
     for (int i = 0; i < Runs; ++i) {
         const qint64 before = statusField("VmRSS:");
         resetPeak();
-        extract.add(seconds([&] {
+        const qsizetype answered = program.dialogsAnswered();
+        const double onScreen = program.secondsOnScreen();
+        const double total = seconds([&] {
             form.extractButton->click();
             QApplication::processEvents(); // the display area and the label are painted
-        }));
-        peak = std::max(peak, statusField("VmHWM:") - before);
+        });
+        extract.add(total - (program.secondsOnScreen() - onScreen));
+        peak = std::max(peak, statusField("VmHWM:") - program.peakBase(before, answered));
     }
     const qint64 list = form.addressList.count();
 
-    std::printf("mailbox: %d messages, %.1f MB\n", messages, mb(QFile(file).size()));
+    std::printf("mailbox: %d messages, %.1f MB; %s platform, %s\n", messages, mb(QFile(file).size()),
+                qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
                 extract.best, extract.worst, mb(peak), (long long)list);
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);
     std::printf("cat > /dev/null:                 %.3f-%.3f s\n", cat.best, cat.worst);
     std::printf("Extract / pipeline (best):       %.1fx\n", extract.best / pipeline.best);
-    const bool ok = shellOk && prompts.asked.size() == Runs && list == benchmarkMailboxAddresses(messages);
+    const bool ok = shellOk && program.dialogsAnswered() == Runs && list == benchmarkMailboxAddresses(messages);
     if (!ok)
         std::printf("FAILED: a command did not run through, or the list is not the mailbox's addresses\n");
     return ok ? 0 : 1;

@@ -1,4 +1,5 @@
-// A whole send run through the main window ("Send Emails", offscreen) over
+// A whole send run through the main window ("Send Emails", offscreen; with
+// bench/run --x on an X display, its question shown and answered) over
 // N recipients to Postfix's smtp-sink on 127.0.0.1 with a 1 KB message:
 // messages per second, CPU time per message and peak memory, also over N/10
 // recipients to show the memory does not grow with the list. In the same
@@ -62,10 +63,12 @@ struct Figure {
     qint64 peakAboveIdle = 0;
 };
 
-// work() returns the number of messages sent.
+// work() returns the number of messages sent. The time is without the
+// user's part, the dialogs on the screen.
 template <class F>
-Figure measure(F&& work)
+Figure measure(const BenchProgram& program, F&& work)
 {
+    const double onScreen = program.secondsOnScreen();
     const qint64 idle = statusField("VmRSS:");
     resetPeak();
     const double cpu = cpuSeconds();
@@ -73,7 +76,7 @@ Figure measure(F&& work)
     timer.start();
     Figure f;
     f.messages = work();
-    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.seconds = timer.nsecsElapsed() / 1e9 - (program.secondsOnScreen() - onScreen);
     f.cpuSeconds = cpuSeconds() - cpu;
     f.peakAboveIdle = statusField("VmHWM:") - idle;
     return f;
@@ -151,11 +154,12 @@ int main(int argc, char** argv)
 
     const QStringList all = addresses(count);
     const QStringList tenth = all.mid(0, count / 10);
-    const Figure small = measure([&] { return sendThroughWindow(form, prompts, tenth); });
-    const Figure window = measure([&] { return sendThroughWindow(form, prompts, all); });
+    const Figure small = measure(program, [&] { return sendThroughWindow(form, prompts, tenth); });
+    const Figure window = measure(program, [&] { return sendThroughWindow(form, prompts, all); });
 
-    std::printf("%d recipients, 1 KB message, %s on 127.0.0.1, one session\n", count,
-                relayPort != 0 ? "the server" : "smtp-sink");
+    std::printf("%d recipients, 1 KB message, %s on 127.0.0.1, one session; %s platform, %s\n", count,
+                relayPort != 0 ? "the server" : "smtp-sink", qPrintable(QApplication::platformName()),
+                program.dialogs());
     print("send run through the main window", window);
     print("  the same over a tenth of the list", small);
     if (relayPort == 0) {
@@ -181,7 +185,7 @@ int main(int argc, char** argv)
     if (clientRate > 0)
         std::printf("the window's run reaches %.0f %% of the client alone's rate\n",
                     100.0 * (window.messages / window.seconds) / clientRate);
-    const bool ok = window.messages == count && small.messages == tenth.size() && transport.exitCode() == 0;
+    const bool ok = window.messages == count && program.dialogsAnswered() == 2 && small.messages == tenth.size() && transport.exitCode() == 0;
     if (!ok)
         std::printf("FAILED: not every message was sent\n");
     return ok ? 0 : 1;

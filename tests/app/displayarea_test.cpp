@@ -1,6 +1,8 @@
 #include "app/displayarea.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 // Appended lines reach the widget together: before it is painted, and
@@ -29,4 +31,25 @@ TEST(DisplayArea, ShowsAppendedLinesWhenPaintedAndSoonAfter)
     area.appendLine(QStringLiteral("five"));
     area.grab();
     EXPECT_EQ(area.toPlainText(), QStringLiteral("five"));
+}
+
+// A burst of lines is one edit: the document tells its change once, and so
+// once to the layout, the scroll bar and accessibility (which sends an event
+// to the desktop for each), not once a line.
+TEST(DisplayArea, ABurstOfLinesIsOneChangeOfTheDocument)
+{
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "into an empty area" : "after a shown line");
+        DisplayArea area;
+        area.resize(300, 100);
+        if (!first) {
+            area.appendLine(QStringLiteral("shown"));
+            area.grab();
+        }
+        const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
+        area.appendLines({QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("d")});
+
+        EXPECT_EQ(changes.size(), 1);
+        EXPECT_EQ(area.toPlainText(), first ? QStringLiteral("a\nb\n\nd") : QStringLiteral("shown\na\nb\n\nd"));
+    }
 }
