@@ -63,28 +63,34 @@ QByteArray readFile(const QString& path, qsizetype maxSize)
         throw cannotOpen(path, QStringLiteral("not a regular file"));
     if (info.st_size > maxSize)
         throw tooLarge(path, maxSize);
-    // One byte more than the bound is asked for, so a file that has grown
-    // since fstat is caught without ever holding more than that.
+    // The file as fstat saw it is read into a buffer of just that size; a
+    // file that has grown since goes on in small pieces, never beyond the
+    // bound, so an ordinary read holds the file once and no more.
     QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype size = 0;
-    for (;;) {
-        if (size == data.size()) {
-            if (size > maxSize)
-                throw tooLarge(path, maxSize);
-            data.resize(std::min(maxSize + 1, std::max<qsizetype>(size * 2, size + 4096)));
+    const auto readSome = [&](char* into, size_t room) {
+        for (;;) {
+            const ssize_t got = ::read(fd.get(), into, room);
+            if (got >= 0)
+                return qsizetype(got);
+            if (errno != EINTR)
+                throw cannotOpen(path);
         }
-        const ssize_t got = ::read(fd.get(), data.data() + size, size_t(data.size() - size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw cannotOpen(path);
+    };
+    while (size < data.size()) {
+        const qsizetype got = readSome(data.data() + size, size_t(data.size() - size));
         if (got == 0)
-            break;
+            break; // shorter than it was
         size += got;
     }
-    if (size > maxSize)
-        throw tooLarge(path, maxSize);
     data.resize(size);
+    char more[4096];
+    while (const qsizetype got = readSome(more, sizeof more)) {
+        if (size + got > maxSize)
+            throw tooLarge(path, maxSize);
+        data.append(more, got);
+        size += got;
+    }
     return data;
 }
 
