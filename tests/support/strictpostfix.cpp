@@ -12,7 +12,6 @@
 #include <QThread>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -142,22 +141,6 @@ const QStringList& StrictPostfix::domains()
     return list;
 }
 
-// The first folder on the way to path that users other than its owner
-// cannot pass; empty when there is none. The daemons, running as postfix,
-// must reach the instance's folders below the temporary folder.
-static QString firstClosedFolder(const QString& path)
-{
-    QString folder = QDir(path).absolutePath();
-    for (;;) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
-            return folder;
-        if (folder == QLatin1String("/"))
-            return {};
-        folder = QFileInfo(folder).path();
-    }
-}
-
 QString StrictPostfix::unavailableReason()
 {
     if (!QFileInfo(kPostfix).isExecutable())
@@ -166,7 +149,7 @@ QString StrictPostfix::unavailableReason()
         return QStringLiteral("starting a private Postfix takes root (its daemons switch to the postfix user)");
     if (!::getpwnam("postfix"))
         return QStringLiteral("the user postfix is missing; the Postfix package makes it");
-    if (const QString closed = firstClosedFolder(QDir::tempPath()); !closed.isEmpty())
+    if (const QString closed = firstFolderClosedToOthers(QDir::tempPath()); !closed.isEmpty())
         return QStringLiteral("the postfix user cannot pass ") + closed
                + QStringLiteral(" on the way to the temporary folder (no search right for others)");
     return {};

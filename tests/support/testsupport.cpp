@@ -7,7 +7,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <csignal>
@@ -137,6 +139,19 @@ QString makeFifo(const TempFolder& dir, const QString& name)
 bool runningAsRoot()
 {
     return geteuid() == 0;
+}
+
+QString firstFolderClosedToOthers(const QString& path)
+{
+    QString folder = QDir(path).absolutePath();
+    for (;;) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return folder;
+        if (folder == QLatin1String("/"))
+            return {};
+        folder = QFileInfo(folder).path();
+    }
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes)

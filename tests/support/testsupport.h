@@ -66,6 +66,12 @@ quint16 freePort();
 
 // True when the tests run as root, for whom permission checks do not hold.
 bool runningAsRoot();
+// The first folder on the way to path that users other than its owner
+// cannot pass (no search right for others); empty when there is none.
+// Servers that drop to another user (smtp-sink as nobody, Postfix's
+// daemons) cannot reach a temporary folder behind such a folder, as in a
+// chroot whose root a mktemp made.
+QString firstFolderClosedToOthers(const QString& path);
 
 // While it lives, no file of this process may grow past `bytes`: writes
 // beyond fail as on a full disk, for root too.

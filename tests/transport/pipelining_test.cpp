@@ -9,6 +9,7 @@
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
@@ -274,6 +275,10 @@ bool commandsBeforeReplies(const QStringList& display)
 
 TEST(PipeliningServers, SmtpSinkTakesPipelinedTransactions)
 {
+    const QString closed = testsupport::firstFolderClosedToOthers(QDir::tempPath());
+    if (testsupport::runningAsRoot() && !closed.isEmpty())
+        GTEST_SKIP() << "smtp-sink, running as nobody, cannot pass " << closed.toStdString()
+                     << " on the way to its dump file";
     for (const bool offered : {true, false}) {
         SmtpSink sink(offered ? QStringList() : QStringList{QStringLiteral("-p")}); // -p: no PIPELINING offer
         TSyncSmtpCli client;
