@@ -102,7 +102,11 @@ public:
     // The window is closing: the run stops once the transaction in flight
     // has ended, without another recipient or session and without
     // "Canceled".
-    void stopForClose() { m_closing = true; }
+    void stopForClose()
+    {
+        m_closing = true;
+        m_wait.cancel();
+    }
 
     // From the start of a run to its end, also while a cancelled run
     // finishes its transaction.
