@@ -481,21 +481,7 @@ TEST_F(EngineTest, AServerThatClosesTheConnectionIsNoticedWhileIdle)
 
 // ---- In memory: the test is the server and decides every read ----------
 
-class MemoryEngineTest : public ::testing::Test {
-protected:
-    testsupport::MemorySocket* socket = new testsupport::MemorySocket; // the client owns it
-    TCustomSmtpClient client{nullptr, std::unique_ptr<ClientSocket>(socket)};
-    ClientEvents events{client};
-
-    MemoryEngineTest() { ::aim(client, 25); }
-
-    // Each call is one read of the client; then everything it sets off runs.
-    void serverSends(const QByteArray& bytes)
-    {
-        socket->serverSends(bytes);
-        socket->settle();
-    }
-};
+class MemoryEngineTest : public ::testing::Test, protected MemoryClient {};
 
 TEST_F(MemoryEngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
 {
@@ -505,21 +491,17 @@ TEST_F(MemoryEngineTest, RepliesSplitAcrossReadsReadAsWholeLines)
         {"220 mail", ".te", "st\r\n"},
     };
     for (const QByteArrayList& greeting : greetings) {
-        auto* memory = new testsupport::MemorySocket;
-        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
-        ClientEvents seen(fresh);
-        ::aim(fresh, 25);
-        fresh.OpenSession();
-        memory->settle();
+        MemoryClient fresh;
+        fresh.client.OpenSession();
+        fresh.socket->settle();
         for (const QByteArray& read : greeting + QByteArrayList{"250 he", "llo\r\n"}) {
-            memory->serverSends(read);
-            memory->settle();
+            fresh.serverSends(read);
         }
         const QByteArray what = greeting.join(" | ");
-        ASSERT_EQ(seen.done.size(), 1) << what.constData();
-        EXPECT_EQ(seen.done.last(), Done(rqOpenSession, 0)) << what.constData();
-        EXPECT_EQ(seen.responses, QStringList({"220 mail.test", "250 hello"})) << what.constData();
-        EXPECT_EQ(memory->sent(), "EHLO client.test\r\n") << what.constData();
+        ASSERT_EQ(fresh.events.done.size(), 1) << what.constData();
+        EXPECT_EQ(fresh.events.done.last(), Done(rqOpenSession, 0)) << what.constData();
+        EXPECT_EQ(fresh.events.responses, QStringList({"220 mail.test", "250 hello"})) << what.constData();
+        EXPECT_EQ(fresh.socket->sent(), "EHLO client.test\r\n") << what.constData();
     }
 }
 
@@ -628,30 +610,25 @@ TEST_F(MemoryEngineTest, AReplyIsKeptUpToItsBoundAndNoFurther)
         {"65,537 bytes", continuationLines(16, 4094) + continuationLines(1, 18) + last, false},
     };
     for (const Case& c : cases) {
-        auto* memory = new testsupport::MemorySocket;
-        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
-        ClientEvents seen(fresh);
-        ::aim(fresh, 25);
-        fresh.OpenSession();
-        memory->settle();
-        memory->serverSends("220 mail.test\r\n");
-        memory->serverSends("250 mail.test\r\n");
-        memory->settle();
-        ASSERT_EQ(seen.done, QList<Done>({{rqOpenSession, 0}})) << c.what;
-        fresh.Ehlo();
-        memory->serverSends(c.reply + "250 after the reply\r\n");
-        memory->settle();
+        MemoryClient fresh;
+        fresh.client.OpenSession();
+        fresh.socket->settle();
+        fresh.socket->serverSends("220 mail.test\r\n");
+        fresh.serverSends("250 mail.test\r\n");
+        ASSERT_EQ(fresh.events.done, QList<Done>({{rqOpenSession, 0}})) << c.what;
+        fresh.client.Ehlo();
+        fresh.serverSends(c.reply + "250 after the reply\r\n");
         const qsizetype lines = c.reply.count("\r\n");
         if (c.kept) {
-            EXPECT_EQ(seen.done.last(), Done(rqEhlo, 0)) << c.what;
-            EXPECT_EQ(fresh.Capabilities().size, 1000) << c.what;
-            EXPECT_EQ(seen.responses.size(), 2 + lines + 1) << c.what;
+            EXPECT_EQ(fresh.events.done.last(), Done(rqEhlo, 0)) << c.what;
+            EXPECT_EQ(fresh.client.Capabilities().size, 1000) << c.what;
+            EXPECT_EQ(fresh.events.responses.size(), 2 + lines + 1) << c.what;
         } else {
-            EXPECT_EQ(seen.done.last(), Done(rqEhlo, 10004)) << c.what;
-            EXPECT_EQ(fresh.ErrorMessage(), "500 Reply too long") << c.what;
-            EXPECT_EQ(fresh.RequestResult(), 500) << c.what;
-            EXPECT_FALSE(fresh.Connected()) << c.what;
-            EXPECT_EQ(seen.responses.size(), 2 + lines) << c.what; // its last line is the one over the bound
+            EXPECT_EQ(fresh.events.done.last(), Done(rqEhlo, 10004)) << c.what;
+            EXPECT_EQ(fresh.client.ErrorMessage(), "500 Reply too long") << c.what;
+            EXPECT_EQ(fresh.client.RequestResult(), 500) << c.what;
+            EXPECT_FALSE(fresh.client.Connected()) << c.what;
+            EXPECT_EQ(fresh.events.responses.size(), 2 + lines) << c.what; // its last line is the one over the bound
         }
     }
 }

@@ -13,19 +13,8 @@ namespace {
 
 using Done = std::pair<TSmtpRequest, quint16>;
 
-class InternationalTest : public ::testing::Test {
+class InternationalTest : public ::testing::Test, protected MemoryClient {
 protected:
-    testsupport::MemorySocket* socket = new testsupport::MemorySocket; // the client owns it
-    TCustomSmtpClient client{nullptr, std::unique_ptr<ClientSocket>(socket)};
-    ClientEvents events{client};
-
-    InternationalTest() { ::aim(client, 25); }
-
-    void serverSends(const QByteArray& bytes)
-    {
-        socket->serverSends(bytes);
-        socket->settle();
-    }
 
     void openSession(const QByteArray& ehloReply)
     {

@@ -24,13 +24,6 @@ using Done = std::pair<TSmtpRequest, quint16>;
 const QByteArray Pipelining = "250-mail.test\r\n250 PIPELINING\r\n";
 const QStringList Group2 = {"> MAIL FROM:<a@test>", "> RCPT TO:<x@test>", "> RCPT TO:<y@test>", "> DATA"};
 
-// One read of the client; then everything it sets off runs.
-void deliver(testsupport::MemorySocket& socket, const QByteArray& bytes)
-{
-    socket.serverSends(bytes);
-    socket.settle();
-}
-
 // The commands of a transaction, shown one after the other before the first reply.
 bool shownTogether(const QStringList& display, const QStringList& commands)
 {
@@ -39,20 +32,13 @@ bool shownTogether(const QStringList& display, const QStringList& commands)
            && display.value(first + commands.size()).startsWith(QLatin1String("< "));
 }
 
-class PipeliningTest : public ::testing::Test {
+class PipeliningTest : public ::testing::Test, protected MemoryClient {
 protected:
-    testsupport::MemorySocket* socket = new testsupport::MemorySocket; // the client owns it
-    TCustomSmtpClient client{nullptr, std::unique_ptr<ClientSocket>(socket)};
-    ClientEvents events{client};
-
     PipeliningTest()
     {
-        ::aim(client, 25);
         client.OnGetData = bodyOf({"body line"});
         client.BodyText = btAscii;
     }
-
-    void serverSends(const QByteArray& bytes) { deliver(*socket, bytes); }
 
     // A session whose EHLO reply is ehlo; what it sent is forgotten.
     void open(const QByteArray& ehlo = Pipelining)
@@ -94,52 +80,49 @@ TEST_F(PipeliningTest, EachReplyOfTheGroupDecidesAsItDoesStepByStep)
         {"DATA refused", {"250 s\r\n250 x\r\n250 y\r\n554 not now\r\n"}, false, false, 554, "554 not now"},
     };
     for (const Case& c : cases) {
-        auto* memory = new testsupport::MemorySocket;
-        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
-        ClientEvents seen(fresh);
-        ::aim(fresh, 25);
-        fresh.RcptName = QStringList{QStringLiteral("x@test"), QStringLiteral("y@test")};
+        MemoryClient fresh;
+        fresh.client.RcptName = QStringList{QStringLiteral("x@test"), QStringLiteral("y@test")};
         bool bodyAsked = false;
-        fresh.OnGetData = [&](TCustomSmtpClient*, int lineNum, char* line, int, bool& more) {
+        fresh.client.OnGetData = [&](TCustomSmtpClient*, int lineNum, char* line, int, bool& more) {
             bodyAsked = true;
             more = lineNum == 1;
             qstrcpy(line, "body line");
         };
-        fresh.OpenSession();
-        memory->settle();
-        deliver(*memory, "220 mail.test\r\n");
-        deliver(*memory, Pipelining);
-        ASSERT_EQ(seen.done, QList<Done>({{rqOpenSession, 0}})) << c.what;
+        fresh.client.OpenSession();
+        fresh.socket->settle();
+        fresh.serverSends("220 mail.test\r\n");
+        fresh.serverSends(Pipelining);
+        ASSERT_EQ(fresh.events.done, QList<Done>({{rqOpenSession, 0}})) << c.what;
 
-        const qsizetype before = memory->writes().size();
-        fresh.SendMail();
-        memory->settle();
-        ASSERT_EQ(memory->writes().size(), before + 1) << c.what;
-        EXPECT_EQ(memory->writes().last(),
+        const qsizetype before = fresh.socket->writes().size();
+        fresh.client.SendMail();
+        fresh.socket->settle();
+        ASSERT_EQ(fresh.socket->writes().size(), before + 1) << c.what;
+        EXPECT_EQ(fresh.socket->writes().last(),
                   "MAIL FROM:<a@test>\r\nRCPT TO:<x@test>\r\nRCPT TO:<y@test>\r\nDATA\r\n")
             << c.what;
         for (const QByteArray& read : c.reads)
-            deliver(*memory, read);
+            fresh.serverSends(read);
         if (c.message || c.loneDot) {
-            ASSERT_TRUE(memory->sent().endsWith("\r\n.\r\n")) << c.what;
-            EXPECT_TRUE(seen.done.size() == 1) << c.what; // the end line's reply is still due
-            deliver(*memory, c.message ? "250 queued\r\n" : "554 no valid recipients\r\n");
+            ASSERT_TRUE(fresh.socket->sent().endsWith("\r\n.\r\n")) << c.what;
+            EXPECT_TRUE(fresh.events.done.size() == 1) << c.what; // the end line's reply is still due
+            fresh.serverSends(c.message ? "250 queued\r\n" : "554 no valid recipients\r\n");
         }
-        EXPECT_EQ(seen.done.mid(1), QList<Done>({{rqSendMail, c.code}})) << c.what;
-        EXPECT_EQ(fresh.RequestResult(), c.code) << c.what;
-        EXPECT_EQ(fresh.ErrorMessage(), c.errorMessage) << c.what;
-        EXPECT_EQ(fresh.State(), csReady) << c.what;
-        EXPECT_TRUE(fresh.Connected()) << c.what;
+        EXPECT_EQ(fresh.events.done.mid(1), QList<Done>({{rqSendMail, c.code}})) << c.what;
+        EXPECT_EQ(fresh.client.RequestResult(), c.code) << c.what;
+        EXPECT_EQ(fresh.client.ErrorMessage(), c.errorMessage) << c.what;
+        EXPECT_EQ(fresh.client.State(), csReady) << c.what;
+        EXPECT_TRUE(fresh.client.Connected()) << c.what;
         EXPECT_EQ(bodyAsked, c.message) << c.what;
-        const QByteArray after = memory->writes().mid(before + 1).join();
+        const QByteArray after = fresh.socket->writes().mid(before + 1).join();
         if (c.loneDot)
             EXPECT_EQ(after, ".\r\n") << c.what; // an empty message, RFC 2920 3.1
         else if (!c.message)
             EXPECT_EQ(after, "") << c.what;
         else
             EXPECT_TRUE(after.contains("\r\n\r\nbody line\r\n.\r\n")) << c.what;
-        EXPECT_TRUE(shownTogether(seen.display, Group2)) << c.what;
-        EXPECT_EQ(seen.commands.size(), 5 + (c.message || c.loneDot)) << c.what; // each sent once
+        EXPECT_TRUE(shownTogether(fresh.events.display, Group2)) << c.what;
+        EXPECT_EQ(fresh.events.commands.size(), 5 + (c.message || c.loneDot)) << c.what; // each sent once
     }
 }
 
@@ -166,24 +149,21 @@ TEST_F(PipeliningTest, ASessionGoesOnAfterAFailedGroup)
 TEST_F(PipeliningTest, WithoutTheOfferEachCommandWaitsForItsReply)
 {
     for (const QByteArray& ehlo : {QByteArray("250-mail.test\r\n250 8BITMIME\r\n"), QByteArray("502 no EHLO\r\n")}) {
-        auto* memory = new testsupport::MemorySocket;
-        TCustomSmtpClient fresh(nullptr, std::unique_ptr<ClientSocket>(memory));
-        ClientEvents seen(fresh);
-        ::aim(fresh, 25);
-        fresh.OpenSession();
-        memory->settle();
-        deliver(*memory, "220 mail.test\r\n");
-        deliver(*memory, ehlo);
+        MemoryClient fresh;
+        fresh.client.OpenSession();
+        fresh.socket->settle();
+        fresh.serverSends("220 mail.test\r\n");
+        fresh.serverSends(ehlo);
         if (ehlo.startsWith("502"))
-            deliver(*memory, "250 hello\r\n");
-        ASSERT_EQ(seen.done, QList<Done>({{rqOpenSession, 0}}));
-        EXPECT_FALSE(fresh.Capabilities().pipelining);
-        const qsizetype before = memory->writes().size();
-        fresh.SendMail();
-        memory->settle();
-        EXPECT_EQ(memory->writes().mid(before), QByteArrayList({"MAIL FROM:<a@test>\r\n"}));
-        deliver(*memory, "250 s\r\n");
-        EXPECT_EQ(memory->writes().mid(before + 1), QByteArrayList({"RCPT TO:<b@test>\r\n"}));
+            fresh.serverSends("250 hello\r\n");
+        ASSERT_EQ(fresh.events.done, QList<Done>({{rqOpenSession, 0}}));
+        EXPECT_FALSE(fresh.client.Capabilities().pipelining);
+        const qsizetype before = fresh.socket->writes().size();
+        fresh.client.SendMail();
+        fresh.socket->settle();
+        EXPECT_EQ(fresh.socket->writes().mid(before), QByteArrayList({"MAIL FROM:<a@test>\r\n"}));
+        fresh.serverSends("250 s\r\n");
+        EXPECT_EQ(fresh.socket->writes().mid(before + 1), QByteArrayList({"RCPT TO:<b@test>\r\n"}));
     }
 }
 
