@@ -411,9 +411,10 @@ void SendRun::prepareBody()
     const QStringList rows = m_window.bodyRows();
     if (rows != m_sentRows) {
         m_bodyLines = linesToSend(rows);
+        m_bodyText = bodyTextOf(rows);
         m_sentRows = rows;
     }
-    m_client.BodyText = bodyTextOf(rows);
+    m_client.BodyText = m_bodyText;
     m_client.CharSet = m_client.BodyText == btAscii ? QStringLiteral("us-ascii") : QStringLiteral("utf-8");
 }
 

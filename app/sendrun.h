@@ -5,6 +5,7 @@
 #include "app/sendpace.h"
 #include "app/sendreport.h"
 #include "listmanager/suppression.h"
+#include "transport/smtptypes.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -166,6 +167,7 @@ private:
     Suppression m_unsubscribed;     // read at the start of each run
     QStringList m_sentRows;         // the rows m_bodyLines were made from
     QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
+    TSmtpBodyText m_bodyText = btAscii; // what the client may promise of those lines
 
     // The run's bookkeeping.
     SendLimits m_limits;
