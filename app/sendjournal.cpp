@@ -161,8 +161,8 @@ void SendJournal::close()
     m_file.close();
 }
 
-// One line, handed to the system and then to the disk before the caller
-// goes on.
+// One line, handed to the system before the caller goes on, and to the
+// disk with it when the last sync is kSyncEveryMs old or more.
 void SendJournal::append(const QByteArray& kind, const QString& address)
 {
     if (!m_file.isOpen())
