@@ -64,9 +64,12 @@ QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileNam
     };
 }
 
+// By the file's name alone: guessing from the content takes binary data
+// for text now and then (random bytes that start with "%" read as MATLAB),
+// and a part's type must not depend on what the bytes happen to be.
 QString FileMimeType(const QString& path)
 {
-    return QMimeDatabase().mimeTypeForFile(path).name();
+    return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
 }
 
 QByteArray MultipartTransferEncoding(const char* textEncoding)

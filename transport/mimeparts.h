@@ -23,7 +23,7 @@ QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet
 // form of RFC 2231 (name*=utf-8''…).
 QList<QByteArray> FilePartHeader(const QString& boundary, const QString& fileName, const QString& mimeType);
 
-// The type of the file at path as the system's MIME database knows it,
+// The type of the file at path as the system's MIME database knows it by its name,
 // else application/octet-stream.
 QString FileMimeType(const QString& path);
 
