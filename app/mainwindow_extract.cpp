@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <charconv>
 
 namespace {
 
@@ -34,11 +35,18 @@ public:
     }
 
 private:
-    // Built piece by piece: arg() parses its pattern on every message.
+    // Written into one buffer and made a string once: it is built for every
+    // message, and each number or join of its own would allocate.
     static QString caption(int read, int found, int count)
     {
-        const QLatin1Char slash('/');
-        return QString::number(read) + slash + QString::number(found) + slash + QString::number(count);
+        char text[3 * 12];
+        char* end = text;
+        for (const int n : {read, found, count}) {
+            if (end != text)
+                *end++ = '/';
+            end = std::to_chars(end, text + sizeof text, n).ptr;
+        }
+        return QString::fromLatin1(text, end - text);
     }
 
     MainWindow& m_form;

@@ -152,9 +152,11 @@ void TCustomMbxHandler::ReadMessage()
 
 std::size_t TCustomMbxHandler::readUpTo(void* into, std::size_t size)
 {
-    const std::size_t got = std::fread(into, 1, size, m_file);
+    // The stream is the reader's own and used on one thread: its lock, taken
+    // twice for every record otherwise, protects nothing.
+    const std::size_t got = fread_unlocked(into, 1, size, m_file);
     m_position += got;
-    if (std::ferror(m_file)) // a directory, for one
+    if (ferror_unlocked(m_file)) // a directory, for one
         failClosing(cannotOpen(m_openPath));
     return got;
 }

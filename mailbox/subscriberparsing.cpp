@@ -1,6 +1,9 @@
 #include "mailbox/subscriberparsing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -20,10 +23,26 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 }
 
 // The first CR, LF or NUL from p on, or end. All three lie at or below CR,
-// so most bytes cost one comparison.
+// and header lines seldom hold another such byte (a tab): eight bytes at a
+// time are checked for one at or below CR, and only those are looked at.
 const char* lineEnd(const char* p, const char* end)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    constexpr std::uint64_t aboveCr = ones * ('\r' + 1);
     for (;;) {
+        while (std::endian::native == std::endian::little && end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            // A byte below aboveCr sets its high bit here; a borrow may set
+            // more of them, but only in the bytes after it (the higher ones,
+            // in a word read little-endian).
+            if (const std::uint64_t low = (word - aboveCr) & ~word & highBits) {
+                p += std::countr_zero(low) / 8;
+                break;
+            }
+            p += 8;
+        }
         while (p < end && static_cast<unsigned char>(*p) > '\r')
             ++p;
         if (p == end || *p == '\r' || *p == '\n' || *p == '\0')
@@ -78,8 +97,9 @@ int FindHeaderLine(const MessageLineList& lines, std::string_view name)
         const std::string_view line = lines[i];
         if (line.empty())
             return -1;
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && equalIgnoringAsciiCase(line.substr(0, colon), name))
+        // The name holds no colon, so the one right after it is the line's first.
+        if (line.size() > name.size() && line[name.size()] == ':'
+            && equalIgnoringAsciiCase(line.substr(0, name.size()), name))
             return int(i);
     }
     return -1;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 using Kind = ScriptedPrompts::Kind;
@@ -121,6 +122,18 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
     EXPECT_EQ(progress.last(), "10/2/10");
     EXPECT_FALSE(available);
     EXPECT_TRUE(run.form().extractButton->isEnabled());
+}
+
+TEST(ExtractCommand, TheCaptionHoldsTheWidestCountsWhole)
+{
+    // A header that promises the most messages it can: the file ends the run
+    // after its two records.
+    Started run;
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    run.extract(run.mailbox(mbxwriter::fileHeader(most) + mbxwriter::record(0, subscribe("a@x"))
+                            + mbxwriter::record(1, subscribe("b@x"))));
+    EXPECT_EQ(run.form().statusLabel->text(), QStringLiteral("2/2/2147483647"));
+    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"a@x", "b@x"}));
 }
 
 TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)

@@ -51,6 +51,13 @@ TEST(SubscriberParsing, SplitsTheHeaderBlockIntoLines)
         {"a\r\n\r\nbody\r\nmore", V{"a", ""}},
         {"\r\nbody", V{""}},
         {std::string("a\r\nb\0c\r\n", 8), V{"a", "b"}},
+        // Lines longer than a word, with their ends and the other bytes at
+        // or below CR (tab, VT, FF) and bytes above 0x7F at every place.
+        {"Received: from a\tb\x0b\x0c by c\r\nX: 1234567\r\n", V{"Received: from a\tb\x0b\x0c by c", "X: 1234567"}},
+        {"12345678\r12345678\n1234567\r\n123456789", V{"12345678", "12345678", "1234567", "123456789"}},
+        {"\x8d\x8a\x80\xff\x0e\x0f\x8d\x8a\x8d\r\x8a", V{"\x8d\x8a\x80\xff\x0e\x0f\x8d\x8a\x8d", "\x8a"}},
+        {std::string("Subject: SUBSCRIBE a@x\0\r\nmore", 29), V{"Subject: SUBSCRIBE a@x"}},
+        {"Subject: SUBSCRIBE a@x\r\n\r\n", V{"Subject: SUBSCRIBE a@x", ""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(linesOf(c.text), c.lines) << c.text;
@@ -72,6 +79,9 @@ TEST(SubscriberParsing, FindsTheHeaderBeforeTheFirstEmptyLine)
         {"From: a\r\n\r\nSubject: in the body", -1},
         {"From: a\r\n  Subject: folded", -1},
         {"Subject", -1},
+        {"Subject:", 0},
+        {"Subjects: x", -1},
+        {"Subjec: x\r\nSubject", -1},
     };
     for (const auto& c : cases) {
         MessageLineList lines;
