@@ -108,6 +108,9 @@ int main(int argc, char** argv)
     }
 
     // The same number and size of messages from smtp-source, on one session.
+    // What this process's children used before (the build that bench/run
+    // ran before it became this program counts too) is not smtp-source's.
+    const double childrenCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess source;
@@ -117,7 +120,8 @@ int main(int argc, char** argv)
                   QStringLiteral("127.0.0.1:%1").arg(sink.port)});
     source.waitForFinished(-1);
     const double sourceSeconds = timer.nsecsElapsed() / 1e9;
-    const double sourceCpu = cpuSeconds(RUSAGE_CHILDREN); // smtp-sink runs detached: only smtp-source counts
+    // smtp-sink runs detached: only smtp-source counts.
+    const double sourceCpu = cpuSeconds(RUSAGE_CHILDREN) - childrenCpuBefore;
     if (source.exitCode() != 0) {
         std::printf("FAILED: smtp-source: %s\n", source.readAllStandardError().constData());
         return 1;

@@ -919,9 +919,13 @@ void TCustomSmtpClient::TriggerRequestDone(quint16 Error)
 }
 
 // OnRequestDone never runs inside a request call: it is delivered from the
-// event loop, and reads RequestKind as it is then.
+// event loop, and reads RequestKind as it is then. It fires only if it was
+// hooked when the request completed: with nobody to tell, nothing is posted
+// (a posted call wakes the event loop once more).
 void TCustomSmtpClient::PostRequestDone(quint16 error)
 {
+    if (!OnRequestDone)
+        return;
     QMetaObject::invokeMethod(
         this,
         [this, error] {

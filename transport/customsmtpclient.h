@@ -83,7 +83,7 @@ public:
     TSmtpDisplay OnResponse;      // every reply line received
     TSmtpGetDataEvent OnGetData;  // supplies the message body, line by line
     TSmtpHeaderLineEvent OnHeaderLine;
-    TSmtpRequestDone OnRequestDone;
+    TSmtpRequestDone OnRequestDone; // from the event loop, if hooked when the request completed
     TSmtpNotifyEvent OnStateChange;
     TSmtpSessionEvent OnSessionConnected; // the greeting was accepted
     TSmtpSessionEvent OnSessionClosed;    // the connection ended
@@ -311,5 +311,6 @@ private:
     int m_dataLineNum = 0;
     bool m_moreData = false;
     std::vector<char> m_lineBuffer; // each header or body line is built here before it is sent
+    QByteArray m_shownLine;         // the trace of the data line being sent, before it is decoded
     std::function<void(int)> m_lineSentHook;
 };

@@ -21,6 +21,7 @@
 #include "transport/quotedprintable.h"
 #include "transport/smtptext.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -145,17 +146,19 @@ void TCustomSmtpClient::LineSent()
     DataNext();
 }
 
-// A header line longer than the usual buffer gets a buffer that holds it,
-// so it goes out whole.
+// The line is encoded straight into the line buffer (ASCII, but for
+// SMTPUTF8 addresses, RFC 6532). A header line longer than the usual buffer
+// gets a buffer that holds it, so it goes out whole.
 void TCustomSmtpClient::SendHeaderLine(const QString& text)
 {
-    const QByteArray line = text.toUtf8(); // ASCII, but for SMTPUTF8 addresses (RFC 6532)
-    const int size = std::max<int>(LineBufferSize, int(line.size()) + 1);
-    if (m_lineBuffer.size() < size_t(size))
-        m_lineBuffer.resize(size_t(size));
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const size_t room = size_t(toUtf8.requiredSpace(text.size())) + 1;
+    if (m_lineBuffer.size() < room)
+        m_lineBuffer.resize(room);
     char* buffer = m_lineBuffer.data();
-    std::memcpy(buffer, line.constData(), size_t(line.size()));
-    buffer[line.size()] = '\0';
+    const qsizetype length = toUtf8.appendToBuffer(buffer, text) - buffer;
+    buffer[length] = '\0';
+    const int size = std::max<int>(LineBufferSize, int(length) + 1);
     TriggerHeaderLine(buffer, size);
     m_socket->OnDataSent = m_lineSentHook;
     m_socket->PutDataInSendBuffer(buffer, qsizetype(strnlen(buffer, size_t(size))));
@@ -196,7 +199,10 @@ void TCustomSmtpClient::SendQuotedPrintable()
 void TCustomSmtpClient::SendBodyPiece(const char* piece, qsizetype size, bool last)
 {
     const bool stuffed = size > 0 && piece[0] == '.';
-    TriggerDisplay(QStringLiteral("> ") + (stuffed ? QLatin1String(".") : QLatin1String()) + QString::fromUtf8(piece, size));
+    // The trace is put together as bytes and decoded once: one new string a line.
+    m_shownLine.resize(0); // keeps its capacity for the next line
+    m_shownLine.append(stuffed ? "> ." : "> ").append(piece, size);
+    TriggerDisplay(QString::fromUtf8(m_shownLine));
     if (stuffed)
         m_socket->PutDataInSendBuffer(".", 1);
     m_socket->PutDataInSendBuffer(piece, size);

@@ -87,15 +87,15 @@ QStringList encodedWords(const QString& name, const QString& text)
 QStringList plainSegments(const QString& text)
 {
     QStringList segments;
-    QString segment = QStringLiteral(" ");
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isWsp(text[i]) && i > 0 && !isWsp(text[i - 1])) {
-            segments.append(segment);
-            segment.clear();
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (isWsp(text[i]) && !isWsp(text[i - 1])) {
+            segments.append(text.mid(start, i - start));
+            start = i;
         }
-        segment += text[i];
     }
-    segments.append(segment);
+    segments.append(text.mid(start));
+    segments.first().prepend(QLatin1Char(' '));
     return segments;
 }
 

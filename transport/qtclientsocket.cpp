@@ -249,10 +249,18 @@ void QtClientSocket::reportLostConnection()
         OnSessionClosed(m_lossError);
 }
 
+// A transfer the handler started (the message after DATA's go-ahead) gets
+// its first batch in this same pass: the reply that let it go is
+// answered without one more turn of the event loop.
 void QtClientSocket::readyRead()
 {
-    if (m_state == wsConnected && OnDataAvailable)
-        OnDataAvailable();
+    if (m_state != wsConnected || !OnDataAvailable)
+        return;
+    OnDataAvailable();
+    if (m_dataSentCall.isActive()) {
+        m_dataSentCall.stop();
+        answerDataSent();
+    }
 }
 
 int QtClientSocket::Receive(char* buffer, int maxLength)
@@ -272,8 +280,10 @@ void QtClientSocket::PutDataInSendBuffer(const char* data, qsizetype size)
 
 // Data lines are gathered into batches. While OnDataSent is hooked, what is
 // sent stays in our buffer, and OnDataSent answers from the event loop: the
-// first from a queued call, each later one from the same call, in a loop,
-// as long as the handler goes on sending and the batch has room. So a batch
+// first from a zero-time timer (or, for a Send made by a handler of
+// received data, right after that handler returns), each later one from the
+// same call, in a loop, as long as the handler goes on sending and the
+// batch has room. So a batch
 // costs one pass of the event loop and one write, the call stack stays flat,
 // and no more than a batch and a line is held. A full batch goes to the
 // system, and OnDataSent answers from a fresh pass once the system has taken

@@ -1,6 +1,7 @@
-// The socket's data transfer against a peer that stops reading: what the
+// The socket's data transfer: against a peer that stops reading, what the
 // system cannot take at once waits, and goes out whole and in order when
-// the peer reads again.
+// the peer reads again; data sent from a handler of received data is
+// answered once that handler has returned.
 #include "transport/qtclientsocket.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,13 @@ public:
         char buffer[65536];
         for (ssize_t n; (n = ::recv(m_connection, buffer, sizeof buffer, 0)) > 0;)
             received.append(buffer, n);
+    }
+
+    // Accepts the client if need be and sends it bytes.
+    void write(const QByteArray& bytes)
+    {
+        read();
+        ::send(m_connection, bytes.constData(), size_t(bytes.size()), 0);
     }
 
     QByteArray received;
@@ -141,6 +149,48 @@ TEST(QtClientSocket, DataForAPeerThatStopsReadingWaitsAndArrivesWholeAndInOrder)
     EXPECT_TRUE(peer.received == expected) << "received " << peer.received.size() << " of " << expected.size();
     EXPECT_FALSE(answeredInsideSend);
     EXPECT_LE(mostLinesInAPass, 17) << "the event loop turns between batches";
+    socket.OnDataSent = nullptr;
+    socket.Abort();
+}
+
+// Data a handler of received data sends (the message after a go-ahead) is
+// answered after that handler has returned, and reaches the peer.
+TEST(QtClientSocket, DataSentFromAReceiveHandlerIsAnsweredAfterTheHandler)
+{
+    SilentPeer peer;
+    QtClientSocket socket;
+    int connected = -1;
+    socket.OnSessionConnected = [&](int error) { connected = error; };
+    socket.Addr = QStringLiteral("127.0.0.1");
+    socket.Port = QString::number(peer.port());
+    socket.Connect();
+    ASSERT_TRUE(turnUntil([&] { return connected != -1; }, 5000));
+    ASSERT_EQ(connected, 0);
+
+    bool inHandler = false;
+    bool answeredInsideHandler = false;
+    int linesLeft = 3;
+    socket.OnDataSent = [&](int) {
+        answeredInsideHandler = answeredInsideHandler || inHandler;
+        if (--linesLeft > 0)
+            socket.Send("line\r\n", 6);
+    };
+    socket.OnDataAvailable = [&] {
+        char buffer[64];
+        while (socket.Receive(buffer, sizeof buffer) > 0) {
+        }
+        inHandler = true;
+        socket.Send("line\r\n", 6);
+        inHandler = false;
+    };
+    peer.write("354 go ahead\r\n");
+    EXPECT_TRUE(turnUntil([&] {
+        peer.read();
+        return peer.received.size() >= 18;
+    }, 5000));
+    EXPECT_EQ(peer.received, "line\r\nline\r\nline\r\n");
+    EXPECT_EQ(linesLeft, 0);
+    EXPECT_FALSE(answeredInsideHandler);
     socket.OnDataSent = nullptr;
     socket.Abort();
 }
