@@ -146,10 +146,13 @@ quit
 
 # The commands to compare with, in the same run.
 cat "$work/bench.mbx" >/dev/null # in the page cache, as for the program
-mapfile -t pipeline < <(timed3 "grep -a '^Subject: SUBSCRIBE' '$work/bench.mbx' | awk '{print \$NF}' | sort -u")
-mapfile -t sorts < <(timed3 "sort -u '$work/million.ema'")
-client=$("$benchdir/smtp_bench" "$recipients")
+out=$(timed3 "grep -a '^Subject: SUBSCRIBE' '$work/bench.mbx' | awk '{print \$NF}' | sort -u")
+mapfile -t pipeline <<<"$out"
+out=$(timed3 "sort -u '$work/million.ema'")
+mapfile -t sorts <<<"$out"
+client=$("$benchdir/smtp_bench" "$recipients") || { say "smtp_bench failed: $client"; exit 1; }
 clientRate=$(echo "$client" | sed -n 's/^TSyncSmtpCli::SendMailSync: *\([0-9.]*\) messages.*/\1/p')
+[ -n "$clientRate" ] || { say "no client rate in smtp_bench's report: $client"; exit 1; }
 
 mailboxKb=$(( $(stat -c %s "$work/bench.mbx") / 1024 ))
 fileKb=$(( $(stat -c %s "$work/million.ema") / 1024 ))
@@ -167,4 +170,7 @@ echo "address file: $addresses addresses, $(mb "$fileKb") MB"
 echo "  Load Email List:                $loadSeconds s, peak $(mb "$loadPeak") MB above the program at the answer ($(awk -v a="$loadPeak" -v b="$fileKb" 'BEGIN { printf "%.2f", a / b }')x the file)"
 echo "  sort -u:                        $(best "${sorts[@]}")-$(worst "${sorts[@]}") s, $(ratio "$(best "${sorts[@]}")" "$loadSeconds")x the Load's time"
 echo "program after the send run and the Extracts: resident $(mb "$programResident") MB, peak $(mb "$programPeak") MB since the last answer"
-[ "$sent" = "$recipients" ] && [ "$failed" = 0 ] || { say "not every message was sent"; exit 1; }
+if [ "$sent" != "$recipients" ] || [ "$failed" != 0 ]; then
+  say "not every message was sent"
+  exit 1
+fi
