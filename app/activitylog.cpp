@@ -11,7 +11,8 @@
 
 ActivityLog::ActivityLog(std::function<void(const QString&)> onFailure,
                          std::function<void(const QString&)> onWriteFailure)
-    : m_onFailure(std::move(onFailure)), m_onWriteFailure(std::move(onWriteFailure))
+    : m_onFailure(std::move(onFailure)), m_onWriteFailure(std::move(onWriteFailure)),
+      m_stamp([](const QDateTime& moment) { return datetime::logTimeStamp(moment).toUtf8(); })
 {
 }
 
@@ -45,14 +46,7 @@ void ActivityLog::write(const QString& text)
         open();
     if (m_fd < 0)
         return;
-    // The stamp changes once a second, and a send run writes many lines a
-    // second: it is made anew only when the second has changed.
-    const qint64 second = QDateTime::currentSecsSinceEpoch();
-    if (second != m_stampSecond) {
-        m_stamp = datetime::logTimeStamp(QDateTime::fromSecsSinceEpoch(second)).toUtf8();
-        m_stampSecond = second;
-    }
-    QByteArray line = m_stamp;
+    QByteArray line = m_stamp.now();
     line += text.toUtf8();
     line += "\r\n";
     const char* from = line.constData();

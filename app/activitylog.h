@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/secondstamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -45,6 +47,5 @@ private:
     std::function<void(const QString&)> m_onWriteFailure;
     bool m_writeFailureReported = false;
     int m_fd = -1;
-    QByteArray m_stamp; // the time stamp of m_stampSecond
-    qint64 m_stampSecond = 0;
+    SecondStamp m_stamp;
 };

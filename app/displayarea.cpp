@@ -16,29 +16,36 @@ DisplayArea::DisplayArea(QWidget* parent) : QPlainTextEdit(parent)
 void DisplayArea::appendLine(const QString& line)
 {
     m_pending.append(line);
-    if (!m_showTimer.isActive())
-        m_showTimer.start();
+    showSoon();
 }
 
 void DisplayArea::clearLines()
 {
     m_pending.clear();
-    m_showTimer.stop();
-    // The SMTP echo clears far more often than lines reach the widget.
-    if (!m_empty)
-        clear();
-    m_empty = true;
+    // Emptying the widget at once would repaint it at every clearing; the
+    // show already due, if any, keeps its time, so that lines appended and
+    // cleared without pause still reach the widget.
+    if (!m_empty) {
+        m_clearDue = true;
+        showSoon();
+    }
+}
+
+void DisplayArea::showSoon()
+{
+    if (!m_showTimer.isActive())
+        m_showTimer.start();
 }
 
 qsizetype DisplayArea::lineCount() const
 {
-    return (m_empty ? 0 : document()->blockCount()) + m_pending.size();
+    return (m_empty || m_clearDue ? 0 : document()->blockCount()) + m_pending.size();
 }
 
 QStringList DisplayArea::lines() const
 {
     QStringList result;
-    if (!m_empty)
+    if (!m_empty && !m_clearDue)
         for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
             result.append(b.text());
     return result + m_pending;
@@ -81,25 +88,38 @@ void DisplayArea::appendLines(const QStringList& lines)
 void DisplayArea::showPending()
 {
     m_showTimer.stop();
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() && !m_clearDue)
         return;
     QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
     // One edit for the burst: the document tells its change once, and so
     // once to the layout, the scroll bar and accessibility, not once a line.
+    // After a clearing the burst replaces what the widget shows.
     cursor.beginEditBlock();
-    if (!m_empty)
-        cursor.insertBlock();
+    if (m_clearDue) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        if (!m_empty)
+            cursor.insertBlock();
+    }
     cursor.insertText(m_pending.join(QLatin1Char('\n')));
     cursor.endEditBlock();
+    m_empty = m_pending.isEmpty();
+    m_clearDue = false;
     m_pending.clear();
-    m_empty = false;
+    m_sinceShown.start();
     scrollToEnd();
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event)
 {
-    showPending(); // a picture taken at once shows every line
+    // A picture taken at once shows every line. On the screen, the repaint
+    // that follows a burst must not bring the next one: lines keep coming
+    // while the event loop turns, and each burst would ask for the next
+    // repaint; those lines wait for their time.
+    if (!isVisible() || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kShowDelayMs)
+        showPending();
     QPlainTextEdit::paintEvent(event);
 }
 

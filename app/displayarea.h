@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTimer>
@@ -12,8 +13,9 @@
 // Appended lines reach the widget together, within kShowDelayMs and before
 // it is next painted: a send run appends several lines per message while it
 // keeps the event loop turning, and one edit and one repaint for a burst of
-// lines costs a fraction of one for each line. lines() and lineCount()
-// always include them.
+// lines costs a fraction of one for each line. A clearing reaches the widget
+// the same way, with the lines that follow it: the SMTP echo clears the area
+// every few messages. lines() and lineCount() always include them.
 class DisplayArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -42,11 +44,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Puts the lines not yet shown into the widget.
+    // Starts the wait for the next show unless one is due already.
+    void showSoon();
+    // Puts the lines not yet shown, and a clearing, into the widget.
     void showPending();
     void scrollToEnd();
 
-    bool m_empty = true; // the widget shows no line since the start or the last clearing
-    QStringList m_pending; // appended, not yet in the widget
+    bool m_empty = true;     // the widget shows no line since the start or the last clearing
+    bool m_clearDue = false; // the lines the widget shows were cleared
+    QStringList m_pending;   // appended, not yet in the widget
     QTimer m_showTimer;
+    QElapsedTimer m_sinceShown; // since the last burst reached the widget
 };

@@ -167,8 +167,7 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
 {
     if (!m_file.isOpen())
         return;
-    const QByteArray line = kind + '\t' + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\t' +
-                            QUrl::toPercentEncoding(address) + '\n';
+    const QByteArray line = kind + '\t' + m_stamp.now() + '\t' + QUrl::toPercentEncoding(address) + '\n';
     bool written = m_file.write(line) == line.size() && m_file.flush();
     // Handed to the system, the line survives the program's end at any
     // moment; on disk, also a power cut. Syncing every line would cost a

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/secondstamp.h"
 #include "app/sendoutcome.h"
 
 // What identifies a message for the journal: a run of the same list with
@@ -67,4 +68,5 @@ private:
     QFile m_file;
     QString m_error;
     QElapsedTimer m_sinceSync; // invalid until the first sync
+    SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};
 };

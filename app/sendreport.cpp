@@ -38,13 +38,12 @@ bool SendReport::open(const QString& path)
     return true;
 }
 
-void SendReport::row(const QString& address, const RecipientResult& result, const QDateTime& time)
+void SendReport::row(const QString& address, const RecipientResult& result)
 {
     if (!m_file.isOpen())
         return;
     const QStringList fields = {csvField(address), outcomeName(result.outcome),
-                                result.code > 0 ? QString::number(result.code) : QString(), csvField(result.text),
-                                time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)};
-    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + "\r\n");
+                                result.code > 0 ? QString::number(result.code) : QString(), csvField(result.text)};
+    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + ',' + m_stamp.now() + "\r\n");
     m_file.flush();
 }

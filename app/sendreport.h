@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include "app/secondstamp.h"
 #include "app/sendoutcome.h"
 
 // The report of one send run: a CSV file with a row for each recipient,
@@ -24,9 +25,14 @@ public:
     // False when the file cannot be created.
     bool open(const QString& path);
     QString path() const { return m_file.fileName(); }
-    void row(const QString& address, const RecipientResult& result, const QDateTime& time);
+    // The recipient's row, with the time now.
+    void row(const QString& address, const RecipientResult& result);
     void close() { m_file.close(); }
 
 private:
     QFile m_file;
+    // With the offset of its zone, so that a row says when it was wherever it is read.
+    SecondStamp m_stamp{[](const QDateTime& moment) {
+        return moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate).toUtf8();
+    }};
 };

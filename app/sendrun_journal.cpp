@@ -92,7 +92,7 @@ void SendRun::keepResult(const QString& address, const RecipientResult& result)
 
 void SendRun::reportRow(const QString& address, const RecipientResult& result)
 {
-    m_report.row(address, result, QDateTime::currentDateTime());
+    m_report.row(address, result);
     ++m_reportRows;
 }
 

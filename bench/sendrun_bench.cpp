@@ -114,8 +114,7 @@ double bookkeepingSeconds(const QStringList& list)
     for (const QString& address : list) {
         journal.markSending(address);
         journal.record(address, SendOutcome::Sent);
-        report.row(address, {SendOutcome::Sent, 250, QStringLiteral("2.0.0 Ok: queued as 4ABCDEF123")},
-                   QDateTime::currentDateTime());
+        report.row(address, {SendOutcome::Sent, 250, QStringLiteral("2.0.0 Ok: queued as 4ABCDEF123")});
     }
     journal.complete();
     return timer.nsecsElapsed() / 1e9;

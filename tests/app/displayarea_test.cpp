@@ -1,5 +1,7 @@
 #include "app/displayarea.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -51,5 +53,42 @@ TEST(DisplayArea, ABurstOfLinesIsOneChangeOfTheDocument)
 
         EXPECT_EQ(changes.size(), 1);
         EXPECT_EQ(area.toPlainText(), first ? QStringLiteral("a\nb\n\nd") : QStringLiteral("shown\na\nb\n\nd"));
+    }
+}
+
+// The SMTP echo appends and clears without pause while the event loop
+// turns: the widget still gets its bursts while the lines keep coming, and
+// a clearing is no edit of its own, so the widget changes (and is repainted,
+// and tells accessibility) at most once a kShowDelayMs.
+TEST(DisplayArea, LinesAppendedAndClearedWithoutPauseReachTheWidgetAtItsPace)
+{
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "lines shown before" : "empty before");
+        DisplayArea area;
+        area.resize(300, 100);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        if (shownBefore) {
+            area.appendLines({QStringLiteral("an earlier run")});
+            QCoreApplication::processEvents();
+        }
+        const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
+        QElapsedTimer clock;
+        clock.start();
+        int appended = 0;
+        while (clock.elapsed() < 10 * DisplayArea::kShowDelayMs) {
+            for (int i = 0; i < 10; ++i)
+                area.appendRolling(QStringLiteral("line %1").arg(++appended));
+            QCoreApplication::processEvents();
+        }
+        const qint64 elapsed = clock.elapsed();
+
+        EXPECT_GE(changes.size(), 3);
+        EXPECT_LE(changes.size(), elapsed / DisplayArea::kShowDelayMs + 1);
+        // Once the lines stop, the last of them follow within the delay.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return area.toPlainText().split(QLatin1Char('\n')) == area.lines(); }, 10 * DisplayArea::kShowDelayMs));
+        EXPECT_EQ(area.lines().constLast(), QStringLiteral("line %1").arg(appended));
+        EXPECT_LE(area.lineCount(), DisplayArea::kRollingLimit + 1);
     }
 }

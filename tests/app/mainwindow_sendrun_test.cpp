@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -153,6 +154,9 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     for (qsizetype i = 0; i < DisplayArea::kRollingLimit - 2; ++i)
         earlier.append(QStringLiteral("earlier line"));
     form().displayArea->appendLines(earlier);
+    // Room for a few lines whatever the font, so that "in view" means with
+    // the lines before them.
+    form().displayArea->setMinimumHeight(6 * form().displayArea->fontMetrics().lineSpacing());
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
@@ -170,7 +174,9 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     EXPECT_TRUE(lines[lines.size() - 3].startsWith(kEcho + "221")) << lines[lines.size() - 3].toStdString();
 
     DisplayArea* area = form().displayArea;
-    area->grab(); // every line in the widget, as a repaint has them
+    // The last lines reach the widget within its show delay.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->toPlainText().endsWith(counts.join(QLatin1Char('\n'))); }, 2000));
+    area->grab(); // laid out as on the screen
     const QScrollBar* bar = area->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     const QTextBlock lastShown = area->cursorForPosition(QPoint(1, area->viewport()->height() - 1)).block();
