@@ -7,6 +7,8 @@
 #include "tests/app/mailerrun.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,25 @@ TEST(AddressFiles, TheDisplayKeepsOnlyTheLinesSinceItLastHeldMoreThan200)
     EXPECT_EQ(lines.first(), "user402@example.invalid");
     EXPECT_EQ(lines[98], "user500@example.invalid");
     EXPECT_EQ(lines.last(), "500 EMails loaded");
+}
+
+// The user waits for the count line: it reaches the widget as the command
+// ends, with the addresses and the clearing of what the area showed before,
+// in one edit of the document.
+TEST(AddressFiles, TheLoadReachesTheDisplayAsItEndsInOneEdit)
+{
+    MailerRun run;
+    run.start();
+    run.form().displayArea->appendLines({QStringLiteral("an earlier line")});
+    Lines addresses;
+    for (int i = 1; i <= 300; ++i)
+        addresses.append("user" + QByteArray::number(i) + "@example.invalid");
+    const QString path = run.dir.write("300.ema", fileio::joinLines(addresses));
+    const QSignalSpy changes(run.form().displayArea->document(), &QTextDocument::contentsChange);
+    load(run, path);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(run.form().displayArea->toPlainText().split(QLatin1Char('\n')), run.form().displayArea->lines());
+    EXPECT_EQ(run.form().displayArea->lines().constLast(), "300 EMails loaded");
 }
 
 TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
