@@ -5,6 +5,32 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The number of lines fileio::forEachLine() finds in a text. A line ends at
+// every LF and at every CR not followed by an LF; the last byte either ends
+// the last line or belongs to it, so a text has one line more than it has
+// line ends before its last byte. The ends are summed in blocks of 255 bytes
+// into one byte, which the compiler makes vector compares of.
+qsizetype lineCount(QByteArrayView text)
+{
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    const qsizetype last = text.size() - 1;
+    if (last < 0)
+        return 0;
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < last;) {
+        const qsizetype stop = std::min(last, i + 255);
+        uchar block = 0;
+        for (; i < stop; ++i)
+            block += uchar((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
+        ends += block;
+    }
+    return ends + 1;
+}
+
+} // namespace
+
 qsizetype TAddressList::untilNul(QByteArrayView entry)
 {
     const void* nul = std::memchr(entry.data(), 0, size_t(entry.size()));
@@ -32,14 +58,13 @@ void TAddressList::assignFileText(QByteArray text)
     clear();
     m_text = std::move(text);
     m_encoding = textcodec::encodingOf(m_text);
-    // Every line end holds a CR or an LF: the larger count is close to the
-    // number of lines, so the index is allocated once.
-    const auto ends = std::max(std::count(m_text.cbegin(), m_text.cend(), '\n'),
-                               std::count(m_text.cbegin(), m_text.cend(), '\r'));
-    m_slices.reserve(size_t(ends) + 1);
+    // The index is allocated once, at its size; and a file without a NUL,
+    // which is nearly every file, has no entry cut short by one.
+    m_slices.reserve(size_t(lineCount(m_text)));
     const char* base = m_text.constData();
+    const bool hasNul = std::memchr(base, 0, size_t(m_text.size())) != nullptr;
     fileio::forEachLine(m_text, [&](QByteArrayView line) {
-        m_slices.push_back({line.data() - base, untilNul(line)});
+        m_slices.push_back({line.data() - base, hasNul ? untilNul(line) : line.size()});
     });
 }
 
