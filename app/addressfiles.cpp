@@ -31,12 +31,14 @@ void MainWindow::readAddressFile(const QString& fileName)
     addressList.assignFileText(fileio::readFile(fileName, fileio::kMaxListFileSize));
     const qsizetype leftOut = removeSuppressed(addressList, Suppression::read());
     // Nothing is painted before the command ends, so only the lines that
-    // the display keeps at the end are made.
+    // the display keeps at the end are made; they reach the widget at once
+    // with the count line, in one edit, as the command's end.
     displayArea->appendRolling(addressList.count(),
                                [this](qsizetype i) { return addressList.text(i); });
-    displayArea->appendLine(QString::number(addressList.count()) + QStringLiteral(" EMails loaded"));
+    QStringList end{QString::number(addressList.count()) + QStringLiteral(" EMails loaded")};
     if (leftOut > 0)
-        displayArea->appendLine(leftOutLine(leftOut));
+        end.append(leftOutLine(leftOut));
+    displayArea->appendLines(end);
 }
 
 void MainWindow::onLoadAddressFile()

@@ -5,6 +5,43 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// What an address file's text holds, found in one pass of vector compares
+// (the sums go in blocks of 255 bytes into one byte each).
+struct TextShape {
+    qsizetype lines = 0; // as fileio::forEachLine() finds them
+    bool ascii = true;   // no byte above 0x7f, so the text is UTF-8
+    bool nul = false;    // a NUL somewhere
+};
+
+TextShape shapeOf(QByteArrayView text)
+{
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    const qsizetype last = text.size() - 1;
+    if (last < 0)
+        return {};
+    // A line ends at every LF and at every CR not followed by an LF; the
+    // last byte either ends the last line or belongs to it, so a text has
+    // one line more than it has line ends before its last byte.
+    qsizetype ends = 0;
+    uchar any = p[last];
+    uchar nuls = p[last] == 0;
+    for (qsizetype i = 0; i < last;) {
+        const qsizetype stop = std::min(last, i + 255);
+        uchar block = 0;
+        for (; i < stop; ++i) {
+            block += uchar((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
+            any |= p[i];
+            nuls |= p[i] == 0;
+        }
+        ends += block;
+    }
+    return {ends + 1, any < 0x80, nuls != 0};
+}
+
+} // namespace
+
 qsizetype TAddressList::untilNul(QByteArrayView entry)
 {
     const void* nul = std::memchr(entry.data(), 0, size_t(entry.size()));
@@ -31,15 +68,15 @@ void TAddressList::assignFileText(QByteArray text)
 {
     clear();
     m_text = std::move(text);
-    m_encoding = textcodec::encodingOf(m_text);
-    // Every line end holds a CR or an LF: the larger count is close to the
-    // number of lines, so the index is allocated once.
-    const auto ends = std::max(std::count(m_text.cbegin(), m_text.cend(), '\n'),
-                               std::count(m_text.cbegin(), m_text.cend(), '\r'));
-    m_slices.reserve(size_t(ends) + 1);
+    // The index is allocated once, at its size; a file without a NUL, which
+    // is nearly every file, has no entry cut short by one; and one of ASCII
+    // needs no check of its UTF-8.
+    const TextShape shape = shapeOf(m_text);
+    m_encoding = shape.ascii ? textcodec::TextEncoding::Utf8 : textcodec::encodingOf(m_text);
+    m_slices.reserve(size_t(shape.lines));
     const char* base = m_text.constData();
     fileio::forEachLine(m_text, [&](QByteArrayView line) {
-        m_slices.push_back({line.data() - base, untilNul(line)});
+        m_slices.push_back({line.data() - base, shape.nul ? untilNul(line) : line.size()});
     });
 }
 

@@ -76,7 +76,8 @@ void DisplayArea::appendRolling(qsizetype count, const std::function<QString(qsi
     tail.reserve(count - std::max<qsizetype>(lastClear, 0));
     for (qsizetype i = std::max<qsizetype>(lastClear, 0); i < count; ++i)
         tail.append(line(i));
-    appendLines(tail);
+    m_pending += tail;
+    showSoon();
 }
 
 void DisplayArea::appendLines(const QStringList& lines)

@@ -26,7 +26,9 @@ public:
     explicit DisplayArea(QWidget* parent = nullptr);
 
     void appendLine(const QString& line);
-    // Appends the lines in one piece, as appendLine() would one by one.
+    // Appends the lines in one piece, as appendLine() would one by one, and
+    // puts them into the widget at once with the lines still waiting: the
+    // end of a command.
     void appendLines(const QStringList& lines);
     void clearLines();
     qsizetype lineCount() const;
@@ -37,7 +39,7 @@ public:
     void appendRolling(const QString& line);
     // The same as appendRolling() for line(0) .. line(count - 1) in turn,
     // but only the lines still shown at the end are made and reach the
-    // widget.
+    // widget, as appendLine() would: with the next burst.
     void appendRolling(qsizetype count, const std::function<QString(qsizetype)>& line);
 
 protected:

@@ -5,6 +5,7 @@
 //
 // Usage: addressfile_bench [addresses, default 1000000]
 #include "app/controls.h"
+#include "app/displayarea.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/benchprogram.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <cstdio>
 #include <string>
@@ -81,6 +84,9 @@ int main(int argc, char** argv)
     form.addressFileEdit->setText(in);
     const qint64 idle = statusField("VmRSS:");
     const Figure load = measure(program, idle, [&] { form.loadAddressesButton->click(); });
+    // The time counts until the user sees the Load's end: its count line in the widget.
+    const bool loadShown = form.displayArea->document()->lastBlock().text()
+                           == QString::number(count) + QStringLiteral(" EMails loaded");
     const qint64 loaded = statusField("VmRSS:");
     form.addressFileEdit->setText(out);
     const Figure save = measure(program, loaded, [&] { form.saveAddressesButton->click(); });
@@ -93,7 +99,7 @@ int main(int argc, char** argv)
     sort.waitForFinished(-1);
     const double sortSeconds = timer.nsecsElapsed() / 1e9;
 
-    const bool ok = program.dialogsAnswered() == 1 && form.addressList.count() == count
+    const bool ok = program.dialogsAnswered() == 1 && form.addressList.count() == count && loadShown
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
     std::printf("address file: %d addresses, %.1f MB; %s platform, %s\n", count, mb(fileSize),
                 qPrintable(QApplication::platformName()), program.dialogs());
@@ -104,6 +110,6 @@ int main(int argc, char** argv)
     std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,
                 qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());
     if (!ok)
-        std::printf("FAILED: the commands did not load and save the whole file\n");
+        std::printf("FAILED: the commands did not load, show and save the whole file\n");
     return ok ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <bit>
+#include <cstring>
 
 #include "error.h"
 
@@ -57,16 +59,47 @@ private:
 };
 
 namespace detail {
+// The first CR or LF in [p, end), or end.
+template <class Char>
+const Char* findLineEnd(const Char* p, const Char* end)
+{
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// The same for bytes, eight at a time past those above CR, which are nearly
+// all of a text's bytes.
+inline const char* findLineEnd(const char* p, const char* end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101u;
+    constexpr quint64 kHighs = 0x8080808080808080u;
+    while (p < end) {
+        if (std::endian::native == std::endian::little && end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            // The high bit of each byte below 0x0e, exact up to the first of
+            // them (a borrow can only mark bytes above it).
+            const quint64 below = (word - kOnes * 0x0e) & ~word & kHighs;
+            if (below == 0) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(below) / 8;
+        }
+        if (*p == '\r' || *p == '\n')
+            return p;
+        ++p;
+    }
+    return end;
+}
+
 template <class View, class Char, class F>
 void forEachLine(const Char* p, qsizetype size, F&& line)
 {
     const Char* const end = p + size;
     const Char* start = p;
-    while (p < end) {
-        if (*p != '\r' && *p != '\n') {
-            ++p;
-            continue;
-        }
+    while ((p = findLineEnd(p, end)) < end) {
         line(View(start, p - start));
         if (*p == '\r' && p + 1 < end && p[1] == '\n')
             ++p;

@@ -36,16 +36,16 @@ QString patternsAnyCase(const QString& patterns)
     return all.join(QLatin1Char(' '));
 }
 
+// The rest of a dialog made with its title and folder: made without its
+// folder, it would list the last folder visited (or the working folder)
+// first, and then the one it is given.
 void prepare(QFileDialog& dialog, const FileDialogOptions& options)
 {
-    dialog.setWindowTitle(options.title);
     dialog.setNameFilters(qtNameFilters(options.filter));
     QString ext = options.defaultExt;
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
     dialog.setDefaultSuffix(ext);
-    if (!options.initialDir.isEmpty())
-        dialog.setDirectory(options.initialDir);
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
 }
@@ -109,7 +109,7 @@ void QtPrompts::error(const QString& text)
 
 QString QtPrompts::openFile(const FileDialogOptions& options)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(QApplication::activeWindow(), options.title, options.initialDir);
     prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -118,7 +118,7 @@ QString QtPrompts::openFile(const FileDialogOptions& options)
 
 QString QtPrompts::saveFile(const FileDialogOptions& options)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(QApplication::activeWindow(), options.title, options.initialDir);
     prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

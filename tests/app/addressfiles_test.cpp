@@ -7,6 +7,8 @@
 #include "tests/app/mailerrun.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -44,6 +46,7 @@ TEST(AddressFiles, LoadSplitsAtEveryLineEndAndSaveWritesCrLf)
         {"CR only", "a@x\rb@y\r", {"a@x", "b@y"}},
         {"last line without line end", "a@x\r\nb@y", {"a@x", "b@y"}},
         {"NUL ends an entry", QByteArray("a@x\0junk\r\n\0\r\nb@y\r\n", 18), {"a@x", "", "b@y"}},
+        {"a NUL as the last byte", QByteArray("a@x\r\nb@y\0", 9), {"a@x", "b@y"}},
         {"a 100,000-character line", longLine + "\r\nb@y\r\n", {longLine, "b@y"}},
     };
     for (const auto& c : cases) {
@@ -91,6 +94,25 @@ TEST(AddressFiles, TheDisplayKeepsOnlyTheLinesSinceItLastHeldMoreThan200)
     EXPECT_EQ(lines.first(), "user402@example.invalid");
     EXPECT_EQ(lines[98], "user500@example.invalid");
     EXPECT_EQ(lines.last(), "500 EMails loaded");
+}
+
+// The user waits for the count line: it reaches the widget as the command
+// ends, with the addresses and the clearing of what the area showed before,
+// in one edit of the document.
+TEST(AddressFiles, TheLoadReachesTheDisplayAsItEndsInOneEdit)
+{
+    MailerRun run;
+    run.start();
+    run.form().displayArea->appendLines({QStringLiteral("an earlier line")});
+    Lines addresses;
+    for (int i = 1; i <= 300; ++i)
+        addresses.append("user" + QByteArray::number(i) + "@example.invalid");
+    const QString path = run.dir.write("300.ema", fileio::joinLines(addresses));
+    const QSignalSpy changes(run.form().displayArea->document(), &QTextDocument::contentsChange);
+    load(run, path);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(run.form().displayArea->toPlainText().split(QLatin1Char('\n')), run.form().displayArea->lines());
+    EXPECT_EQ(run.form().displayArea->lines().constLast(), "300 EMails loaded");
 }
 
 TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
@@ -231,10 +253,15 @@ TEST(AddressFiles, EachFileIsShownInItsEncodingAndSavedBackByteForByte)
         const char* name;
         QByteArray file;
         QString firstShown;
+        textcodec::TextEncoding encoding;
     } cases[] = {
-        {"Latin-1", "J\xf6rg@x.example\r\n\xe9@y.example\r\n", QString::fromLatin1("J\xf6rg@x.example")},
-        {"UTF-8 of several scripts", utf8 + "@x.example\r\nb@y.example\r\n", QString::fromUtf8(utf8) + "@x.example"},
-        {"bytes that are no text", noText, QString()},
+        {"Latin-1", "J\xf6rg@x.example\r\n\xe9@y.example\r\n", QString::fromLatin1("J\xf6rg@x.example"),
+         textcodec::TextEncoding::Latin1},
+        {"Latin-1 in the last byte only", "a@x.example\r\nJ\xf6", "a@x.example", textcodec::TextEncoding::Latin1},
+        {"UTF-8 of several scripts", utf8 + "@x.example\r\nb@y.example\r\n", QString::fromUtf8(utf8) + "@x.example",
+         textcodec::TextEncoding::Utf8},
+        {"ASCII", "a@x.example\r\n", "a@x.example", textcodec::TextEncoding::Utf8},
+        {"bytes that are no text", noText, QString(), textcodec::TextEncoding::Latin1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +269,7 @@ TEST(AddressFiles, EachFileIsShownInItsEncodingAndSavedBackByteForByte)
         run.start();
         load(run, run.dir.write("in.ema", c.file));
         const Lines entries = entriesOf(run.form().addressList);
+        EXPECT_EQ(run.form().addressList.encoding(), c.encoding);
         QStringList expected{"Loading from file"};
         for (qsizetype i = 0; i < entries.size(); ++i)
             expected.append(run.form().addressList.text(i));
@@ -251,7 +279,8 @@ TEST(AddressFiles, EachFileIsShownInItsEncodingAndSavedBackByteForByte)
             EXPECT_EQ(expected[1], c.firstShown);
         }
         save(run, run.dir.path("out.ema"));
-        EXPECT_EQ(run.dir.read("out.ema"), c.file);
+        // The save ends the last line.
+        EXPECT_EQ(run.dir.read("out.ema"), c.file.endsWith("\r\n") ? c.file : c.file + "\r\n");
     }
 }
 

@@ -28,6 +28,30 @@ TEST(FileIo, SplitLinesAcceptsEveryLineEnd)
         EXPECT_EQ(fileio::splitLines(c.text), c.lines) << c.text.toStdString();
 }
 
+// Bytes are looked at eight at a time: a line end, or a byte that is close
+// to one, at every place of a word and across two, splits as in a text of
+// characters, which is looked at one by one.
+TEST(FileIo, SplitLinesOfBytesFindsLineEndsAtEveryPlace)
+{
+    const QByteArray ends[] = {"\r", "\n", "\r\n", "\n\r"};
+    const QByteArray nearMisses[] = {QByteArray(1, '\0'), "\t", "\x0b", "\x0c", "\x0e", "\x8a", "\x8d", "\xff"};
+    for (int size = 0; size <= 20; ++size) {
+        for (int at = 0; at <= size; ++at) {
+            for (const QByteArray& end : ends) {
+                for (const QByteArray& other : nearMisses) {
+                    QByteArray text(size, 'a');
+                    text.insert(at, end);
+                    text.insert(size / 2, other);
+                    QList<QByteArray> byChars;
+                    for (const QString& line : fileio::splitLines(QString::fromLatin1(text)))
+                        byChars.append(line.toLatin1());
+                    ASSERT_EQ(fileio::splitLines(text), byChars) << text.toHex().toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST(FileIo, JoinLinesEndsEachWithCrLf)
 {
     EXPECT_EQ(fileio::joinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");

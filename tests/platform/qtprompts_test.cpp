@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,4 +95,63 @@ TEST(QtPrompts, PasswordBoxIsMasked)
     QtPrompts prompts;
     EXPECT_EQ(prompts.password("Password for ann at host"), "secret");
     EXPECT_EQ(mode, QLineEdit::Password);
+}
+
+// The real file dialogs: each opens in its folder with its title, filter,
+// default suffix and preset name, and a cancelled one chooses nothing.
+TEST(QtPrompts, FileDialogsOpenInTheirFolderAndACancelledOneChoosesNothing)
+{
+    testsupport::TempFolder dir;
+    // The dialog keeps its state in the user's settings; these are the test's.
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path("config")));
+    const auto restore = qScopeGuard([&] {
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+    });
+    QDir().mkpath(dir.path("lists"));
+    const QString folder = dir.path("lists");
+    const FileDialogOptions options{"Open address file", "Address files (*.ema)|*.EMA", ".ema",
+                                    folder + "/", "list.ema", true};
+    QtPrompts real;
+    const struct {
+        const char* name;
+        std::function<QString()> ask;
+        QFileDialog::AcceptMode accept;
+        QFileDialog::FileMode mode;
+    } cases[] = {
+        {"open an existing file", [&] { return real.openFile(options); }, QFileDialog::AcceptOpen,
+         QFileDialog::ExistingFile},
+        {"open any file", [&] {
+             FileDialogOptions any = options;
+             any.mustExist = false;
+             return real.openFile(any);
+         }, QFileDialog::AcceptOpen, QFileDialog::AnyFile},
+        {"save", [&] { return real.saveFile(options); }, QFileDialog::AcceptSave, QFileDialog::AnyFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            seen = true;
+            EXPECT_EQ(dialog->windowTitle(), "Open address file");
+            EXPECT_EQ(dialog->directory().absolutePath(), folder);
+            EXPECT_EQ(dialog->nameFilters(), qtNameFilters(options.filter));
+            EXPECT_EQ(dialog->defaultSuffix(), "ema");
+            EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "/list.ema"});
+            EXPECT_EQ(dialog->acceptMode(), c.accept);
+            EXPECT_EQ(dialog->fileMode(), c.mode);
+            dialog->reject();
+        });
+        answer.start(10);
+        EXPECT_EQ(c.ask(), QString());
+        EXPECT_TRUE(seen);
+    }
 }
