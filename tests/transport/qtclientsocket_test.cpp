@@ -81,17 +81,24 @@ bool turnUntil(F done, int ms)
     return done();
 }
 
-TEST(QtClientSocket, DataForAPeerThatStopsReadingWaitsAndArrivesWholeAndInOrder)
+// Connects the socket to the peer, turning the event loop until it has.
+void connectTo(const SilentPeer& peer, QtClientSocket& socket)
 {
-    SilentPeer peer;
-    QtClientSocket socket;
     int connected = -1;
     socket.OnSessionConnected = [&](int error) { connected = error; };
     socket.Addr = QStringLiteral("127.0.0.1");
     socket.Port = QString::number(peer.port());
     socket.Connect();
     ASSERT_TRUE(turnUntil([&] { return connected != -1; }, 5000));
+    socket.OnSessionConnected = nullptr;
     ASSERT_EQ(connected, 0);
+}
+
+TEST(QtClientSocket, DataForAPeerThatStopsReadingWaitsAndArrivesWholeAndInOrder)
+{
+    SilentPeer peer;
+    QtClientSocket socket;
+    ASSERT_NO_FATAL_FAILURE(connectTo(peer, socket));
 
     // 32 MB in lines of 1,000 bytes: far more than the system buffers on
     // both sides hold.
@@ -159,13 +166,7 @@ TEST(QtClientSocket, DataSentFromAReceiveHandlerIsAnsweredAfterTheHandler)
 {
     SilentPeer peer;
     QtClientSocket socket;
-    int connected = -1;
-    socket.OnSessionConnected = [&](int error) { connected = error; };
-    socket.Addr = QStringLiteral("127.0.0.1");
-    socket.Port = QString::number(peer.port());
-    socket.Connect();
-    ASSERT_TRUE(turnUntil([&] { return connected != -1; }, 5000));
-    ASSERT_EQ(connected, 0);
+    ASSERT_NO_FATAL_FAILURE(connectTo(peer, socket));
 
     bool inHandler = false;
     bool answeredInsideHandler = false;
