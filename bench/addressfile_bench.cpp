@@ -8,6 +8,7 @@
 #include "app/displayarea.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
+#include "bench/benchinputs.h"
 #include "bench/benchprogram.h"
 #include "bench/procstatus.h"
 #include "platform/prompts.h"
@@ -24,20 +25,6 @@
 
 namespace {
 
-QByteArray addressFile(int count)
-{
-    QByteArray text;
-    text.reserve(qsizetype(count) * 28);
-    quint32 x = 12345;
-    char line[64];
-    for (int i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u; // a fixed shuffle, so sort has work to do
-        const int n = std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid\r\n", x % 10000000u,
-                                    (x >> 24) % 100u);
-        text.append(line, n);
-    }
-    return text;
-}
 
 struct Figure {
     double seconds;
@@ -69,7 +56,7 @@ int main(int argc, char** argv)
     const QString in = program.filePath(QStringLiteral("in.ema"));
     const QString out = program.filePath(QStringLiteral("out.ema"));
     {
-        const QByteArray text = addressFile(count);
+        const QByteArray text = benchmarkAddressFile(count);
         QFile f(in);
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             return 1;

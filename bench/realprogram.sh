@@ -35,7 +35,7 @@ recipients=${3:-10000}
 addresses=${4:-1000000}
 executable="$benchdir/../app/skyvane-mailer"
 driver="$benchdir/atspidriver"
-for f in "$executable" "$driver" "$benchdir/writemailbox" "$benchdir/smtp_bench"; do
+for f in "$executable" "$driver" "$benchdir/benchfiles" "$benchdir/smtp_bench"; do
   [ -x "$f" ] || { echo "bench/realprogram: no $f (build release with -DSKYVANE_BENCH=ON)" >&2; exit 1; }
 done
 
@@ -83,18 +83,11 @@ settings() { # LSTFILE
   printf 'MbxFile=%s\r\nLstFile=%s\r\nMtgFile=%s\r\n' "$work/bench.mbx" "$1" "$work/message.ems"
 }
 settings "$work/send.ema" >"$work/skyvane-mailer.ini"
-{ # 16 lines of 62 characters: 1 KB with their CR LF, as sendrun_bench sends
-  printf 'Benchmark message'
-  for i in $(seq -w 1 16); do
-    printf '\r\nLine %s of the benchmark message, sixty-two characters long.' "$i"
-  done
-} >"$work/skyvane-mailer.txt"
-awk -v n="$recipients" 'BEGIN { for (i = 0; i < n; i++) printf "user%06d@example.com\r\n", i }' >"$work/send.ema"
-# The addresses of addressfile_bench, in its fixed shuffle.
-awk -v n="$addresses" 'BEGIN { x = 12345
-  for (i = 0; i < n; i++) { x = (x * 1664525 + 1013904223) % 4294967296
-    printf "user%07d@mail%02d.invalid\r\n", x % 10000000, int(x / 16777216) % 100 } }' >"$work/million.ema"
-expected=$("$benchdir/writemailbox" "$work/bench.mbx" "$messages")
+# The inputs of sendrun_bench, addressfile_bench and extraction_bench.
+"$benchdir/benchfiles" message "$work/skyvane-mailer.txt"
+"$benchdir/benchfiles" recipients "$work/send.ema" "$recipients"
+"$benchdir/benchfiles" addresses "$work/million.ema" "$addresses"
+expected=$("$benchdir/benchfiles" mailbox "$work/bench.mbx" "$messages")
 for _ in $(seq 100); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.05

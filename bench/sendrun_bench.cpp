@@ -18,6 +18,7 @@
 #include "app/sendjournal.h"
 #include "app/sendreport.h"
 #include "app/setupwindow.h"
+#include "bench/benchinputs.h"
 #include "bench/benchprogram.h"
 #include "bench/procstatus.h"
 #include "bench/smtpsink.h"
@@ -36,26 +37,6 @@ namespace {
 
 const QString kHost = QStringLiteral("127.0.0.1");
 const QString kFrom = QStringLiteral("sender@example.com");
-const QString kSubject = QStringLiteral("Benchmark message");
-
-// 16 lines of 62 characters: 1 KB with their CR LF.
-QStringList bodyLines()
-{
-    QStringList lines;
-    for (int i = 0; i < 16; ++i)
-        lines.append(QStringLiteral("Line %1 of the benchmark message, sixty-two characters long.")
-                         .arg(i + 1, 2, 10, QLatin1Char('0')));
-    return lines;
-}
-
-QStringList addresses(int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(QStringLiteral("user%1@example.com").arg(i, 6, 10, QLatin1Char('0')));
-    return list;
-}
-
 struct Figure {
     int messages = 0;
     double seconds = 0;
@@ -144,14 +125,14 @@ int main(int argc, char** argv)
     form.setupWindow->portEdit->setText(QString::number(port));
     form.fromEdit->setText(kFrom);
     form.signOnEdit->setText(QStringLiteral("bench"));
-    form.subjectEdit->setText(kSubject);
-    form.messageBody->setPlainText(bodyLines().join(QLatin1Char('\n')));
-    if (form.bodyLines() != bodyLines()) {
+    form.subjectEdit->setText(kBenchmarkSubject);
+    form.messageBody->setPlainText(benchmarkBodyLines().join(QLatin1Char('\n')));
+    if (form.bodyLines() != benchmarkBodyLines()) {
         std::printf("FAILED: the memo wraps the benchmark's lines\n");
         return 1;
     }
 
-    const QStringList all = addresses(count);
+    const QStringList all = benchmarkRecipients(count);
     const QStringList tenth = all.mid(0, count / 10);
     const Figure small = measure(program, [&] { return sendThroughWindow(form, prompts, tenth); });
     const Figure window = measure(program, [&] { return sendThroughWindow(form, prompts, all); });
