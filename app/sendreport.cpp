@@ -33,7 +33,7 @@ bool SendReport::open(const QString& path)
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    m_file.write("address,outcome,code,reply,time\r\n");
+    m_file.write("address,outcome,code,reply,time,status\r\n");
     m_file.flush();
     return true;
 }
@@ -44,6 +44,7 @@ void SendReport::row(const QString& address, const RecipientResult& result)
         return;
     const QStringList fields = {csvField(address), outcomeName(result.outcome),
                                 result.code > 0 ? QString::number(result.code) : QString(), csvField(result.text)};
-    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + ',' + m_stamp.now() + "\r\n");
+    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + ',' + m_stamp.now() + ',' + csvField(result.status).toUtf8()
+                 + "\r\n");
     m_file.flush();
 }

@@ -10,7 +10,8 @@
 // The report of one send run: a CSV file with a row for each recipient,
 // written as each one's final outcome is known, so that a run that ends
 // early still leaves the rows so far. Columns: address, outcome, the
-// reply's code, the reply's text, the time with its zone offset.
+// reply's code, the reply's text, the time with its zone offset, the
+// reply's enhanced status code.
 class SendReport {
 public:
     // The report's path beside the journal: its name with the run's start,

@@ -5,6 +5,7 @@
 #include "app/sendpace.h"
 #include "app/sendreport.h"
 #include "listmanager/suppression.h"
+#include "transport/recipientresult.h"
 #include "transport/smtptypes.h"
 
 #include <QByteArray>
@@ -124,9 +125,8 @@ private:
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
-    RecipientResult sendTo(const QString& address);
-    RecipientResult resultOf(bool succeeded, const QString& clientError) const;
-    bool recoverAfterFailure(const QString& address, const RecipientResult& result);
+    TSmtpRcptResult sendTo(const QString& address);
+    bool recoverAfterFailure(const QString& address, const TSmtpRcptResult& result);
     bool dropSession();
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
@@ -185,9 +185,5 @@ private:
     QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
 
-    // The transaction in progress.
-    QString m_current;               // its recipient
-    bool m_dataEnded = false;        // "." went to the server
-    bool m_replyAfterDataEnd = false;
-    QString m_lastReply;             // the server's last reply line in it
+    QString m_current;               // the recipient of the transaction in progress
 };

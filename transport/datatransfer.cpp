@@ -137,6 +137,10 @@ void TCustomSmtpClient::DataNext()
     }
 
     m_socket->OnDataSent = nullptr;
+    TriggerEndOfData();
+    if (!m_connected)
+        return; // the handler ended the session, which has failed the request
+    m_dataEndSent = true;
     ExecCommand(Awaiting::DataEnd, QStringLiteral("."));
 }
 

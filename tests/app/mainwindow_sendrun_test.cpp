@@ -412,7 +412,7 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     clickSend();
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
-                                     "Can't send to eve@example.com\\r\\nX", "SMTP command holds a line break or NUL",
+                                     "Can't send to eve@example.com\\r\\nX: not an e-mail address",
                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
                                      "1 failed"}));
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});

@@ -264,9 +264,10 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
         sendEmails();
 
         // The client's refusal is the reason, and it is never retried.
-        const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown, "Can't send to " + c.shown,
-                                      "SMTP command holds a line break or NUL", "Sending to cy@example.net",
-                                      "Report: *.csv", "2 emails sent succesfully", "1 failed"};
+        const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown,
+                                      "Can't send to " + c.shown + ": not an e-mail address",
+                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
+                                      "1 failed"};
         EXPECT_EQ(logged(), expected);
         EXPECT_EQ(reported().mid(1), expected);
         EXPECT_EQ(window.progress.last(), QStringLiteral("2/1/3"));
@@ -946,11 +947,11 @@ QStringList reportRows(const QString& folder)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // Every time carries its zone.
+    // Every time carries its zone; the enhanced status follows it.
     static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -1)).hasMatch()) << rows[i].toStdString();
-        rows[i] = rows[i].section(QLatin1Char(','), 0, -2);
+        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -2, -2)).hasMatch()) << rows[i].toStdString();
+        rows[i] = rows[i].section(QLatin1Char(','), 0, -3) + QLatin1Char(',') + rows[i].section(QLatin1Char(','), -1);
     }
     return rows;
 }
@@ -974,9 +975,9 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(reportRows(dir.path(QString())),
-              (QStringList{"address,outcome,code,reply,time", "ann@example.com,sent,250,queued",
-                           "bob@example.org,refused,550,no such user", "cy@example.net,sent,250,queued",
-                           "dan@example.net,deferred,421,\"too busy, closing\""}));
+              (QStringList{"address,outcome,code,reply,time,status", "ann@example.com,sent,250,queued,",
+                           "bob@example.org,refused,550,no such user,", "cy@example.net,sent,250,queued,",
+                           "dan@example.net,deferred,421,\"too busy, closing\","}));
     const QStringList log = logged();
     EXPECT_EQ(log.count(QStringLiteral("Sending to cy@example.net")), 2);
     EXPECT_EQ(log.count(QStringLiteral("Sending to dan@example.net")), 3);

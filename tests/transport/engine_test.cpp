@@ -391,12 +391,12 @@ TEST_F(EngineTest, ARefusedSendMailKeepsTheLastOutcome)
     EXPECT_EQ(client.RequestResult(), 10061);
 }
 
+// A recipient's address with a line break is no address: it is refused on
+// its own (RecipientsTest), not the call.
 TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSent)
 {
     const std::vector<Refusal> refusals = {
         {"FromName", [](TCustomSmtpClient& c) { c.FromName = "a@test>\r\nRSET"; c.SendMail(); },
-         "SMTP command holds a line break or NUL"},
-        {"second recipient", [](TCustomSmtpClient& c) { c.RcptName = {"b@test", "c@test>\nDATA"}; c.SendMail(); },
          "SMTP command holds a line break or NUL"},
         {"HdrSubject", [](TCustomSmtpClient& c) { c.HdrSubject = "Hi\r\nBcc: x@test"; c.SendMail(); },
          "Header line holds a line break or NUL"},
@@ -404,8 +404,6 @@ TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSen
          "Header line holds a line break or NUL"},
         {"HdrTo, by Data alone", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\nBcc: y@test"; c.Data(); },
          "Header line holds a line break or NUL"},
-        {"RcptTo alone", [](TCustomSmtpClient& c) { c.RcptName = {"ok@test", "x\r@test"}; c.RcptTo(); },
-         "SMTP command holds a line break or NUL"},
         {"VRFY argument", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\r\nQUIT"; c.Vrfy(); },
          "SMTP command holds a line break or NUL"},
     };

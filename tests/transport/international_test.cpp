@@ -94,10 +94,16 @@ TEST_F(InternationalTest, ANonAsciiLocalPartNeedsSmtpUtf8)
     openSession("250 mail.test\r\n");
     client.SendMail();
     socket->settle();
-    EXPECT_EQ(events.done.last(), Done(rqSendMail, 500));
+    EXPECT_EQ(events.done.last(), Done(rqSendMail, 553));
     EXPECT_EQ(client.ErrorMessage(), "The server does not accept international addresses (SMTPUTF8)");
     EXPECT_EQ(client.LastResponse(), client.ErrorMessage());
     EXPECT_EQ(socket->sentLines(), QByteArrayList{"EHLO client.test"});
+    ASSERT_EQ(client.Recipients().size(), 1);
+    EXPECT_EQ(client.Recipients()[0].Outcome, roRefused);
+    EXPECT_EQ(client.Recipients()[0].Code, 553); // RFC 6531 3.5
+    EXPECT_EQ(client.Recipients()[0].Status, "5.6.7");
+    EXPECT_EQ(client.Recipients()[0].Text, client.ErrorMessage());
+    EXPECT_FALSE(client.Recipients()[0].Replied);
 
     // Offered: MAIL FROM asks for it, and the address goes in UTF-8.
     client.Quit();

@@ -177,7 +177,7 @@ TEST_F(PipeliningTest, RefusalsBeforeTheGroupSendNothing)
     client.RcptName = QStringList{QStringLiteral("jörg@test")};
     client.SendMail();
     socket->settle();
-    EXPECT_EQ(events.done.last(), Done(rqSendMail, 500));
+    EXPECT_EQ(events.done.last(), Done(rqSendMail, 553));
     EXPECT_EQ(client.ErrorMessage(), "The server does not accept international addresses (SMTPUTF8)");
 
     client.RcptName = QStringList{QStringLiteral("b@test")};
