@@ -9,6 +9,7 @@
 #include "tests/app/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/strictmail.h"
+#include "tests/support/strictpostfix.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
@@ -988,6 +989,91 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
     EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"2 emails sent succesfully", "2 failed"}));
     EXPECT_EQ(window.progress.last(), QStringLiteral("2/2/4"));
     expectIdle();
+}
+
+// The report's rows by address: outcome, code and enhanced status.
+QHash<QString, QString> reportedOutcomes(const QString& folder)
+{
+    QHash<QString, QString> outcomes;
+    const QStringList rows = reportRows(folder);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QString& row = rows[i];
+        outcomes[row.section(QLatin1Char(','), 0, 0)] = row.section(QLatin1Char(','), 1, 2) + QLatin1Char(',')
+                                                         + row.section(QLatin1Char(','), -1);
+    }
+    return outcomes;
+}
+
+// Forty recipients of a strict Postfix that refuses five for good, four for
+// now and closes the session at one: every row of the report agrees with
+// Postfix's own log, whether the commands of a transaction go together or
+// one by one. Those refused for now are tried again, the others not.
+TEST_F(SendRunTest, EveryRowAgreesWithTheLogOfAStrictPostfixWithAndWithoutPipelining)
+{
+    using testsupport::StrictPostfix;
+    const QString unavailable = StrictPostfix::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QList<QByteArray> addresses;
+    const auto add = [&addresses](const char* localPart, int count) {
+        for (int i = 0; i < count; ++i)
+            addresses.append(localPart + QByteArray::number(i) + '@'
+                             + StrictPostfix::domains()[i % StrictPostfix::domains().size()].toLatin1());
+    };
+    add("reader", 30);
+    add("gone", 5);
+    add("later", 4);
+    add("busy", 1);
+    // Mixed through the list: every fourth address one that is refused.
+    for (qsizetype i = 30, at = 2; i < addresses.size(); ++i, at += 4)
+        addresses.move(i, at);
+    const QHash<QString, QString> expectedFromPostfix = {
+        {"sent", "sent,250,2.0.0"}, {"550 5.1.1", "refused,550,5.1.1"}, {"451 4.2.0", "deferred,451,4.2.0"},
+        {"421 4.7.0", "deferred,421,4.7.0"}};
+
+    for (const bool pipelining : {true, false}) {
+        SCOPED_TRACE(pipelining ? "PIPELINING offered" : "PIPELINING not offered");
+        StrictPostfix postfix({{{QStringLiteral("gone"), "550 5.1.1 No such user here"},
+                                {QStringLiteral("later"), "451 4.2.0 Greylisted for now"},
+                                {QStringLiteral("busy"), "421 4.7.0 Too busy now"}},
+                               pipelining});
+        ASSERT_TRUE(postfix.running()) << postfix.failure().toStdString();
+        testsupport::TempFolder programFolder; // a report of its own
+        Application::setExecutablePath(programFolder.path(QStringLiteral("skyvane-mailer")));
+        useServer(postfix.portText());
+        window.setList(addresses);
+        window.report.clear();
+        window.echo.clear();
+        sendEmails();
+
+        EXPECT_EQ(postfix.waitForDelivered(30).size(), 30) << postfix.log().toStdString();
+        EXPECT_EQ(reported().mid(reported().size() - 2), (QStringList{"30 emails sent succesfully", "10 failed"}));
+        const QHash<QString, QString> verdicts = postfix.recipientVerdicts();
+        const QHash<QString, QString> rows = reportedOutcomes(programFolder.path());
+        int agreeing = 0;
+        for (const QByteArray& a : addresses) {
+            const QString address = QString::fromLatin1(a);
+            const QString expected = expectedFromPostfix.value(verdicts.value(address), "not in the log");
+            EXPECT_EQ(rows.value(address), expected) << address.toStdString();
+            agreeing += rows.value(address) == expected;
+        }
+        EXPECT_EQ(agreeing, 40) << postfix.log().toStdString();
+        // Tried again: only those refused for now, on each of the three attempts.
+        const QStringList log = logged();
+        for (const QByteArray& a : addresses) {
+            const QString address = QString::fromLatin1(a);
+            const int tries = address.startsWith("later") || address.startsWith("busy") ? 3 : 1;
+            EXPECT_EQ(log.count(QStringLiteral("Sending to ") + address), tries) << address.toStdString();
+        }
+        // The recipient's own reply, never DATA's.
+        EXPECT_FALSE(log.join('\n').contains(QStringLiteral("no valid recipients")));
+        const qsizetype cantSend = log.indexOf(QStringLiteral("Can't send to gone0@example.com"));
+        ASSERT_GE(cantSend, 0);
+        EXPECT_EQ(log[cantSend + 1],
+                  "550 5.1.1 <gone0@example.com>: Recipient address rejected: No such user here");
+        EXPECT_EQ(window.echo.contains(QStringLiteral("250-PIPELINING")), pipelining);
+        QFile::remove(dir.path(QStringLiteral("run.log")));
+    }
 }
 
 TEST(SendReport, ARunStartedInTheSameSecondGetsAReportOfItsOwn)
