@@ -1004,6 +1004,78 @@ QHash<QString, QString> reportedOutcomes(const QString& folder)
     return outcomes;
 }
 
+// The replies a real server won't give on demand, each decided by the
+// client: the recipient's own refusal when DATA was taken anyway, a
+// success where another was due, the client's own refusals. Only a 4xx
+// is tried again; a refusal costs no pause.
+TEST_F(SendRunTest, EachOddReplyIsReportedAsTheClientDecidedIt)
+{
+    const QString smuggled = QStringLiteral("a@example.net> NOTIFY=SUCCESS ORCPT=rfc822;x@evil.example");
+    const QStringList dropped = {"C: QUIT", "D"};
+    const struct Case {
+        const char* what;
+        bool pipelining;
+        QString address;
+        QStringList dialogue; // the recipient's transaction, up to the run's QUIT
+        QStringList shown;    // after "Sending to" the address
+        QString row;          // outcome,code,status
+        bool retried;         // sent on the second attempt
+    } cases[] = {
+        {"550, then 354 and the lone \".\"", true, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 550 5.1.1 no such user",
+          "C: DATA", "S: 354 go ahead", "C: .", "S: 554 5.5.1 Error: no valid recipients"},
+         {"Can't send to x@example.com", "550 5.1.1 no such user"}, "refused,550,5.1.1", false},
+        {"451 at RCPT", true, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 451 4.7.1 greylisted",
+          "C: DATA", "S: 554 5.5.1 Error: no valid recipients"},
+         {"Can't send to x@example.com", "451 4.7.1 greylisted"}, "sent,250,", true},
+        {"421 mid-run", false, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 421 4.7.0 closing", "X"},
+         {"Can't send to x@example.com", "421 4.7.0 closing"}, "sent,250,", true},
+        {"250 to DATA", false, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 250 ok", "C: DATA",
+          "S: 250 2.0.0 what data"},
+         {"Can't send to x@example.com", "250 2.0.0 what data"}, "refused,250,2.0.0", false},
+        {"no SMTPUTF8", true, "jörg@example.com", {},
+         {"Can't send to jörg@example.com: The server does not accept international addresses (SMTPUTF8)"},
+         "refused,553,5.6.7", false},
+        {"parameters in the entry", true, smuggled, {}, {"Can't send to " + smuggled + ": not an e-mail address"},
+         "refused,501,5.1.3", false},
+        {"a blank entry", false, " ", {}, {"Can't send to  : not an e-mail address"}, "refused,501,5.1.3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList session = c.pipelining ? QStringList{"S: 220 scripted ready", "C: EHLO tester.example",
+                                                               "S: 250-hello", "S: 250 PIPELINING"}
+                                                 : sendrunsupport::session();
+        const QStringList sent = transaction("cy@example.net") + QStringList{"S: 250 queued"};
+        QStringList dialogue = session + c.dialogue + (c.dialogue.endsWith("X") ? QStringList{} : dropped) + session
+                               + sent;
+        if (c.retried)
+            dialogue += dropped + session + transaction(c.address) + QStringList{"S: 250 queued"};
+        ScriptedSmtpServer server(dialogue + quit());
+        testsupport::TempFolder programFolder;
+        Application::setExecutablePath(programFolder.path(QStringLiteral("skyvane-mailer")));
+        QFile::remove(dir.path(QStringLiteral("run.log")));
+        useServer(server.portText());
+        window.setList({c.address.toLatin1(), "cy@example.net"}); // the list holds Latin-1 here
+        window.report.clear();
+        sendEmails();
+
+        EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+        // The display; the log has the same lines (say()).
+        const QStringList log = reported();
+        const qsizetype sending = log.indexOf("Sending to " + c.address);
+        ASSERT_GE(sending, 0);
+        EXPECT_EQ(log.mid(sending + 1, c.shown.size()), c.shown);
+        EXPECT_EQ(log.count("Sending to " + c.address), c.retried ? 2 : 1);
+        EXPECT_EQ(reportedOutcomes(programFolder.path()).value(c.address), c.row);
+        EXPECT_EQ(log.mid(log.size() - 2), c.retried ? (QStringList{"2 emails sent succesfully", "0 failed"})
+                                                     : (QStringList{"1 emails sent succesfully", "1 failed"}));
+        EXPECT_FALSE(server.received().contains("NOTIFY"));
+    }
+}
+
 // Forty recipients of a strict Postfix that refuses five for good, four for
 // now and closes the session at one: every row of the report agrees with
 // Postfix's own log, whether the commands of a transaction go together or
