@@ -85,8 +85,9 @@ public:
 //
 // The run drives a synchronous client, which keeps the window's messages
 // flowing while it waits, so sendEmails() and abortTransaction() also run
-// nested inside a running sendEmails(). The client's body, command and
-// reply events belong to the run for its whole life.
+// nested inside a running sendEmails(). The client's body, command, reply
+// and end-of-data events belong to the run for its whole life; what became
+// of each recipient is the client's own report (Recipients()).
 class SendRun {
 public:
     SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log);

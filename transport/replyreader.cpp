@@ -87,9 +87,9 @@ QByteArrayView enhancedStatus(QByteArrayView text, int code)
             ++end;
         return end - at;
     };
-    const char codeClass = char('0' + code / 100);
-    if (text.size() < 5 || text[0] != codeClass || (codeClass != '2' && codeClass != '4' && codeClass != '5')
-        || text[1] != '.')
+    const int codeClass = code / 100;
+    if ((codeClass != 2 && codeClass != 4 && codeClass != 5) || text.size() < 5
+        || text[0] != char('0' + codeClass) || text[1] != '.')
         return {};
     const qsizetype subject = digits(2);
     if (subject == 0 || 2 + subject >= text.size() || text[2 + subject] != '.')
