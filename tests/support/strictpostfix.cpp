@@ -281,7 +281,7 @@ QString StrictPostfix::log() const
 QHash<QString, QString> StrictPostfix::recipientVerdicts() const
 {
     static const QRegularExpression refused(
-        QStringLiteral("NOQUEUE: reject: RCPT from [^:]*: (\\d{3}) (\\d\\.\\d{1,3}\\.\\d{1,3}) .*; from=<[^>]*> to=<([^>]+)>"));
+        QStringLiteral(": reject: RCPT from [^:]*: (\\d{3}) (\\d\\.\\d{1,3}\\.\\d{1,3}) .*; from=<[^>]*> to=<([^>]+)>"));
     static const QRegularExpression delivered(QStringLiteral(" to=<([^>]+)>, .*status=sent "));
     QHash<QString, QString> verdicts;
     for (const QString& line : log().split(QLatin1Char('\n'))) {

@@ -51,7 +51,7 @@ public:
     QString log() const;
     // What the log says became of each recipient, by address: the code and
     // enhanced status of the last refusal of its RCPT TO ("550 5.1.1"), or
-    // "sent" once its message was delivered.
+    // "sent" once its message was delivered (the last of these in the log).
     QHash<QString, QString> recipientVerdicts() const;
 
 private:
