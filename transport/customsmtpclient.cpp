@@ -644,14 +644,14 @@ void TCustomSmtpClient::RcptTo()
     m_itemIndex = -1;
     do // a pipelined group takes every recipient's command at once
         RcptToNext();
-    while (m_composing && NextSendable(m_itemIndex) < m_recipients.size());
+    while (m_composing && NextSendable(m_itemIndex) < m_transaction.recipients.size());
 }
 
 void TCustomSmtpClient::RcptToNext()
 {
     m_itemIndex = NextSendable(m_itemIndex);
     ExecCommand(Awaiting::RcptTo, QStringLiteral("RCPT TO:<")
-                                      + headertext::asciiDomain(headertext::addrSpec(m_recipients[m_itemIndex].Address))
+                                      + headertext::asciiDomain(headertext::addrSpec(m_transaction.recipients[m_itemIndex].Address))
                                       + QLatin1Char('>'));
 }
 
@@ -659,7 +659,7 @@ void TCustomSmtpClient::RcptToNext()
 // decides, and ErrorMessage keeps the first rejection.
 void TCustomSmtpClient::RcptToReplied()
 {
-    if (NextSendable(m_itemIndex) >= m_recipients.size()) {
+    if (NextSendable(m_itemIndex) >= m_transaction.recipients.size()) {
         TriggerRequestDone(quint16(m_requestResult));
         return;
     }
@@ -820,16 +820,14 @@ void TCustomSmtpClient::ComposeGroup(StepList steps)
 {
     m_group.clear();
     m_composing = true;
-    const QList<TSmtpRcptResult> lastRecipients = m_recipients;
-    const bool lastDataEndSent = m_dataEndSent;
+    const Transaction last = m_transaction;
     try {
         while (!steps.done())
             StartStep(steps.take());
     } catch (...) {
         m_composing = false;
         m_group.clear();
-        m_recipients = lastRecipients; // no transaction began
-        m_dataEndSent = lastDataEndSent;
+        m_transaction = last; // no transaction began
         throw;
     }
     m_composing = false;
@@ -885,9 +883,18 @@ void TCustomSmtpClient::GroupReplied(Awaiting replied)
             TriggerRequestDone(quint16(m_requestResult));
         return;
     }
+    if (m_requestResult == 0 && m_transaction.rcptAccepted) {
+        // The server took DATA for the recipients it accepted, and an
+        // empty message would reach them: the session is dropped instead,
+        // and the server discards the transaction.
+        EndFailedGroup();
+        m_socket->OnDataSent = nullptr;
+        m_socket->Abort();
+        return;
+    }
     if (m_requestResult == 0) {
-        // The server took DATA although the transaction had failed (RFC
-        // 2920 3.1): an empty message ends it, and it still fails.
+        // The server took DATA although the transaction had failed with no
+        // recipient (RFC 2920 3.1): an empty message ends it, and it still fails.
         SetState(csBetweenSteps, false);
         ExecCommand(Awaiting::AbandonedDataEnd, QStringLiteral("."));
         return;
@@ -959,8 +966,7 @@ bool TCustomSmtpClient::RefusesTransaction(TSmtpRequest kind)
 // is no address is refused at once and never sent.
 void TCustomSmtpClient::BeginTransaction()
 {
-    m_dataEndSent = false;
-    m_recipients.clear();
+    m_transaction = {};
     for (const QString& rcpt : std::as_const(RcptName)) {
         TSmtpRcptResult recipient;
         recipient.Address = rcpt;
@@ -968,7 +974,7 @@ void TCustomSmtpClient::BeginTransaction()
             Decide(recipient, RefusedFor(NotAnAddress));
             SetErrorMessage(recipient.Text);
         }
-        m_recipients.append(recipient);
+        m_transaction.recipients.append(recipient);
     }
 }
 
@@ -977,7 +983,7 @@ void TCustomSmtpClient::BeginTransaction()
 qsizetype TCustomSmtpClient::NextSendable(qsizetype index) const
 {
     qsizetype next = index + 1;
-    while (next < m_recipients.size() && m_recipients[next].Outcome != roPending)
+    while (next < m_transaction.recipients.size() && m_transaction.recipients[next].Outcome != roPending)
         ++next;
     return next;
 }
@@ -1018,11 +1024,12 @@ void TCustomSmtpClient::RecipientsReplied(Awaiting replied)
         break;
     case Awaiting::RcptTo: {
         const qsizetype due = NextSendable(-1);
-        if (due >= m_recipients.size())
+        if (due >= m_transaction.recipients.size())
             break; // MAIL FROM failed: its reply has decided every one
         const TSmtpRcptResult result = ReplyResult(roAccepted);
-        Decide(m_recipients[due], result);
-        if (failed && NextSendable(due) >= m_recipients.size())
+        Decide(m_transaction.recipients[due], result);
+        m_transaction.rcptAccepted = m_transaction.rcptAccepted || !failed;
+        if (failed && NextSendable(due) >= m_transaction.recipients.size())
             DecideOpen(result); // the last one's refusal ends the transaction
         break;
     }
@@ -1044,7 +1051,7 @@ void TCustomSmtpClient::Decide(TSmtpRcptResult& recipient, const TSmtpRcptResult
 
 void TCustomSmtpClient::DecideOpen(const TSmtpRcptResult& by)
 {
-    for (TSmtpRcptResult& recipient : m_recipients)
+    for (TSmtpRcptResult& recipient : m_transaction.recipients)
         if (recipient.Outcome == roPending || recipient.Outcome == roAccepted)
             Decide(recipient, by);
 }
@@ -1053,7 +1060,7 @@ void TCustomSmtpClient::DecideOpen(const TSmtpRcptResult& by)
 // end of data went, and after it the message may have.
 void TCustomSmtpClient::DecideOpenLost(const QString& reason)
 {
-    DecideOpen({QString(), m_dataEndSent ? roUnknown : roDeferred, 0, QString(), reason, false});
+    DecideOpen({QString(), m_transaction.dataEndSent ? roUnknown : roDeferred, 0, QString(), reason, false});
 }
 
 // ---- Completion ----------------------------------------------------------

@@ -87,7 +87,7 @@ public:
     // international one the server cannot take ("The server does not accept
     // international addresses (SMTPUTF8)", 553 5.6.7), fails before anything
     // is sent.
-    const QList<TSmtpRcptResult>& Recipients() const { return m_recipients; }
+    const QList<TSmtpRcptResult>& Recipients() const { return m_transaction.recipients; }
 
     // Events.
     TSmtpDisplay OnDisplay;       // trace: "> " + command or data line, "< " + reply line
@@ -237,7 +237,7 @@ private:
     void RcptToNext();
     void PostRequestDone(quint16 error);
 
-    // The recipients' outcomes (m_recipients).
+    // The recipients' outcomes (m_transaction.recipients).
     // A refusal of the client's own, as a server would give it.
     struct Refusal {
         int code;
@@ -339,8 +339,12 @@ private:
     int m_itemIndex = -1;          // recipient or header line being sent
     SmtpCapabilities m_capabilities;
     bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
-    QList<TSmtpRcptResult> m_recipients; // of the last transaction
-    bool m_dataEndSent = false;    // its "." has gone: a connection lost now leaves the outcome unknown
+    struct Transaction {
+        QList<TSmtpRcptResult> recipients;
+        bool dataEndSent = false;  // its "." has gone: a connection lost now leaves the outcome unknown
+        bool rcptAccepted = false; // the server took one of its recipients
+    };
+    Transaction m_transaction;     // the last one
 
     bool m_composing = false;      // ExecCommand composes into m_group instead of sending
     std::vector<ComposedCommand> m_group;

@@ -140,7 +140,7 @@ void TCustomSmtpClient::DataNext()
     TriggerEndOfData();
     if (!m_connected)
         return; // the handler ended the session, which has failed the request
-    m_dataEndSent = true;
+    m_transaction.dataEndSent = true;
     ExecCommand(Awaiting::DataEnd, QStringLiteral("."));
 }
 
