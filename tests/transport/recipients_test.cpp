@@ -5,7 +5,6 @@
 #include "clientevents.h"
 #include "tests/support/memorysocket.h"
 
-#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
