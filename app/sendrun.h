@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/daycount.h"
 #include "app/listunsubscribe.h"
 #include "app/sendjournal.h"
 #include "app/sendpace.h"
@@ -128,6 +129,7 @@ private:
     RecipientResult resultOf(bool succeeded, const QString& clientError) const;
     bool recoverAfterFailure(const QString& address, const RecipientResult& result);
     bool dropSession();
+    void quitAtEnd();
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
     void say(const QString& line);
@@ -137,13 +139,18 @@ private:
 
     // The journal and the report (sendrun_journal.cpp).
     bool startBookkeeping();
+    bool refuseToStart(const QString& why);
+    bool readSuppression();
+    QStringList recipientsOfList();
+    bool askWhomToLeaveOut(const EarlierRun& earlier, qsizetype recipients, QStringList& settled);
     bool skippedFromEarlierRun(const QString& address);
     void keepResult(const QString& address, const RecipientResult& result);
     void reportRow(const QString& address, const RecipientResult& result);
     void finishBookkeeping(bool listDone);
-    void reportJournalTrouble();
+    void reportBookkeepingTrouble();
 
     // The pace and the retries (sendrun_pace.cpp).
+    bool startDayCount();
     qsizetype unsentFrom(qsizetype index);
     bool dailyLimitReached(const std::function<qsizetype()>& left);
     bool waitUntilDue(qint64 waitMs);
@@ -173,14 +180,16 @@ private:
     SendLimits m_limits;
     SendPace m_pace{0};
     PaceWait m_wait;
+    DayCount m_dayCount;             // of the account the run's first session opened
     int m_leftToday = -1;            // messages the day's limit still allows; -1: no limit
     bool m_dailyStop = false;        // the day's limit ended the run
     SendJournal m_journal;
     SendReport m_report;
     int m_reportRows = 0;
     bool m_journalTroubleShown = false;
+    bool m_dayCountTroubleShown = false;
     QSet<QString> m_skipDelivered;   // got this message in an earlier run
-    QSet<QString> m_skipUnknown;     // may have got it: the earlier run ended before the reply
+    QSet<QString> m_skipUnknown;     // may have got it, and the user chose to leave them out
     QStringList m_deferred;          // refused for now, to try again after the pass
     QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <optional>
 #include <gtest/gtest.h>
@@ -261,6 +262,7 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
         QFile::remove(dir.path(QStringLiteral("run.log")));
         window.report.clear();
         window.setList({"ann@example.com", c.address, "cy@example.net"});
+        prompts.choices = {Prompts::Answer::No}; // ann and cy get it again
         sendEmails();
 
         // The client's refusal is the reason, and it is never retried.
@@ -679,7 +681,7 @@ TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
             window.from = c.name + QStringLiteral(" <sender@example.com>");
             window.subjectText = c.subject;
             window.rows = c.rows;
-            sendEmails();
+            sendEmails({true}); // again, to the second server
             const QList<QByteArray> messages = server.messages();
             ASSERT_FALSE(messages.isEmpty());
             const QByteArray& message = messages.last();
@@ -753,7 +755,7 @@ TEST_F(SendRunTest, EveryMessageCarriesAListUnsubscribeHeaderWithItsOwnRecipient
         window.setList(addresses);
         window.from = QStringLiteral("The Sender <sender@example.com>");
         window.unsubscribe = c.options;
-        sendEmails();
+        sendEmails({true}); // the same message again, to another server
         const QList<QByteArray> messages = server.messages();
         ASSERT_EQ(messages.size(), addresses.size());
         for (qsizetype i = 0; i < messages.size(); ++i) {
@@ -806,24 +808,20 @@ QList<QByteArray> recipientsOf(const TlsSmtpd& server)
     return recipients;
 }
 
-// The journal's times moved a day back, as if its run had been yesterday.
-void moveJournalToYesterday(const QString& folder)
+// The account's day count moved a day back, as if its messages had gone
+// yesterday.
+void moveDayCountToYesterday(const QString& folder)
 {
-    const QStringList journals = QDir(folder).entryList({QStringLiteral("*.journal")});
-    ASSERT_EQ(journals.size(), 1);
-    QFile file(folder + QLatin1Char('/') + journals.first());
+    const QStringList counts = QDir(folder).entryList({QStringLiteral("*.daycount")});
+    ASSERT_EQ(counts.size(), 1);
+    QFile file(folder + QLatin1Char('/') + counts.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
     for (QByteArray& line : lines) {
-        QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 3)
-            continue;
-        fields[1] = QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODate)
-                        .addDays(-1)
-                        .toString(Qt::ISODate)
-                        .toLatin1();
-        line = fields.join('\t');
+        const QDateTime time = QDateTime::fromString(QString::fromLatin1(line), Qt::ISODate);
+        if (time.isValid())
+            line = time.addDays(-1).toString(Qt::ISODate).toLatin1();
     }
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(lines.join('\n'));
@@ -890,7 +888,7 @@ TEST_F(SendRunTest, TheDaysLimitStopsTheRunAndTheNextDayGoesOnWhereItStopped)
     EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
               QStringList{"10 recipients already received this message in an earlier run. Skip them?"});
 
-    moveJournalToYesterday(dir.path(QString()));
+    moveDayCountToYesterday(dir.path(QString()));
     window.report.clear();
     prompts.choices = {Prompts::Answer::Yes};
     sendEmails();
@@ -918,12 +916,39 @@ TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
     prompts.choices = {Prompts::Answer::Yes};
     sendEmails();
     EXPECT_EQ(recipientsOf(server), addresses);
-    // That run reached the end of the list: the next one starts afresh.
+    expectIdle();
+}
+
+// Every recipient of the list has the message: a second Send asks, No
+// being the default, and sends nobody a second copy unless told to.
+TEST_F(SendRunTest, ASecondSendOfAFinishedRunAsksBeforeAnySecondCopy)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(3);
+    window.setList(addresses);
+    sendEmails();
+    ASSERT_EQ(recipientsOf(server), addresses);
+    const QString again = QStringLiteral("All 3 recipients received this message on %1. Send it to all of them again?")
+                              .arg(QDate::currentDate().toString(Qt::ISODate));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        prompts.clear();
+        window.report.clear();
+        sendEmails({yes});
+        EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo), QStringList{again});
+        EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{});
+        expectIdle();
+    }
+    EXPECT_EQ(recipientsOf(server), addresses + addresses);
+    // The list's own addresses count: one of them twice, one more that
+    // asked to leave, change nothing.
+    dir.write(QStringLiteral("suppressed.txt"), "gone@example.com\r\n");
+    window.setList(addresses + QList<QByteArray>{addresses[0], "gone@example.com"});
     prompts.clear();
     sendEmails();
-    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{});
-    EXPECT_EQ(recipientsOf(server), addresses + addresses);
-    expectIdle();
+    EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo), QStringList{again});
+    EXPECT_EQ(recipientsOf(server).size(), 6);
 }
 
 namespace {
@@ -989,17 +1014,38 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
     expectIdle();
 }
 
-TEST(SendReport, ARunStartedInTheSameSecondGetsAReportOfItsOwn)
+// Each report is a new file: a run started in the same second gets the
+// next name, and a link at a report's name is said and passed by, so that
+// nothing is ever written where it leads.
+TEST(SendReport, EveryReportIsANewFileOfTheFolderNeverOneThatIsThere)
 {
     testsupport::TempFolder dir;
-    const QString journal = dir.path(QStringLiteral("friends.journal"));
+    testsupport::TempFolder elsewhere;
+    const QString base = dir.path(QStringLiteral("friends"));
     const QDateTime start(QDate(2026, 12, 24), QTime(18, 5, 7));
-    const QString first = SendReport::pathFor(journal, start);
-    EXPECT_EQ(first, dir.path(QStringLiteral("friends-20261224-180507.csv")));
-    dir.write(QStringLiteral("friends-20261224-180507.csv"), "address,outcome\r\n");
-    EXPECT_EQ(SendReport::pathFor(journal, start), dir.path(QStringLiteral("friends-20261224-180507-2.csv")));
-    dir.write(QStringLiteral("friends-20261224-180507-2.csv"), "address,outcome\r\n");
-    EXPECT_EQ(SendReport::pathFor(journal, start), dir.path(QStringLiteral("friends-20261224-180507-3.csv")));
+    EXPECT_EQ(SendReport::pathFor(base, start), dir.path(QStringLiteral("friends-20261224-180507.csv")));
+    QStringList said;
+    const auto say = [&said](const QString& line) { said.append(line); };
+
+    SendReport report;
+    ASSERT_TRUE(report.create(base, start, say));
+    EXPECT_EQ(report.path(), dir.path(QStringLiteral("friends-20261224-180507.csv")));
+    report.close();
+    // The next name is a dangling link, the one after a link to a file.
+    const QString dangling = dir.path(QStringLiteral("friends-20261224-180507-2.csv"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(QStringLiteral("created-outside.csv")), dangling));
+    ASSERT_TRUE(QFile::link(elsewhere.write(QStringLiteral("kept.txt"), "kept"),
+                            dir.path(QStringLiteral("friends-20261224-180507-3.csv"))));
+    ASSERT_TRUE(report.create(base, start, say));
+    report.row(QStringLiteral("ann@example.com"), {SendOutcome::Sent, 250, QStringLiteral("ok")});
+    report.close();
+    EXPECT_EQ(report.path(), dir.path(QStringLiteral("friends-20261224-180507-4.csv")));
+    EXPECT_EQ(said, (QStringList{"Cannot use " + dangling + ": a symbolic link",
+                                 "Cannot use " + dir.path("friends-20261224-180507-3.csv") + ": a symbolic link"}));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path(QStringLiteral("created-outside.csv"))));
+    EXPECT_EQ(elsewhere.read(QStringLiteral("kept.txt")), "kept");
+    EXPECT_TRUE(dir.read(QStringLiteral("friends-20261224-180507-4.csv")).startsWith("address,outcome,code,reply,time\r\nann@example.com,sent,250,ok,"));
+    EXPECT_EQ(SendReport::baseFor(QStringLiteral("/lists/My friends.ema")), QStringLiteral("My_friends").prepend(Application::dataFolder() + "/"));
 }
 
 TEST(SendReport, AFieldIsQuotedWhereCsvNeedsItAndNeverStartsAFormula)
