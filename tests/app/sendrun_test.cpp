@@ -3,6 +3,7 @@
 // replies and drops.
 #include "app/activitylog.h"
 #include "app/addresslist.h"
+#include "app/sendjournal.h"
 #include "app/sendrun.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
@@ -17,11 +18,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -1082,4 +1087,278 @@ TEST(SendPace, TheNextTransactionIsDueAnIntervalAfterThePreviousStart)
     EXPECT_EQ(SendPace::leftToday(0, 500), -1);
     EXPECT_EQ(SendPace::leftToday(10, 4), 6);
     EXPECT_EQ(SendPace::leftToday(10, 12), 0);
+}
+
+// The journal, the day's count, the report and the suppression file in the
+// data folder, as runs and anyone who can write there leave them.
+namespace {
+
+// Postfix's smtp-sink on a free loopback port: it offers PIPELINING and
+// takes every message without keeping it.
+class PipeliningSink {
+public:
+    PipeliningSink()
+    {
+        QStringList args;
+        if (testsupport::runningAsRoot())
+            args << QStringLiteral("-u") << QStringLiteral("nobody");
+        m_process.start(QStringLiteral("/usr/sbin/smtp-sink"), args << QStringLiteral("127.0.0.1:%1").arg(port)
+                                                                   << QStringLiteral("16"));
+        const QDeadlineTimer deadline(5000);
+        while (!listening() && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    ~PipeliningSink()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    const quint16 port = testsupport::freePort();
+
+private:
+    bool listening() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return probe.waitForConnected(100);
+    }
+    QProcess m_process;
+};
+
+} // namespace
+
+// The journal says a list is done only once its session has ended: a
+// server that has QUIT before it finds no "complete" in the journal, with
+// PIPELINING or without.
+TEST_F(SendRunTest, TheJournalSaysTheListIsDoneOnlyAfterQuit)
+{
+    for (const bool pipelining : {false, true}) {
+        SCOPED_TRACE(pipelining ? "smtp-sink, PIPELINING" : "aiosmtpd");
+        std::optional<TlsSmtpd> aiosmtpd;
+        std::optional<PipeliningSink> sink;
+        if (pipelining) {
+            sink.emplace();
+            useServer(QString::number(sink->port));
+        } else {
+            aiosmtpd.emplace(TlsSmtpd::plainOptions());
+            useServer(aiosmtpd->portText());
+        }
+        window.subjectText = pipelining ? QStringLiteral("Through the sink") : QStringLiteral("Through aiosmtpd");
+        window.setList(numberedAddresses(3));
+        const QString journal = QFileInfo(SendJournal::pathFor({window.from, window.subjectText, window.rows, {}}))
+                                    .fileName();
+        std::optional<QByteArray> atQuit;
+        whenSent(client, QStringLiteral("QUIT"), 1, [&] { atQuit = dir.read(journal); });
+        sendEmails();
+
+        ASSERT_TRUE(atQuit.has_value());
+        EXPECT_EQ(atQuit->count("\nsent\t"), 3);
+        EXPECT_FALSE(atQuit->contains("\ncomplete\t")) << atQuit->constData();
+        EXPECT_TRUE(dir.read(journal).contains("\ncomplete\t"));
+        EXPECT_EQ(reported().mid(reported().size() - 3),
+                  (QStringList{"Report: *.csv", "3 emails sent succesfully", "0 failed"}));
+        expectIdle();
+    }
+}
+
+// The message names the journal, not the list's path: a list moved,
+// renamed or copied, or another list that shares some of its addresses,
+// finds who already got the message, and the question counts the list's own.
+TEST_F(SendRunTest, WhoGotTheMessageIsRecognisedFromAnyList)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(4);
+    window.setList(addresses);
+    whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); }); // cancels after the second
+    sendEmails({true});
+    ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
+
+    window.listFile = QStringLiteral("/elsewhere/renamed.ema");
+    prompts.clear();
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"2 recipients already received this message in an earlier run. Skip them?"});
+    EXPECT_EQ(recipientsOf(server), addresses);
+
+    // Another list: one of its three addresses has the message.
+    window.listFile = QStringLiteral("/lists/others.ema");
+    window.setList({"new1@example.com", addresses[3], "new2@example.com"});
+    prompts.clear();
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"1 recipients already received this message in an earlier run. Skip them?"});
+    const QList<QByteArray> newOnes = {"new1@example.com", "new2@example.com"};
+    EXPECT_EQ(recipientsOf(server), addresses + newOnes);
+    expectIdle();
+}
+
+// A journal far larger than the list: the question counts the addresses of
+// the list that the journal has, not the journal's lines.
+TEST_F(SendRunTest, TheSkipQuestionCountsTheListsAddressesWhateverTheJournalHolds)
+{
+    const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
+    {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("skyvane-journal 2\n");
+        QByteArray block;
+        for (int i = 0; i < 10'000; ++i)
+            block += "sent\t2026-01-01T10:00:00Z\tother" + QByteArray::number(i) + "%40example.com\n";
+        for (int n = 0; n < 20; ++n) // 200,000 recipients of other lists
+            file.write(block);
+        file.write("sent\t2026-01-01T10:00:00Z\tuser1%40example.com\n");
+        file.write("sent\t2026-01-01T10:00:00Z\tuser3%40example.com\n");
+    }
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(5));
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"2 recipients already received this message in an earlier run. Skip them?"});
+    const QList<QByteArray> expected = {"user0@example.com", "user2@example.com", "user4@example.com"};
+    EXPECT_EQ(recipientsOf(server), expected);
+}
+
+// The day's limit belongs to the account: a second message the same day
+// through the same server and login finds it spent, another account not.
+TEST_F(SendRunTest, TheDaysLimitCountsEveryMessageOfTheAccount)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.sendLimits.perDay = 3;
+    window.setList(numberedAddresses(5));
+    sendEmails();
+    ASSERT_EQ(recipientsOf(server).size(), 3);
+
+    window.subjectText = QStringLiteral("Another message");
+    window.report.clear();
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server).size(), 3);
+    EXPECT_EQ(reported().mid(1), (QStringList{"Daily limit of 3 reached: 5 recipients left for tomorrow",
+                                              "0 emails sent succesfully", "0 failed"}));
+
+    TlsSmtpd otherServer(TlsSmtpd::plainOptions());
+    useServer(otherServer.portText());
+    sendEmails();
+    EXPECT_EQ(recipientsOf(otherServer).size(), 3);
+    expectIdle();
+}
+
+// Whatever stands at a journal's name that is no journal of ours, the run
+// does not start: it says why, sends nobody and writes nothing through it.
+TEST_F(SendRunTest, AJournalThatIsALinkOrAFifoStopsTheRunBeforeAnything)
+{
+    testsupport::TempFolder elsewhere;
+    const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
+    const QString target = elsewhere.write(QStringLiteral("shadow"), "root:*:19000:0:99999:7:::\n");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"link", [&] { return QFile::link(target, journal); }, "a symbolic link"},
+        {"dangling link", [&] { return QFile::link(elsewhere.path(QStringLiteral("made")), journal); },
+         "a symbolic link"},
+        {"FIFO", [&] { return !testsupport::makeFifo(dir, QFileInfo(journal).fileName()).isEmpty(); },
+         "not a regular file"},
+    };
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(2));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(journal);
+        ASSERT_TRUE(c.make());
+        window.report.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        sendEmails();
+        EXPECT_LT(elapsed.elapsed(), 5000); // never waits on the FIFO
+        EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + journal + ": " + c.reason}));
+        EXPECT_EQ(window.serverSettingsApplied, 0);
+        expectIdle();
+    }
+    EXPECT_EQ(server.envelopes().size(), 0);
+    EXPECT_EQ(elsewhere.read(QStringLiteral("shadow")), "root:*:19000:0:99999:7:::\n");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path(QStringLiteral("made"))));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.csv")}), QStringList{});
+}
+
+// A link at the next report's name (dangling, so following it would make a
+// file elsewhere) is said and passed by; the report goes beside it.
+TEST_F(SendRunTest, ALinkAtTheReportsNameIsPassedByAndNothingIsMadeWhereItLeads)
+{
+    testsupport::TempFolder elsewhere;
+    // This second's report name and the next's, so that the run meets one.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList links;
+    for (int s = 0; s <= 1; ++s) {
+        links.append(SendReport::pathFor(SendReport::baseFor(window.listFile), now.addSecs(s)));
+        ASSERT_TRUE(QFile::link(elsewhere.path(QStringLiteral("report%1.csv").arg(s)), links.last()));
+    }
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(2));
+    sendEmails();
+
+    EXPECT_EQ(recipientsOf(server).size(), 2);
+    const QStringList refusals = window.report.filter(QStringLiteral(": a symbolic link"));
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(links.contains(refusals.first().section(QStringLiteral(": a symbolic link"), 0, 0).mid(11)))
+        << refusals.first().toStdString();
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{});
+    const QStringList rows = reportRows(dir.path(QString()));
+    EXPECT_EQ(rows.size(), 3) << rows.join(QLatin1Char(' ')).toStdString();
+}
+
+// A suppression file is read line by line: a line with a NUL, or another
+// that is no address, is named and passed over, and the addresses after it
+// still keep their owners off the run.
+TEST_F(SendRunTest, JunkInTheSuppressionFileIsNamedAndTheAddressesAfterItStillCount)
+{
+    dir.write(QStringLiteral("suppressed.txt"),
+              QByteArray("user1@example.com\r\nbroken") + '\0' +
+                  "line@example.com\r\n\r\nBob Smith <x@example.com>\r\nuser3@example.com\r\n");
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(5));
+    sendEmails();
+
+    const QString file = dir.path(QStringLiteral("suppressed.txt"));
+    EXPECT_EQ(reported().mid(1, 2),
+              (QStringList{"Skipping line 2 of " + file + ": not an e-mail address: broken\\0line@example.com",
+                           "Skipping line 4 of " + file + ": not an e-mail address: Bob Smith <x@example.com>"}));
+    const QList<QByteArray> expected = {"user0@example.com", "user2@example.com", "user4@example.com"};
+    EXPECT_EQ(recipientsOf(server), expected);
+    expectIdle();
+}
+
+// A suppression file or a data folder that cannot be used: nobody can tell
+// who asked to leave, or where the journal leads, so the run does not start.
+TEST_F(SendRunTest, ASuppressionFileOrADataFolderThatCannotBeUsedStopsTheRun)
+{
+    testsupport::TempFolder elsewhere;
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(2));
+
+    const QString suppressed = dir.path(QStringLiteral("suppressed.txt"));
+    ASSERT_TRUE(QFile::link(elsewhere.write(QStringLiteral("list"), "user0@example.com\n"), suppressed));
+    sendEmails();
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + suppressed + ": a symbolic link"}));
+    QFile::remove(suppressed);
+
+    // The program's folder reached through a link to it.
+    const QString linked = elsewhere.path(QStringLiteral("program"));
+    ASSERT_TRUE(QFile::link(dir.path(QString()), linked));
+    Application::setExecutablePath(linked + QStringLiteral("/skyvane-mailer"));
+    window.report.clear();
+    sendEmails();
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + linked + ": a symbolic link"}));
+    EXPECT_EQ(server.envelopes().size(), 0);
+    expectIdle();
 }
