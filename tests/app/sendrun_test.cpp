@@ -1362,3 +1362,47 @@ TEST_F(SendRunTest, ASuppressionFileOrADataFolderThatCannotBeUsedStopsTheRun)
     EXPECT_EQ(server.envelopes().size(), 0);
     expectIdle();
 }
+
+// An outcome left unknown by an earlier run is asked once: the answer goes
+// into the journal, and the next run counts those recipients by it instead
+// of asking again about them and every earlier one.
+TEST_F(SendRunTest, AnUnknownOutcomeIsAskedOnceAndTheAnswerStands)
+{
+    const QString unknownQuestion = QStringLiteral("2 recipients may have received this message in an earlier run "
+                                                   "that ended before the server answered. Skip them?");
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip);
+        const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
+        dir.write(QFileInfo(journal).fileName(), "skyvane-journal 2\n"
+                                                 "sending\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
+                                                 "sent\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
+                                                 "sending\t2026-01-01T10:00:01Z\tuser1%40example.com\n"
+                                                 "sending\t2026-01-01T10:00:02Z\tuser2%40example.com\n");
+        TlsSmtpd server(TlsSmtpd::plainOptions());
+        useServer(server.portText());
+        window.setList(numberedAddresses(4));
+        window.report.clear();
+        prompts.clear();
+        prompts.choices = {Prompts::Answer::Yes};
+        sendEmails({skip});
+        EXPECT_EQ(prompts.texts(Kind::Question).mid(1), QStringList{unknownQuestion});
+        EXPECT_EQ(reported().filter(QStringLiteral("Outcome unknown: ")),
+                  (QStringList{"Outcome unknown: user1@example.com", "Outcome unknown: user2@example.com"}));
+        const QList<QByteArray> sent = skip ? QList<QByteArray>{"user3@example.com"}
+                                            : QList<QByteArray>{"user1@example.com", "user2@example.com",
+                                                                "user3@example.com"};
+        EXPECT_EQ(recipientsOf(server), sent);
+
+        // Everybody counts as having it now: nobody is asked about again.
+        prompts.clear();
+        window.report.clear();
+        sendEmails();
+        EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo),
+                  QStringList{"All 4 recipients received this message on " +
+                              QDate::currentDate().toString(Qt::ISODate) + ". Send it to all of them again?"});
+        EXPECT_EQ(prompts.texts(Kind::Question).size(), 1); // the connection
+        EXPECT_EQ(reported().filter(QStringLiteral("Outcome unknown: ")), QStringList{});
+        EXPECT_EQ(recipientsOf(server), sent);
+        QFile::remove(journal);
+    }
+}
