@@ -77,13 +77,17 @@ bool SendRun::readSuppression()
     } catch (const AppError& error) {
         return refuseToStart(error.text());
     }
-    for (const Suppression::JunkLine& junk : m_unsubscribed.junk())
+    // A few named, so that a file of junk does not bury the run's report.
+    constexpr qsizetype kNamed = 10;
+    const QList<Suppression::JunkLine>& junk = m_unsubscribed.junk();
+    for (const Suppression::JunkLine& line : junk.first(std::min(kNamed, junk.size())))
         say(QStringLiteral("Skipping line %1 of %2: not an e-mail address: %3")
-                .arg(junk.number)
-                .arg(path, shown(junk.text)));
-    const qsizetype unnamed = m_unsubscribed.junkCount() - m_unsubscribed.junk().size();
-    if (unnamed > 0)
-        say(QStringLiteral("Skipping %1 more lines of %2 that are not e-mail addresses").arg(unnamed).arg(path));
+                .arg(line.number)
+                .arg(path, shown(line.text)));
+    if (junk.size() > kNamed)
+        say(QStringLiteral("Skipping %1 more lines of %2 that are not e-mail addresses")
+                .arg(junk.size() - kNamed)
+                .arg(path));
     return true;
 }
 

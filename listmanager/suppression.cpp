@@ -48,16 +48,17 @@ Suppression Suppression::read(const QString& fileName)
             suppression.add({address.toString()});
             return;
         }
-        if (suppression.m_junk.size() < kJunkKept)
-            suppression.m_junk.append({number, line.toString()});
-        ++suppression.m_junkCount;
+        suppression.m_junk.append({number, line.toString()});
     });
     return suppression;
 }
 
 void Suppression::write(const QString& fileName) const
 {
-    fileio::saveFile(fileName, listmanager::fileOfLines(m_addresses).toUtf8());
+    QStringList lines = m_addresses;
+    for (const JunkLine& junk : m_junk)
+        lines.append(junk.text);
+    fileio::saveFile(fileName, listmanager::fileOfLines(lines).toUtf8());
 }
 
 void Suppression::add(const QStringList& addresses)

@@ -30,7 +30,8 @@ public:
     // opened as the data folder's files are (fileio::readDataFile): a
     // symbolic link, a FIFO or a file that cannot be read throws AppError.
     static Suppression read(const QString& fileName = defaultFileName());
-    // Writes every address, in order, each followed by CR LF.
+    // Writes every address, in order, each followed by CR LF, then the
+    // lines read() passed over, so that rewriting the file loses nothing.
     void write(const QString& fileName = defaultFileName()) const;
 
     bool contains(QStringView address) const { return m_keys.contains(key(address)); }
@@ -48,14 +49,11 @@ public:
         qsizetype number; // from 1
         QString text;
     };
-    // The first kJunkKept of them, and how many there were in all.
-    static constexpr qsizetype kJunkKept = 10;
+    // In the order of the file.
     const QList<JunkLine>& junk() const { return m_junk; }
-    qsizetype junkCount() const { return m_junkCount; }
 
 private:
     QStringList m_addresses;
     QSet<QString> m_keys;
     QList<JunkLine> m_junk;
-    qsizetype m_junkCount = 0;
 };
