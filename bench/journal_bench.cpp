@@ -60,8 +60,7 @@ int main(int argc, char** argv)
 
     QProcess grep;
     timer.restart();
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("%40example\\.")});
-    grep.setStandardInputFile(path);
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("%40example\\."), path});
     grep.waitForFinished(-1);
     std::printf("grep -c over the same file: %.2f s (%s lines)\n", timer.nsecsElapsed() / 1e9,
                 grep.readAllStandardOutput().trimmed().constData());
