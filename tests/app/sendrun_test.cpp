@@ -10,6 +10,7 @@
 #include "tests/app/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/strictmail.h"
+#include "tests/support/strictpostfix.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
@@ -27,7 +28,9 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +169,15 @@ protected:
         return lines;
     }
     QStringList logged() const { return named(logTexts(dir.read(QStringLiteral("run.log")))); }
+
+    // A run over the list cancelled by a second "Send Emails" during its
+    // second recipient.
+    void sendTwoThenCancel(const QList<QByteArray>& addresses)
+    {
+        window.setList(addresses);
+        whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); });
+        sendEmails({true});
+    }
     QStringList reported() const { return named(window.report); }
 
     // Idle as a run leaves it, also the progress caption painted again.
@@ -909,9 +921,7 @@ TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     const QList<QByteArray> addresses = numberedAddresses(4);
-    window.setList(addresses);
-    whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); }); // cancels after the second
-    sendEmails({true});
+    sendTwoThenCancel(addresses);
     ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
 
     prompts.choices = {Prompts::Answer::Cancel};
@@ -1129,21 +1139,34 @@ private:
 
 // The journal says a list is done only once its session has ended: a
 // server that has QUIT before it finds no "complete" in the journal, with
-// PIPELINING or without.
+// PIPELINING (smtp-sink, the strict Postfix) or without (aiosmtpd).
 TEST_F(SendRunTest, TheJournalSaysTheListIsDoneOnlyAfterQuit)
 {
-    for (const bool pipelining : {false, true}) {
-        SCOPED_TRACE(pipelining ? "smtp-sink, PIPELINING" : "aiosmtpd");
+    enum class Server { Aiosmtpd, SmtpSink, StrictPostfix };
+    for (const auto& [kind, name] : {std::pair{Server::Aiosmtpd, "aiosmtpd"}, std::pair{Server::SmtpSink, "smtp-sink"},
+                                     std::pair{Server::StrictPostfix, "the strict Postfix"}}) {
+        SCOPED_TRACE(name);
         std::optional<TlsSmtpd> aiosmtpd;
         std::optional<PipeliningSink> sink;
-        if (pipelining) {
-            sink.emplace();
-            useServer(QString::number(sink->port));
-        } else {
+        std::unique_ptr<testsupport::StrictPostfix> postfix;
+        switch (kind) {
+        case Server::Aiosmtpd:
             aiosmtpd.emplace(TlsSmtpd::plainOptions());
             useServer(aiosmtpd->portText());
+            break;
+        case Server::SmtpSink:
+            sink.emplace();
+            useServer(QString::number(sink->port));
+            break;
+        case Server::StrictPostfix:
+            if (!testsupport::StrictPostfix::unavailableReason().isEmpty())
+                continue; // said by the strict server's own tests
+            postfix = std::make_unique<testsupport::StrictPostfix>();
+            ASSERT_TRUE(postfix->running()) << postfix->failure().toStdString();
+            useServer(postfix->portText());
+            break;
         }
-        window.subjectText = pipelining ? QStringLiteral("Through the sink") : QStringLiteral("Through aiosmtpd");
+        window.subjectText = QStringLiteral("Through ") + QLatin1String(name);
         window.setList(numberedAddresses(3));
         const QString journal = QFileInfo(SendJournal::pathFor({window.from, window.subjectText, window.rows, {}}))
                                     .fileName();
@@ -1169,9 +1192,7 @@ TEST_F(SendRunTest, WhoGotTheMessageIsRecognisedFromAnyList)
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     const QList<QByteArray> addresses = numberedAddresses(4);
-    window.setList(addresses);
-    whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); }); // cancels after the second
-    sendEmails({true});
+    sendTwoThenCancel(addresses);
     ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
 
     window.listFile = QStringLiteral("/elsewhere/renamed.ema");
