@@ -64,7 +64,7 @@ public:
     virtual void enableAbort(bool enabled) = 0;
 
     // The address file the list was loaded from or is saved to; empty when
-    // none. With the message it names the run's journal.
+    // none. It names the run's report.
     virtual QString listFileName() = 0;
     // The pace, the day's limit and the retries as set up.
     virtual SendLimits limits() = 0;
@@ -77,11 +77,11 @@ public:
 // recipient gets a message addressed to it alone; a failed recipient is
 // counted and logged and the session opened afresh.
 //
-// Transactions keep to the set pace and the day's limit; a recipient refused
-// for now (4xx) is tried again after the pass, each round on a fresh
-// session. A journal beside the program's files tells a later run of the
-// same list and message who already has it, and each run writes a report
-// with a row for each recipient.
+// Transactions keep to the set pace and the day's limit of the account; a
+// recipient refused for now (4xx) is tried again after the pass, each round
+// on a fresh session. A journal of the message beside the program's files
+// tells a later run of it, from any list, who already has it, and each run
+// writes a report with a row for each recipient.
 //
 // The run drives a synchronous client, which keeps the window's messages
 // flowing while it waits, so sendEmails() and abortTransaction() also run

@@ -22,7 +22,7 @@ bool SendRun::startDayCount()
 {
     const QString path = DayCount::pathFor(m_client.Host, m_client.Port, m_client.AuthUser);
     if (!m_dayCount.open(path, QDateTime::currentDateTime())) {
-        say(m_dayCount.errorText());
+        reportBookkeepingTrouble();
         return false;
     }
     m_leftToday = SendPace::leftToday(m_limits.perDay, m_dayCount.sentToday());

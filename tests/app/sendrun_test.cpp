@@ -1427,3 +1427,23 @@ TEST_F(SendRunTest, AnUnknownOutcomeIsAskedOnceAndTheAnswerStands)
         QFile::remove(journal);
     }
 }
+
+// The account's day count is read once the first session is open (its
+// server and login are known then): a link at its name ends the run before
+// the first recipient, and nothing is written where it leads.
+TEST_F(SendRunTest, ADayCountThatIsALinkEndsTheRunBeforeAnyRecipient)
+{
+    testsupport::TempFolder elsewhere;
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QString dayCount = DayCount::pathFor(window.hostText, window.port, window.user);
+    ASSERT_TRUE(QFile::link(elsewhere.write(QStringLiteral("kept"), "kept"), dayCount));
+    window.setList(numberedAddresses(2));
+    sendEmails();
+
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + dayCount + ": a symbolic link",
+                                       "0 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(server.envelopes().size(), 0);
+    EXPECT_EQ(elsewhere.read(QStringLiteral("kept")), "kept");
+    expectIdle();
+}
