@@ -16,7 +16,7 @@ QString read(const QString& path, const QByteArrayList& headings, const std::fun
     QFile file;
     if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(opened.fd);
-        return QStringLiteral("Cannot use ") + path + QStringLiteral(": ") + file.errorString();
+        return fileio::cannotUse(path, file.errorString());
     }
     QByteArray buffer(kMaxLineLength + 1, Qt::Uninitialized);
     bool headingRead = false;
@@ -31,19 +31,19 @@ QString read(const QString& path, const QByteArrayList& headings, const std::fun
             // the address it holds may be cut too.
             passingOver = !whole;
             if (!headingRead)
-                return QStringLiteral("Cannot use ") + path + QStringLiteral(": not written by this program");
+                return fileio::cannotUse(path, QStringLiteral("not written by this program"));
             continue;
         }
         const QByteArrayView text(buffer.constData(), got - 1);
         if (!headingRead) {
             if (!headings.contains(text))
-                return QStringLiteral("Cannot use ") + path + QStringLiteral(": not written by this program");
+                return fileio::cannotUse(path, QStringLiteral("not written by this program"));
             headingRead = true;
             continue;
         }
         line(text);
     }
-    return QString();
+    return file.error() == QFileDevice::NoError ? QString() : fileio::cannotUse(path, file.errorString());
 }
 
 namespace {
@@ -82,11 +82,11 @@ QString openToAppend(QFile& file, const QString& path, const QByteArray& heading
     if (size != info.st_size && ::ftruncate(opened.fd, size) != 0) {
         const int error = errno;
         ::close(opened.fd);
-        return QStringLiteral("Cannot use ") + path + QStringLiteral(": ") + qt_error_string(error);
+        return fileio::cannotUse(path, qt_error_string(error));
     }
     if (!file.open(opened.fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(opened.fd);
-        return QStringLiteral("Cannot use ") + path + QStringLiteral(": ") + file.errorString();
+        return fileio::cannotUse(path, file.errorString());
     }
     if (size == 0 && !(file.write(heading + '\n') == heading.size() + 1 && file.flush())) {
         file.close();

@@ -32,6 +32,7 @@ public:
     // refusal on the way ("Cannot use PATH: a symbolic link") goes to
     // say(); false when no report could be made.
     bool create(const QString& base, const QDateTime& start, const std::function<void(const QString&)>& say);
+    // Empty when create() made none.
     QString path() const { return m_path; }
     // The recipient's row, with the time now.
     void row(const QString& address, const RecipientResult& result);

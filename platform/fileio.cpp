@@ -45,8 +45,7 @@ private:
     int m_fd;
 };
 
-// The bytes of the open file fd, which fstat says is what it is: at most
-// maxSize of them.
+// The bytes of the open regular file fd: at most maxSize of them.
 QByteArray readOpened(int fd, const QString& path, qsizetype maxSize)
 {
     struct stat info {};
@@ -85,11 +84,6 @@ QByteArray readOpened(int fd, const QString& path, qsizetype maxSize)
     return data;
 }
 
-QString cannotUse(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Cannot use ") + path + QStringLiteral(": ") + reason;
-}
-
 bool isSymbolicLink(const QByteArray& name)
 {
     struct stat info {};
@@ -113,6 +107,11 @@ QByteArray readFile(const QString& path, qsizetype maxSize)
     if (!S_ISREG(info.st_mode))
         throw cannotOpen(path, QStringLiteral("not a regular file"));
     return readOpened(fd.get(), path, maxSize);
+}
+
+QString cannotUse(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot use ") + path + QStringLiteral(": ") + reason;
 }
 
 DataFile openDataFile(const QString& path, DataAccess access)

@@ -59,6 +59,9 @@ struct DataFile {
 };
 DataFile openDataFile(const QString& path, DataAccess access);
 
+// "Cannot use PATH: reason", the line of every such refusal.
+QString cannotUse(const QString& path, const QString& reason);
+
 // Why the data folder cannot hold the program's files: "Cannot use FOLDER:
 // a symbolic link" or "...: not a folder"; empty when it can. The files are
 // opened by their paths, so the folder itself is checked once before they are.
