@@ -9,8 +9,9 @@
 // How many messages went out through one account (the server's host and
 // port and the login) since local midnight, whatever list or message they
 // were: a provider's daily cap is per account. A small file per account in
-// the data folder, one line per message taken by the server, appended as it
-// happens; a day's first run starts it afresh.
+// the data folder, one line per message the server took (or may have
+// taken: the connection ended after its "."), appended as it happens; a
+// day's first run starts it afresh.
 class DayCount {
 public:
     // The account's file in the data folder: a hash of host, port and
