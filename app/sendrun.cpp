@@ -166,10 +166,9 @@ void SendRun::sendEmails()
 void SendRun::sendToList()
 {
     Counts counts;
-    m_unsubscribed = Suppression::read();
     bool sessionLost = !openSession();
     bool listDone = false;
-    if (!sessionLost) {
+    if (!sessionLost && startDayCount()) {
         // The list may be replaced while the client waits: its length is
         // read anew before every recipient. Once the window is closing
         // nobody more is sent to.
@@ -198,6 +197,8 @@ void SendRun::sendToList()
             sessionLost = !stopping();
         }
     }
+    // The journal says the list is done once the session has ended.
+    quitAtEnd();
     finishBookkeeping(listDone && !stopping());
     endRun(counts.sent, counts.failed);
     if (sessionLost && !Application::terminating())
@@ -233,8 +234,6 @@ bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
         ++counts.sent;
         if (retry)
             --counts.failed; // counted when it was put off
-        if (m_leftToday > 0)
-            --m_leftToday;
     } else if (!retry) {
         ++counts.failed;
     }
@@ -360,16 +359,20 @@ bool SendRun::dropSession()
     return quitHandedOver;
 }
 
-void SendRun::endRun(int sent, int failed)
+// The reply to QUIT is echoed before the counts, so that they end the
+// report; the server closes the connection after it.
+void SendRun::quitAtEnd()
 {
-    // The reply to QUIT is echoed before the counts, so that they end the
-    // report; the server closes the connection after it.
     try {
         m_client.Quit();
         m_client.WaitForCompletion();
     } catch (const std::exception& e) {
         writeCaught(e);
     }
+}
+
+void SendRun::endRun(int sent, int failed)
+{
     const QString sentLine = QString::number(sent) + QStringLiteral(" emails sent succesfully");
     const QString failedLine = QString::number(failed) + QStringLiteral(" failed");
     m_window.display(sentLine);
