@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/activitylog.h"
-#include "app/addresslist.h"
-#include "app/sendrun.h"
-#include "app/subscriberextraction.h"
+#include "lists/addresslist.h"
+#include "lists/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
+#include "mailing/activitylog.h"
+#include "mailing/sendrun.h"
 #include "platform/prompts.h"
 #include "platform/textcodec.h"
 
@@ -126,23 +126,23 @@ public:
     // height follows it.
     void onSplitterDragged(int clientY);
 
-    // Settings (settings.cpp).
+    // Settings (mainwindow_settings.cpp).
     void readSettings();
     void writeSettings();
 
-    // Activity log (activitylog.cpp).
+    // Activity log (mainwindow_log.cpp).
     void openLog();
     void closeLog();
     void writeLog(const QString& text);
 
-    // Address list and address files (addressfiles.cpp).
+    // Address list and address files (mainwindow_addressfiles.cpp).
     void clearAddressList();
     void loadAddressFile(const QString& fileName);
     void onLoadAddressFile();
     void onSaveAddressFile();
     void onChooseAddressFile();
 
-    // Message area and message files (messagearea.cpp).
+    // Message area and message files (mainwindow_messagearea.cpp).
     void loadMessageFile(const QString& fileName);
     void saveMessageFile(const QString& fileName);
     void onLoadMessageFile();

@@ -1,9 +1,9 @@
 #include "app/recentfiles.h"
 
-#include "app/paths.h"
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #include "setupwindow.h"
 
-#include "app/sessiontest.h"
+#include "mailing/sendrun.h"
+#include "mailing/sessiontest.h"
 
 #include "platform/application.h"
 #include "platform/guard.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/listunsubscribe.h"
-#include "app/sendpace.h"
+#include "mailing/listunsubscribe.h"
+#include "mailing/sendpace.h"
 #include "platform/keyring.h"
 
 #include <QWidget>
@@ -14,11 +14,6 @@ class QLineEdit;
 class QGroupBox;
 class QToolButton;
 class QSpinBox;
-
-// The initial text of the setup window's host edit. It names no server (the
-// .invalid domain is reserved, RFC 2606); a send run refuses to start while
-// the host edit holds exactly this text.
-inline constexpr char kPlaceholderHost[] = "smtp.your-provider.invalid";
 
 // The mail-server setup window: its edits are the server settings
 // themselves, read by the send run and saved by the main window at close.

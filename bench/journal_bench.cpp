@@ -5,8 +5,8 @@
 // questions. Prints the time, the peak resident memory above the idle
 // process, and `grep -c` over the same file for scale.
 // Usage: journal_bench [SIZE_MB]
-#include "app/sendjournal.h"
 #include "bench/procstatus.h"
+#include "mailing/sendjournal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,16 +12,16 @@
 // With a port, the run goes to the server listening there on 127.0.0.1
 // instead (bench/relay.sh gives a private Postfix relay), without the
 // comparison.
-#include "app/addresslist.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
-#include "app/sendjournal.h"
-#include "app/sendreport.h"
 #include "app/setupwindow.h"
 #include "bench/benchinputs.h"
 #include "bench/benchprogram.h"
 #include "bench/procstatus.h"
 #include "bench/smtpsink.h"
+#include "lists/addresslist.h"
+#include "mailing/sendjournal.h"
+#include "mailing/sendreport.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -8,12 +8,6 @@
 // The rules of the list manager's commands, on the entries as plain texts.
 namespace listmanager {
 
-// The lines of an address file or of the log as the list shows them: the
-// text up to its first NUL, split at CR LF, lone CR and lone LF.
-QStringList linesOfFile(QStringView text);
-// The entries as the text of an address file: each followed by CR LF.
-QString fileOfLines(const QStringList& entries);
-
 // The entry that find as you type selects: the first entry, from the second
 // on, that begins with the typed text without regard to letter case; the
 // first entry only when no later one does. -1 when no entry begins with it.

@@ -1,6 +1,7 @@
 #include "listmanager/listmanagerwindow.h"
 
-#include "listmanager/suppression.h"
+#include "lists/listlines.h"
+#include "lists/suppression.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
@@ -192,7 +193,7 @@ void ListManagerWindow::onOpenList()
         const textcodec::DecodedText text =
             textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
         m_fileEncoding = text.encoding;
-        setEntries(linesOfFile(text.text));
+        setEntries(lists::linesOfFile(text.text));
         markSaved(m_lastOpened);
     }
     updateCount();
@@ -214,7 +215,7 @@ void ListManagerWindow::onSaveList()
     const QString path = Application::prompts().saveFile(options);
     if (path.isEmpty())
         return;
-    fileio::saveFile(path, textcodec::encodeText(fileOfLines(entries()), m_fileEncoding));
+    fileio::saveFile(path, textcodec::encodeText(lists::fileOfLines(entries()), m_fileEncoding));
     markSaved(path);
 }
 
@@ -301,7 +302,7 @@ void ListManagerWindow::onViewLog()
     updateCount();
     const QByteArray log =
         fileio::readFile(Application::derivedFileName(QStringLiteral("log")), fileio::kMaxListFileSize);
-    const QStringList lines = linesOfFile(textcodec::decodeText(log).text);
+    const QStringList lines = lists::linesOfFile(textcodec::decodeText(log).text);
     m_logList->clear();
     m_logList->addItems(lines);
     m_lists->setCurrentWidget(m_logList);

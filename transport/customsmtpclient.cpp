@@ -15,7 +15,7 @@
 // sent together; its replies pass through GroupReplied, in order.
 #include "customsmtpclient.h"
 
-#include "transport/addrspec.h"
+#include "platform/addrspec.h"
 #include "transport/eventerrors.h"
 #include "transport/headertext.h"
 #include "transport/qtclientsocket.h"

@@ -1,6 +1,5 @@
 #include "mailerrun.h"
 
-#include "app/addresslist.h"
 #include "app/mainwindow.h"
 #include "platform/application.h"
 
@@ -43,10 +42,3 @@ QString MailerRun::programFile(const QString& ext) const
     return dir.path(QStringLiteral("skyvane-mailer.") + ext);
 }
 
-QList<QByteArray> entriesOf(const TAddressList& list)
-{
-    QList<QByteArray> result;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        result.append(list.at(i));
-    return result;
-}

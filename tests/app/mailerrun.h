@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mailerwindows.h"
+#include "tests/lists/listentries.h"
 #include "tests/support/testsupport.h"
 
 #include <QByteArray>
@@ -8,11 +9,7 @@
 #include <QString>
 #include <memory>
 
-class TAddressList;
 class MainWindow;
-
-// The entries of an address list, for comparisons in tests.
-QList<QByteArray> entriesOf(const TAddressList& list);
 
 // One run of the program in a fresh program folder, with scripted prompts:
 // start() creates the four windows and shows the main window, stop() closes

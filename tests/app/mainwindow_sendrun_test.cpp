@@ -6,7 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
-#include "tests/app/sendrunsupport.h"
+#include "tests/mailing/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"

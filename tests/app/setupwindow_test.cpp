@@ -1,7 +1,7 @@
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
-#include "app/sessiontest.h"
 #include "app/setupwindow.h"
+#include "mailing/sessiontest.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"

@@ -1,4 +1,5 @@
 #include "listmanager/listmanagerwindow.h"
+#include "lists/listlines.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "tests/support/testsupport.h"
@@ -42,7 +43,7 @@ protected:
         prompts.files << dir.write(name, bytes);
         click("ToolbarButton971");
     }
-    void open(const QStringList& entries) { open(listmanager::fileOfLines(entries).toUtf8()); }
+    void open(const QStringList& entries) { open(lists::fileOfLines(entries).toUtf8()); }
     void add(const QString& text)
     {
         edit()->setText(text);

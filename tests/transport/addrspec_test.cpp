@@ -1,5 +1,5 @@
 // Which list entries the client puts in RCPT TO:<…>.
-#include "transport/addrspec.h"
+#include "platform/addrspec.h"
 #include "transport/headertext.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,104 @@
+// The message area (subject edit and body memo) and its message files.
+#include "mainwindow.h"
+
+#include "app/controls.h"
+#include "app/memorows.h"
+#include "mailing/messagefile.h"
+#include "platform/application.h"
+#include "platform/error.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/widgets/memotext.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The most the body memo takes, in characters; a larger message does not load.
+constexpr qsizetype kMemoCapacity = 1 << 20;
+
+// The largest message file read: a character takes at most three bytes of
+// UTF-8 (one of Latin-1), so a larger file cannot fit the subject edit and
+// the memo.
+qsizetype largestMessageFile(const QLineEdit* subjectEdit)
+{
+    return 3 * (qsizetype(subjectEdit->maxLength()) + kMemoCapacity) + 2;
+}
+
+} // namespace
+
+QStringList MainWindow::bodyLines() const
+{
+    return m_bodyRows->rows();
+}
+
+void MainWindow::loadMessageFile(const QString& fileName)
+{
+    // Emptied first and not restored: every failure leaves the area empty.
+    messageBody->clear();
+    subjectEdit->clear();
+    m_messageEncoding = textcodec::TextEncoding::Utf8;
+    try {
+        const QString capacity = QStringLiteral("Text exceeds memo capacity");
+        QByteArray bytes;
+        try {
+            bytes = fileio::readFile(fileName, largestMessageFile(subjectEdit));
+        } catch (const fileio::FileTooLargeError&) {
+            throw AppError(capacity);
+        }
+        if (bytes.isEmpty())
+            return;
+        const textcodec::DecodedText text = textcodec::decodeText(bytes);
+        bytes = QByteArray();
+        const MessageText message = parseMessageFile(text.text);
+        if (message.body.size() > kMemoCapacity || message.subject.size() > subjectEdit->maxLength())
+            throw AppError(capacity);
+        subjectEdit->setText(message.subject);
+        setMemoText(messageBody, message.body);
+        m_messageEncoding = text.encoding;
+    } catch (const std::exception& e) {
+        messageBody->clear();
+        subjectEdit->clear();
+        writeLog(QStringLiteral("LoadEMailMessage failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void MainWindow::saveMessageFile(const QString& fileName)
+{
+    const QString text = composeMessageFile(subjectEdit->text(), memoText(messageBody));
+    fileio::saveFile(fileName, textcodec::encodeText(text, m_messageEncoding));
+}
+
+void MainWindow::prepareMessageFileDialog()
+{
+    openDialog = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
+                                   QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
+                                   QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
+                                   QString(), true};
+}
+
+void MainWindow::onLoadMessageFile()
+{
+    prepareMessageFileDialog();
+    chooseFileInto(messageFileEdit);
+    // Chosen or cancelled, the edit's file is loaded.
+    loadMessageFile(messageFileEdit->text());
+}
+
+void MainWindow::onSaveMessageFile()
+{
+    const QString fileName = messageFileEdit->text();
+    if (!fileName.toLower().contains(QLatin1String(".ems"))) {
+        Application::prompts().message(
+            QStringLiteral("Can not save message. Invalid file name. Try again with the .ems extention"));
+        return;
+    }
+    saveMessageFile(fileName);
+}
+
+void MainWindow::onChooseMessageFile()
+{
+    prepareMessageFileDialog();
+    chooseFileInto(messageFileEdit);
+}

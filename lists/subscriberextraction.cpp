@@ -1,0 +1,78 @@
+#include "lists/subscriberextraction.h"
+
+#include "mailbox/mbxhandler.h"
+
+#include <string_view>
+
+void sortAddresses(TAddressList& addresses)
+{
+    // string_view compares its chars as unsigned values.
+    addresses.sort([](QByteArrayView a, QByteArrayView b) {
+        return std::string_view(a.data(), std::size_t(a.size())) < std::string_view(b.data(), std::size_t(b.size()));
+    });
+}
+
+void removeDuplicates(TAddressList& addresses)
+{
+    // The previous text starts empty, so leading empty entries go too.
+    QByteArrayView previous;
+    addresses.keepIf([&](QByteArrayView entry) {
+        if (entry == previous)
+            return false;
+        previous = entry;
+        return true;
+    });
+}
+
+qsizetype removeSuppressed(TAddressList& addresses, const Suppression& suppressed)
+{
+    if (suppressed.isEmpty())
+        return 0;
+    const qsizetype before = addresses.count();
+    const textcodec::TextEncoding encoding = addresses.encoding();
+    addresses.keepIf([&](QByteArrayView entry) { return !suppressed.contains(textcodec::decodeAs(entry, encoding)); });
+    return before - addresses.count();
+}
+
+QString leftOutLine(qsizetype count)
+{
+    return QStringLiteral("Left out ") + QString::number(count) + QStringLiteral(" unsubscribed addresses");
+}
+
+void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
+                   const Suppression& unsubscribed)
+{
+    window.display({QStringLiteral("Clear list")});
+    window.clearAddressList();
+    window.display({QStringLiteral("Reading EMail")});
+
+    int read = 0;
+    int found = 0;
+    while (!mbx.EndOfMailbox()) {
+        ++read;
+        const SubscriberLookup message = lookUpSubscriber(mbx.MessageText(), lines);
+        if (!message.subjectFound) {
+            window.display({QStringLiteral("Subject not found")});
+        } else if (const auto& address = message.address) {
+            window.addressList().append(QByteArrayView(address->data(), qsizetype(address->size())));
+            ++found;
+        }
+        mbx.NextMessage();
+        window.showProgress(read, found, mbx.MessageCount());
+    }
+
+    // Nothing is processed from here to the end, so the rest of the report
+    // reaches the display in one piece.
+    TAddressList& addresses = window.addressList();
+    sortAddresses(addresses);
+    removeDuplicates(addresses);
+    QStringList report{QStringLiteral("Sort list"), QStringLiteral("Remove duplicates")};
+    if (const qsizetype leftOut = removeSuppressed(addresses, unsubscribed))
+        report.append(leftOutLine(leftOut));
+    report.append(QStringLiteral("Display list"));
+    report.reserve(addresses.count() + 4);
+    for (qsizetype i = 0; i < addresses.count(); ++i)
+        report.append(addresses.text(i));
+    report.append(QStringLiteral("Total : ") + QString::number(addresses.count()));
+    window.display(report);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "lists/addresslist.h"
+#include "lists/suppression.h"
+#include "mailbox/subscriberparsing.h"
+
+#include <QStringList>
+
+class TCustomMbxHandler;
+
+// The extraction of subscriber addresses from a mailbox, over the window
+// that shows it (the parsing is in mailbox/subscriberparsing.h).
+
+// Ascending, comparing entries byte by byte as unsigned values: upper case
+// before lower case, a prefix before the longer entries that begin with it.
+void sortAddresses(TAddressList& addresses);
+
+// Of a sorted list, keeps the first of equal entries and drops empty ones.
+void removeDuplicates(TAddressList& addresses);
+
+// Drops the entries that suppressed holds and returns how many they were.
+qsizetype removeSuppressed(TAddressList& addresses, const Suppression& suppressed);
+// "Left out N unsubscribed addresses", for the display.
+QString leftOutLine(qsizetype count);
+
+// What the run needs of the window that holds it.
+class ExtractionWindow {
+public:
+    virtual ~ExtractionWindow() = default;
+    virtual void display(const QStringList& lines) = 0;
+    virtual void clearAddressList() = 0;
+    // The window's list as it stands now: a command that runs while the
+    // extraction waits may have replaced its content.
+    virtual TAddressList& addressList() = 0;
+    // Shows "read/found/count" and lets waiting window messages through.
+    virtual void showProgress(int read, int found, int count) = 0;
+};
+
+// The run of the Extract command (the main window's extractSubscribers)
+// over an open mailbox: every message's Subject line is looked at,
+// the addresses found replace the window's list, which is then sorted,
+// freed of duplicates and of the addresses that asked to leave (saying how
+// many when there were any), and displayed with its total. A reader error ends the
+// run where it happens, leaving the addresses found so far as they are.
+void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
+                   const Suppression& unsubscribed);

@@ -1,0 +1,182 @@
+#include "mailing/sendjournal.h"
+
+#include "mailing/linefile.h"
+#include "platform/application.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QHash>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Journals named after their list (one per list and message) have the
+// first heading; those of a message, the second.
+constexpr char kListHeading[] = "skyvane-journal 1";
+constexpr char kHeading[] = "skyvane-journal 2";
+constexpr char kSending[] = "sending";
+constexpr char kComplete[] = "complete";
+constexpr char kAssumedSent[] = "assumed-sent";
+constexpr char kAssumedUnsent[] = "assumed-unsent";
+
+QByteArray messageHash(const JournalKey& key)
+{
+    QStringList parts = {key.from, key.subject, QString::number(key.bodyRows.size())};
+    parts += key.bodyRows;
+    parts += QString::number(key.attachments.size());
+    parts += key.attachments;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& part : std::as_const(parts)) {
+        const QByteArray bytes = part.toUtf8();
+        // Each part with its length, so that no two lists of parts hash alike.
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return hash.result().toHex().left(16);
+}
+
+// What the lines so far say of one address; a later state replaces an
+// earlier one, but nothing replaces a delivery.
+enum class State { None, NotDelivered, Unknown, Assumed, Delivered };
+
+} // namespace
+
+QString SendJournal::pathFor(const JournalKey& key)
+{
+    return Application::dataFolder() + QStringLiteral("/message-") + QString::fromLatin1(messageHash(key)) +
+           QStringLiteral(".journal");
+}
+
+QStringList SendJournal::listNamedPaths(const JournalKey& key)
+{
+    // LIST-<hash of the list's path>-<hash of the message>.journal
+    const QDir folder(Application::dataFolder());
+    const QString pattern = QStringLiteral("*-") + QString(8, QLatin1Char('?')) + QLatin1Char('-') +
+                            QString::fromLatin1(messageHash(key)) + QStringLiteral(".journal");
+    QStringList paths;
+    // Links and FIFOs too, so that opening them refuses them aloud.
+    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addresses)
+{
+    // The journal holds addresses percent-encoded: each line is looked up
+    // as it stands, and only the list's addresses are kept.
+    QHash<QByteArray, qsizetype> indexOf;
+    indexOf.reserve(addresses.size());
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        indexOf.insert(QUrl::toPercentEncoding(addresses[i]), i);
+    QList<State> states(addresses.size(), State::None);
+    QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
+
+    EarlierRun earlier;
+    for (const QString& path : paths) {
+        earlier.refusal = linefile::read(path, {kHeading, kListHeading}, [&](QByteArrayView line) {
+            const qsizetype kindEnd = line.indexOf('\t');
+            const qsizetype stampEnd = kindEnd < 0 ? -1 : line.indexOf('\t', kindEnd + 1);
+            if (stampEnd < 0)
+                return;
+            const auto found = indexOf.constFind(line.sliced(stampEnd + 1).toByteArray());
+            if (found == indexOf.cend())
+                return;
+            State& state = states[*found];
+            const QByteArrayView kind = line.first(kindEnd);
+            if (kind == "sent" || kind == kAssumedSent) {
+                const QByteArrayView stamp = line.sliced(kindEnd + 1, stampEnd - kindEnd - 1);
+                if (stamp > lastDelivery)
+                    lastDelivery = stamp.toByteArray();
+                if (state != State::Delivered)
+                    state = kind == "sent" ? State::Delivered : State::Assumed;
+            } else if (state == State::Delivered) {
+                return;
+            } else if (kind == kSending || kind == "unknown") {
+                state = State::Unknown;
+            } else if (kind == "refused" || kind == "deferred" || kind == kAssumedUnsent) {
+                state = State::NotDelivered;
+            }
+        });
+        if (!earlier.refusal.isEmpty())
+            return EarlierRun{{}, {}, {}, {}, earlier.refusal};
+    }
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        switch (states[i]) {
+        case State::Delivered: earlier.delivered.insert(addresses[i]); break;
+        case State::Assumed: earlier.assumedDelivered.insert(addresses[i]); break;
+        case State::Unknown: earlier.unknown.append(addresses[i]); break;
+        case State::None:
+        case State::NotDelivered: break;
+        }
+    }
+    if (!lastDelivery.isEmpty())
+        earlier.lastDelivery = QDateTime::fromString(QString::fromLatin1(lastDelivery), Qt::ISODate);
+    return earlier;
+}
+
+bool SendJournal::open(const QString& path)
+{
+    m_path = path;
+    m_sinceSync.invalidate();
+    m_error = linefile::openToAppend(m_file, path, kHeading);
+    return m_error.isEmpty();
+}
+
+bool SendJournal::syncToDisk()
+{
+    m_sinceSync.start();
+#ifdef Q_OS_UNIX
+    return ::fdatasync(m_file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+void SendJournal::markSending(const QString& address)
+{
+    append(kSending, address);
+}
+
+void SendJournal::record(const QString& address, SendOutcome outcome)
+{
+    append(outcomeName(outcome).toLatin1(), address);
+}
+
+void SendJournal::settleUnknown(const QString& address, bool received)
+{
+    append(received ? kAssumedSent : kAssumedUnsent, address);
+}
+
+void SendJournal::complete()
+{
+    append(kComplete, QString());
+}
+
+void SendJournal::close()
+{
+    if (m_file.isOpen())
+        syncToDisk();
+    m_file.close();
+}
+
+// One line, handed to the system before the caller goes on, and to the
+// disk with it when the last sync is kSyncEveryMs old or more.
+void SendJournal::append(const QByteArray& kind, const QString& address)
+{
+    if (!m_file.isOpen())
+        return;
+    const QByteArray line = kind + '\t' + m_stamp.now() + '\t' + QUrl::toPercentEncoding(address) + '\n';
+    bool written = m_file.write(line) == line.size() && m_file.flush();
+    // Handed to the system, the line survives the program's end at any
+    // moment; on disk, also a power cut. Syncing every line would cost a
+    // fast run half its rate, so lines reach the disk at least every
+    // kSyncEveryMs, and a paced run, slower than that, syncs each one.
+    if (written && (!m_sinceSync.isValid() || m_sinceSync.elapsed() >= kSyncEveryMs || kind == kComplete))
+        written = syncToDisk();
+    if (!written && m_error.isEmpty())
+        m_error = QStringLiteral("Stream write error: ") + m_path;
+}

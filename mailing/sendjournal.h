@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "mailing/secondstamp.h"
+#include "mailing/sendoutcome.h"
+
+// What identifies a message for the journal: whoever got a message with
+// the same sender, subject, body and attachments got this one, whatever
+// list they were sent from.
+struct JournalKey {
+    QString from;
+    QString subject;
+    QStringList bodyRows;
+    QStringList attachments;
+};
+
+// What the journals of a message say of the addresses of a list.
+struct EarlierRun {
+    QSet<QString> delivered;        // the server took their message
+    QSet<QString> assumedDelivered; // outcome unknown, and the user chose to count it received
+    QStringList unknown;            // the program ended between "." and the reply; not asked yet
+    QDateTime lastDelivery;         // the latest of those deliveries; invalid when none
+    QString refusal;                // why a journal could not be used; nothing else counts then
+
+    bool found() const { return !delivered.isEmpty() || !assumedDelivered.isEmpty() || !unknown.isEmpty(); }
+};
+
+// The journal of a message: one line per event of every run that sent it,
+// appended and handed to the system as it happens, so that however the
+// program ends (also kill -9) the file tells who got the message; lines
+// reach the disk within kSyncEveryMs, so a power cut loses at most that
+// much. A recipient is marked before the end of its DATA goes to the
+// server; its outcome follows when the transaction ends. A run that reached
+// the end of its list says so after its QUIT.
+//
+// A journal is only ever read for the addresses of the list about to be
+// sent, line by line: its size costs time, never memory.
+class SendJournal {
+public:
+    // The journal's path in the program's data folder: a hash of the message.
+    static QString pathFor(const JournalKey& key);
+    // Journals of this message that earlier versions named after the list
+    // they sent; read with the message's own, never written.
+    static QStringList listNamedPaths(const JournalKey& key);
+    // What the journals at paths say of addresses (a missing journal says
+    // nothing); a delivery stands whatever follows it.
+    static EarlierRun read(const QStringList& paths, const QStringList& addresses);
+
+    // Opens the journal to append to it, created when missing. False, with
+    // errorText(), when it cannot be used.
+    bool open(const QString& path);
+    QString path() const { return m_path; }
+    // The recipient's message is about to end.
+    void markSending(const QString& address);
+    void record(const QString& address, SendOutcome outcome);
+    // The user's answer for an unknown outcome: counted as received (skip)
+    // or not, so that it is asked once.
+    void settleUnknown(const QString& address, bool received);
+    void complete();
+    void close();
+
+    // Lines reach the disk at least this often.
+    static constexpr qint64 kSyncEveryMs = 50;
+
+    // Why the journal cannot be used, or the last write failed; empty while
+    // all went well.
+    QString errorText() const { return m_error; }
+
+private:
+    void append(const QByteArray& kind, const QString& address);
+    bool syncToDisk();
+
+    QFile m_file;
+    QString m_path;
+    QString m_error;
+    QElapsedTimer m_sinceSync; // invalid until the first sync
+    SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};
+};

@@ -1,0 +1,434 @@
+#include "mailing/sendrun.h"
+
+#include "mailing/activitylog.h"
+#include "mailing/showntext.h"
+#include "platform/application.h"
+#include "platform/prompts.h"
+#include "transport/socketerrors.h"
+#include "transport/syncsmtpcli.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The body rows as the client takes them, in UTF-8: a row longer than the
+// client's line buffer goes in pieces that fill it, and the piece after a
+// full one continues the row (an empty one when nothing is left). The
+// client itself keeps every line on the wire within what SMTP allows.
+QList<QByteArray> linesToSend(const QStringList& rows)
+{
+    constexpr qsizetype bufferLine = TCustomSmtpClient::MaxLineLength;
+    QList<QByteArray> lines;
+    lines.reserve(rows.size());
+    for (const QString& row : rows) {
+        const QByteArray text = row.toUtf8();
+        qsizetype at = 0;
+        do {
+            lines.append(text.mid(at, bufferLine));
+            at += bufferLine;
+        } while (at <= text.size());
+    }
+    return lines;
+}
+
+// What the client may promise of the body, so that it picks the plainest
+// transfer encoding that keeps every row as it is.
+TSmtpBodyText bodyTextOf(const QStringList& rows)
+{
+    constexpr qsizetype maxWireLine = TCustomSmtpClient::MaxWireLineLength;
+    TSmtpBodyText kind = btAscii;
+    for (const QString& row : rows) {
+        const QByteArray text = row.toUtf8();
+        if (text.size() > maxWireLine)
+            return btAnyText;
+        if (text.size() != row.size())
+            kind = btShortLines;
+    }
+    return kind;
+}
+
+QString progressText(int sent, int failed, qsizetype listSize)
+{
+    return QString::number(sent) + QLatin1Char('/') + QString::number(failed) + QLatin1Char('/') +
+           QString::number(listSize);
+}
+
+// The caption of a run that ended because no session could be opened.
+QString failedText(int sent, int failed, qsizetype listSize)
+{
+    return QStringLiteral("Failed: ") + progressText(sent, failed, listSize);
+}
+
+const QString kCanceled = QStringLiteral("Canceled");
+
+// The outcome as the journal and the report name it. A recipient that the
+// transaction left open never had its message ended.
+RecipientResult recipientResult(const TSmtpRcptResult& recipient)
+{
+    SendOutcome outcome = SendOutcome::Deferred;
+    switch (recipient.Outcome) {
+    case roSent: outcome = SendOutcome::Sent; break;
+    case roRefused: outcome = SendOutcome::Refused; break;
+    case roUnknown: outcome = SendOutcome::Unknown; break;
+    case roDeferred:
+    case roPending:
+    case roAccepted: break;
+    }
+    return {outcome, recipient.Code, recipient.Text, recipient.Status};
+}
+
+} // namespace
+
+SendRun::SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log)
+    : m_window(window), m_client(client), m_log(log)
+{
+    m_client.OnCommand = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
+    // From the end of data on the server may have the message, so the
+    // journal says so before the line goes out.
+    m_client.OnEndOfData = [this](TCustomSmtpClient*) {
+        if (!m_current.isNull())
+            m_journal.markSending(m_current);
+    };
+    m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { addUnsubscribeHeader(header); };
+    m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
+    m_client.OnGetData = [this](TCustomSmtpClient*, int lineNum, char* msgLine, int maxLen, bool& more) {
+        getData(lineNum, msgLine, maxLen, more);
+    };
+}
+
+SendRun::~SendRun()
+{
+    // The client may outlive the run.
+    m_client.OnCommand = nullptr;
+    m_client.OnEndOfData = nullptr;
+    m_client.OnResponse = nullptr;
+    m_client.OnGetData = nullptr;
+    m_client.OnProcessHeader = nullptr;
+}
+
+// The connection question and the host checks, asked before every start and
+// every cancel.
+bool SendRun::checksPass()
+{
+    Prompts& prompts = Application::prompts();
+    if (!prompts.question(QStringLiteral("Are you connected to the Internet now?"))) {
+        prompts.information(QStringLiteral("Please connect now then click the Send Email button again."));
+        return false;
+    }
+    const QString host = m_window.host();
+    if (host == QLatin1String(kPlaceholderHost) || host.isEmpty()) {
+        prompts.message(QStringLiteral("You forgot to set up the mail server"));
+        m_window.showSetup();
+        return false;
+    }
+    return true;
+}
+
+void SendRun::sendEmails()
+{
+    if (!checksPass())
+        return;
+    if (m_running) {
+        // Also after a first cancel: the run notices before its next
+        // recipient, or at once when it waits for the pace.
+        m_cancelRequested = true;
+        m_wait.cancel();
+        return;
+    }
+    m_cancelRequested = false;
+    m_cancelShown = false;
+    m_closing = false;
+    m_running = true;
+    // However the run ends, also by an error of the log file, it leaves
+    // the window idle.
+    const auto backToIdle = qScopeGuard([this] {
+        m_window.enableAbort(false);
+        m_running = false;
+    });
+
+    m_window.display(QStringLiteral("Sending EMails"));
+    m_window.enableAbort(true);
+    if (m_window.addressCount() == 0) {
+        Application::prompts().warning(QStringLiteral("List is empty"));
+        return;
+    }
+    if (!startBookkeeping())
+        return;
+    const qsizetype listSize = m_window.addressCount();
+    m_window.beginProgress(failedText(int(listSize), int(listSize), listSize));
+    const auto progressShown = qScopeGuard([this] { m_window.endProgress(); });
+    sendToList();
+}
+
+void SendRun::sendToList()
+{
+    Counts counts;
+    bool sessionLost = !openSession();
+    bool listDone = false;
+    if (!sessionLost && startDayCount()) {
+        // The list may be replaced while the client waits: its length is
+        // read anew before every recipient. Once the window is closing
+        // nobody more is sent to.
+        qsizetype index = 0;
+        for (; !ending() && index < m_window.addressCount(); ++index) {
+            if (cancelNoticed())
+                break;
+            const QString address = m_window.address(index);
+            if (skipsUnsubscribed(address) || skippedFromEarlierRun(address))
+                continue;
+            if (dailyLimitReached([this, index] { return unsentFrom(index); }))
+                break;
+            if (!waitForNextTransaction()) {
+                sessionLost = !stopping();
+                cancelNoticed();
+                break;
+            }
+            if (!sendOne(address, counts, false)) {
+                sessionLost = true;
+                break;
+            }
+        }
+        listDone = index >= m_window.addressCount() && !stopping() && !m_dailyStop && !sessionLost;
+        if (listDone && !retryDeferred(counts)) {
+            listDone = false;
+            sessionLost = !stopping();
+        }
+    }
+    // The journal says the list is done once the session has ended.
+    quitAtEnd();
+    finishBookkeeping(listDone && !stopping());
+    endRun(counts.sent, counts.failed);
+    if (sessionLost && !Application::terminating())
+        m_window.showProgress(failedText(counts.sent, counts.failed, m_window.addressCount()));
+}
+
+// A cancel asked for is noticed between transactions, and said once.
+bool SendRun::cancelNoticed()
+{
+    if (!m_cancelRequested)
+        return false;
+    if (!m_cancelShown) {
+        m_log.write(kCanceled);
+        m_log.open();
+        m_window.display(kCanceled);
+        m_cancelShown = true;
+    }
+    return true;
+}
+
+// One transaction, counted and shown; false when the session it needs
+// afterwards cannot be opened.
+bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
+{
+    const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
+    m_window.display(sendingTo);
+    m_log.write(sendingTo);
+    m_pace.started();
+    const TSmtpRcptResult outcome = sendTo(address);
+    const RecipientResult result = recipientResult(outcome);
+    keepResult(address, result);
+    if (result.outcome == SendOutcome::Sent) {
+        ++counts.sent;
+        if (retry)
+            --counts.failed; // counted when it was put off
+    } else if (!retry) {
+        ++counts.failed;
+    }
+    if (result.outcome != SendOutcome::Sent && !recoverAfterFailure(address, outcome))
+        return false;
+    m_log.open();
+    if (!Application::terminating())
+        m_window.showProgress(progressText(counts.sent, counts.failed, m_window.addressCount()));
+    return true;
+}
+
+// Every session of a run is opened here.
+bool SendRun::openSession()
+{
+    // What an earlier run left (its QUIT may still wait for the reply) must
+    // not make the client refuse the new session.
+    if (m_client.State() != csReady || m_client.Connected())
+        m_client.Abort();
+    m_client.SignOn = m_window.signOn();
+    if (!m_window.applyServerSettings(m_client))
+        return false;
+    if (m_client.OpenSessionSync())
+        return true;
+    reportOpeningFailure();
+    return false;
+}
+
+// Why the session could not be opened, as the client has it: the server's
+// reply, the socket's or the TLS layer's reason, or "426 Timeout". A
+// connection the server closed leaves only the socket's error number.
+void SendRun::reportOpeningFailure()
+{
+    // Once the window has closed nothing failed: the run just stops.
+    if (Application::terminating())
+        return;
+    QString reason = m_client.ErrorMessage();
+    if (reason.isEmpty())
+        reason = socketerror::replyText(m_client.RequestResult());
+    m_window.display(shown(reason));
+    m_log.write(shown(reason));
+}
+
+// One transaction, with the client's properties read from the window now;
+// the client decides what became of the recipient.
+TSmtpRcptResult SendRun::sendTo(const QString& address)
+{
+    m_current = address;
+    const auto ended = qScopeGuard([this] { m_current = QString(); });
+    try {
+        m_client.RcptName = QStringList{address};
+        m_client.HdrFrom = m_window.fromAddress();
+        m_client.HdrTo = address;
+        m_client.HdrSubject = m_window.subject();
+        m_client.FromName = m_window.fromAddress();
+        m_client.SetEmailFiles({});
+        prepareBody();
+        // As SendMailSync, but a request the client refuses tells why.
+        m_client.SendMail();
+        m_client.WaitForCompletion();
+        return m_client.Recipients().value(0);
+    } catch (const std::exception& e) {
+        // The client would not send it.
+        return {address, roRefused, 0, QString(), QString::fromUtf8(e.what()), false};
+    }
+}
+
+// After a failed recipient the session is dropped and opened afresh; false
+// when that fails, which ends the run. The client's own refusal is said
+// with the address; a reply of the server, or why the connection ended,
+// follows on a line of its own.
+bool SendRun::recoverAfterFailure(const QString& address, const TSmtpRcptResult& result)
+{
+    const QString cantSend = QStringLiteral("Can't send to ") + shown(address);
+    if (!result.Replied && result.Code != 0) {
+        say(cantSend + QStringLiteral(": ") + shown(result.Text));
+    } else {
+        say(cantSend);
+        say(shown(result.Code > 0 ? QString::number(result.Code) + QLatin1Char(' ') + result.Text : result.Text));
+    }
+    if (dropSession())
+        m_window.enableAbort(false);
+    // Once the window is closing no new session is started.
+    return !ending() && openSession();
+}
+
+// The window is closing, or the program has ended under the run.
+bool SendRun::ending() const
+{
+    return m_closing || Application::terminating();
+}
+
+bool SendRun::skipsUnsubscribed(const QString& address)
+{
+    if (!m_unsubscribed.contains(address))
+        return false;
+    say(QStringLiteral("Skipping ") + shown(address) + QStringLiteral(": unsubscribed"));
+    reportRow(address, {SendOutcome::Skipped, 0, QStringLiteral("unsubscribed")});
+    return true;
+}
+
+// The header lines of one recipient: the client has its From and To.
+void SendRun::addUnsubscribeHeader(QStringList& header)
+{
+    header += listunsubscribe::headerLines(m_window.unsubscribeOptions(), m_client.HdrFrom, m_client.HdrTo);
+}
+
+// Hands QUIT to the server, then drops the connection. While a transaction
+// runs the client refuses QUIT: that error is logged, and false returned.
+bool SendRun::dropSession()
+{
+    bool quitHandedOver = false;
+    try {
+        m_client.Quit();
+        quitHandedOver = true;
+    } catch (const std::exception& e) {
+        writeCaught(e);
+    }
+    try {
+        m_client.Abort();
+    } catch (...) {
+        // The connection is gone either way.
+    }
+    return quitHandedOver;
+}
+
+// The reply to QUIT is echoed before the counts, so that they end the
+// report; the server closes the connection after it.
+void SendRun::quitAtEnd()
+{
+    try {
+        m_client.Quit();
+        m_client.WaitForCompletion();
+    } catch (const std::exception& e) {
+        writeCaught(e);
+    }
+}
+
+void SendRun::endRun(int sent, int failed)
+{
+    const QString sentLine = QString::number(sent) + QStringLiteral(" emails sent succesfully");
+    const QString failedLine = QString::number(failed) + QStringLiteral(" failed");
+    m_window.display(sentLine);
+    m_window.display(failedLine);
+    m_log.write(sentLine);
+    m_log.write(failedLine);
+    m_log.close();
+}
+
+void SendRun::abortTransaction()
+{
+    if (!Application::prompts().question(QStringLiteral("Abort mailing now?")))
+        return;
+    // The transaction then fails, and the run goes on with a new session.
+    dropSession();
+}
+
+void SendRun::say(const QString& line)
+{
+    m_log.write(line);
+    m_window.display(line);
+}
+
+void SendRun::writeCaught(const std::exception& error)
+{
+    m_log.write(QString::fromUtf8(error.what()));
+}
+
+// The rows are read for each recipient, so each gets the body of that
+// moment, and the header declares what they are; the lines are made anew
+// only when the rows have changed.
+void SendRun::prepareBody()
+{
+    const QStringList rows = m_window.bodyRows();
+    if (rows != m_sentRows) {
+        m_bodyLines = linesToSend(rows);
+        m_bodyText = bodyTextOf(rows);
+        m_sentRows = rows;
+    }
+    m_client.BodyText = m_bodyText;
+    m_client.CharSet = m_client.BodyText == btAscii ? QStringLiteral("us-ascii") : QStringLiteral("utf-8");
+}
+
+void SendRun::getData(int lineNum, char* msgLine, int maxLen, bool& more)
+{
+    if (lineNum < 1 || lineNum > m_bodyLines.size()) {
+        more = false;
+        return;
+    }
+    const QByteArray& line = m_bodyLines[lineNum - 1];
+    const size_t size = size_t(std::min<qsizetype>(line.size(), maxLen));
+    std::memcpy(msgLine, line.constData(), size);
+    msgLine[size] = '\0';
+}
+
+// Commands and replies look alike in the display area.
+void SendRun::echo(const QString& line)
+{
+    m_window.displayRolling(QStringLiteral("    ") + line);
+}

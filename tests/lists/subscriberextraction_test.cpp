@@ -1,0 +1,138 @@
+#include "lists/subscriberextraction.h"
+#include "mailbox/mbxhandler.h"
+#include "tests/lists/listentries.h"
+#include "tests/support/mbxwriter.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testsupport::TempFolder;
+
+namespace {
+
+TAddressList listOf(const QList<QByteArray>& entries)
+{
+    TAddressList list;
+    for (const QByteArray& e : entries)
+        list.append(e);
+    return list;
+}
+
+// A window that records what the run shows, and lets a test act while the
+// run lets window messages through.
+struct RecordingWindow : ExtractionWindow {
+    QStringList shown;
+    QStringList progress;
+    TAddressList list = listOf({"old entry"});
+    std::function<void(int read)> whileWaiting;
+
+    void display(const QStringList& lines) override { shown += lines; }
+    void clearAddressList() override { list.clear(); }
+    TAddressList& addressList() override { return list; }
+    void showProgress(int read, int found, int count) override
+    {
+        progress.append(QStringLiteral("%1/%2/%3").arg(read).arg(found).arg(count));
+        if (whileWaiting)
+            whileWaiting(read);
+    }
+};
+
+// Runs the extraction over a mailbox with these bytes, as the command does.
+struct ExtractionRun {
+    TempFolder dir;
+    TMbxHandler mbx;
+    MessageLineList lines;
+    RecordingWindow window;
+    std::string error = "(no error)";
+
+    void operator()(const std::string& bytes)
+    {
+        mbx.SetFileName(QFile::encodeName(dir.write("in.mbx", QByteArray::fromStdString(bytes))).toStdString());
+        try {
+            mbx.SetActive(true);
+            runExtraction(mbx, lines, window, Suppression());
+        } catch (const MbxException& e) {
+            error = e.what();
+        }
+        mbx.SetActive(false);
+    }
+};
+
+std::string subscribe(const std::string& address)
+{
+    return mbxwriter::message("Subject: SUBSCRIBE " + address);
+}
+
+} // namespace
+
+TEST(SubscriberExtraction, SortsByUnsignedBytesAndDropsDuplicatesAndEmpties)
+{
+    using L = QList<QByteArray>;
+    const struct {
+        L in;
+        L out;
+    } cases[] = {
+        {L{}, L{}},
+        {L{"", ""}, L{}},
+        {L{"b", "a", "B", "ab", "a", "", "b"}, L{"B", "a", "ab", "b"}},
+        {L{"\xe9t\xe9", "z", "Z", "\x01"}, L{"\x01", "Z", "z", "\xe9t\xe9"}},
+    };
+    for (const auto& c : cases) {
+        TAddressList list = listOf(c.in);
+        sortAddresses(list);
+        removeDuplicates(list);
+        EXPECT_EQ(entriesOf(list), c.out);
+    }
+}
+
+TEST(SubscriberExtraction, ReplacesTheListAndReportsEveryStep)
+{
+    using namespace mbxwriter;
+    ExtractionRun run;
+    run(mailbox({subscribe("b@x"), "From: nobody\r\n\r\nSubject: SUBSCRIBE c@x\r\n", subscribe("a@x"),
+                 subscribe("b@x"), message("Subject: hello"), subscribe("A@x"), subscribe("trailing@x ")}));
+    EXPECT_EQ(run.error, "(no error)");
+    EXPECT_EQ(run.window.shown,
+              QStringList({"Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
+                           "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
+    // The empty address of the trailing blank counts while the run goes on.
+    EXPECT_EQ(run.window.progress, QStringList({"1/1/7", "2/1/7", "3/2/7", "4/3/7", "5/3/7", "6/4/7", "7/5/7"}));
+}
+
+TEST(SubscriberExtraction, AnEmptyMailboxGivesAnEmptyList)
+{
+    ExtractionRun run;
+    run(mbxwriter::fileHeader(0));
+    EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates",
+                                             "Display list", "Total : 0"}));
+    EXPECT_TRUE(run.window.list.isEmpty());
+    EXPECT_TRUE(run.window.progress.isEmpty());
+}
+
+TEST(SubscriberExtraction, ADamagedRecordStopsTheRunWithTheAddressesSoFar)
+{
+    using namespace mbxwriter;
+    ExtractionRun run;
+    run(fileHeader(4) + record(0, subscribe("b@x")) + record(1, subscribe("a@x")) + record(2, subscribe("b@x"))
+        + recordHeader(3, 30, 0x7F007F01) + std::string(14, 'x'));
+    EXPECT_EQ(run.error, "Invalid signature in message header");
+    EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail"}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"b@x", "a@x", "b@x"}));
+    EXPECT_FALSE(run.mbx.Active());
+}
+
+TEST(SubscriberExtraction, GoesOnWithAListReplacedWhileItWaits)
+{
+    using namespace mbxwriter;
+    ExtractionRun run;
+    // A load of an address file while the run waits replaces the list.
+    run.window.whileWaiting = [&](int read) {
+        if (read == 1)
+            run.window.list = listOf({"loaded@x", "c@x"});
+    };
+    run(mailbox({subscribe("c@x"), subscribe("a@x")}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"a@x", "c@x", "loaded@x"}));
+}
