@@ -28,6 +28,9 @@ int main(int argc, char* argv[])
     windows.main->show();
     // Files named on the command line open as if chosen from the recent files.
     for (const QString& fileName : QApplication::arguments().mid(1))
-        runGuarded([&] { windows.main->openFile(QFileInfo(fileName).absoluteFilePath()); });
-    return QApplication::exec();
+        if (!Application::terminating())
+            runGuarded([&] { windows.main->openFile(QFileInfo(fileName).absoluteFilePath()); });
+    // A close before the event loop began (a signal while a box of the
+    // start was open) has ended every loop already: the program ends here.
+    return Application::terminating() ? 0 : QApplication::exec();
 }

@@ -2,13 +2,15 @@
 // after the transaction in flight and the window closes as its close box
 // closes it; a second signal ends the program at once. The window runs in
 // mailer_child, a process of its own; the server is in the test and holds
-// its reply to the end of the data while the signals arrive.
+// its reply to the end of the data while the signals arrive. The real
+// executable, with a box open at its start.
 #include "tests/app/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -95,6 +97,34 @@ TEST(EndRequest, ASecondSignalEndsTheProgramAtOnce)
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(loggedTexts(dir).contains(QStringLiteral("Stop")));
     EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("skyvane-mailer.ini"))));
+}
+
+// A file named on the command line that cannot be read opens an error box
+// before the event loop begins; a request to end dismisses it, and the
+// program ends as at a close.
+TEST(EndRequest, TheProgramEndsWithABoxOfItsStartOpen)
+{
+    testsupport::TempFolder dir;
+    const QString program = dir.path(QStringLiteral("skyvane-mailer")); // its files go beside it
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SKYVANE_MAILER), program));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(program, {dir.path(QStringLiteral("missing.ema"))});
+    ASSERT_TRUE(child.waitForStarted(10'000)) << child.errorString().toStdString();
+    // The working message is read at the first show, after the watch began.
+    ASSERT_TRUE(turnUntil([&] { return loggedTexts(dir).join('\n').contains(QStringLiteral("LoadEMailMessage")); },
+                          30'000));
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    ASSERT_TRUE(turnUntil([&] { return finished(child); }, 30'000));
+
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    const QStringList logged = loggedTexts(dir);
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_EQ(logged.last(), QStringLiteral("Stop"));
+    EXPECT_TRUE(QFile::exists(dir.path(QStringLiteral("skyvane-mailer.ini"))));
 }
 
 } // namespace
