@@ -34,14 +34,16 @@ QList<QByteArray> linesToSend(const QStringList& rows)
 }
 
 // What the client may promise of the body, so that it picks the plainest
-// transfer encoding that keeps every row as it is.
+// transfer encoding that keeps every row as it is. A row goes on the wire
+// with its leading dot doubled (RFC 5321 4.5.2): one that does not fit
+// then goes in quoted-printable, as a longer one does.
 TSmtpBodyText bodyTextOf(const QStringList& rows)
 {
     constexpr qsizetype maxWireLine = TCustomSmtpClient::MaxWireLineLength;
     TSmtpBodyText kind = btAscii;
     for (const QString& row : rows) {
         const QByteArray text = row.toUtf8();
-        if (text.size() > maxWireLine)
+        if (text.size() + (text.startsWith('.') ? 1 : 0) > maxWireLine)
             return btAnyText;
         if (text.size() != row.size())
             kind = btShortLines;

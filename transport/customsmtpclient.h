@@ -123,8 +123,9 @@ public:
     virtual void Auth();     // AUTH PLAIN, or LOGIN when the server offers only that
 
     // The body line limit handed to OnGetData, and the header line buffer's
-    // size. A body line longer than the 998 characters SMTP allows on the
-    // wire goes out as several. In quoted-printable a handler that fills
+    // size. In a 7bit or 8bit body a line longer than the 998 characters
+    // SMTP allows on the wire fails the request before the end of the data;
+    // in quoted-printable it goes out as several. There a handler that fills
     // all MaxLen bytes continues that line in its next call, so a line of
     // any length arrives whole (soft line breaks, RFC 2045 6.7).
     static constexpr int MaxLineLength = 1023;

@@ -684,6 +684,13 @@ TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
         {"300-character subjects", "Jane", longWords, {greekWords}},
         {"300-character Greek subject", "Jane", greekWords, {"ok"}},
         {"lines starting with a dot", "Jane", "dots", {".", ".é starts with a dot", "..two", "trailing space "}},
+        {"a 998-character row starting with a dot", "Jane", "dot", {"." + QString(997, QLatin1Char('d')), "next"}},
+        {"a 998-byte 8-bit row starting with a dot", "Jane", "dot",
+         {QStringLiteral(".é") + QString(995, QLatin1Char('e')), "next"}},
+        {"a subject that starts with blanks", "Jane", "   three blanks  first ", {"ok"}},
+        {"a subject that starts with a tab", "Jane", "\t tabbed", {"ok"}},
+        {"a subject of blanks", "Jane", "  ", {"ok"}},
+        {"blanks before a long non-ASCII subject", "Jane", "  " + greekWords, {"ok"}},
         {"a 5000-character line", "Jane", "long", {QString(QStringLiteral("ab€ ")).repeated(1250), "ASCII next",
                                                    QString(5000, QLatin1Char('q'))}},
     };

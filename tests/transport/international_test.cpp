@@ -129,6 +129,12 @@ TEST(HeaderText, FieldsAreSevenBitAndFolded)
     EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QString()), QStringList{"Subject: "});
     EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QStringLiteral("Café")),
               QStringList{"Subject: =?UTF-8?B?Q2Fmw6k=?="});
+    // Blanks before the value read as the separator: leading ones go in an
+    // encoded-word with the first word, the rest of the text as it is.
+    EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QStringLiteral("  Hi  there ")),
+              QStringList{"Subject: =?UTF-8?B?ICBIaQ==?=  there "});
+    EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QStringLiteral("\t")),
+              QStringList{"Subject: =?UTF-8?B?CQ==?="});
     EXPECT_EQ(headertext::address(QStringLiteral("From"), QStringLiteral("Doe, Jane <jane@example.org>")),
               QStringList{"From: \"Doe, Jane\" <jane@example.org>"});
     EXPECT_EQ(headertext::address(QStringLiteral("From"), QStringLiteral("jane@example.org")),
