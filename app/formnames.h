@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
+#include <string_view>
 
 class QObject;
 class MainWindow;
@@ -46,3 +48,30 @@ struct FormNames {
     static QList<ControlName<ReplaceDialog>> replaceDialog();
     static QList<HandlerName> handlers();
 };
+
+// The control of a window whose row names member, as a T: the way for code
+// outside the window (tests, benchmarks) to reach a control, which the window
+// keeps private; null while the member holds none. A member without a row,
+// or of another class, ends the program with its name.
+inline QList<ControlName<MainWindow>> formNamesOf(const MainWindow&) { return FormNames::mainWindow(); }
+inline QList<ControlName<SetupWindow>> formNamesOf(const SetupWindow&) { return FormNames::setupWindow(); }
+inline QList<ControlName<ListManagerWindow>> formNamesOf(const ListManagerWindow&) { return FormNames::listManagerWindow(); }
+inline QList<ControlName<ComposerWindow>> formNamesOf(const ComposerWindow&) { return FormNames::composerWindow(); }
+inline QList<ControlName<ReplaceDialog>> formNamesOf(const ReplaceDialog&) { return FormNames::replaceDialog(); }
+
+template <class T, class Window>
+T* formControl(Window& window, std::string_view member)
+{
+    static const auto rows = formNamesOf(window);
+    for (const auto& row : rows) {
+        if (member != row.member)
+            continue;
+        QObject* control = row.control(window);
+        if (!control)
+            return nullptr; // a member that holds none now
+        if (T* typed = dynamic_cast<T*>(control))
+            return typed;
+        break;
+    }
+    qFatal("No control %.*s of that class in the form-name table", int(member.size()), member.data());
+}

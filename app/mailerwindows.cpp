@@ -1,15 +1,10 @@
-// The program's four windows: their creation and how the main window shows
-// the composer and the list manager.
+// The program's four windows and their creation.
 #include "mailerwindows.h"
 
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
-#include "platform/guard.h"
-#include "platform/widgets/buttons.h"
-
-#include <QToolButton>
 
 MailerWindows::MailerWindows()
     : main(std::make_unique<MainWindow>()),
@@ -19,24 +14,9 @@ MailerWindows::MailerWindows()
 {
     MainWindow& window = *main;
     window.setSetupWindow(setup.get());
-    window.composerWindow = composer.get();
-    window.listManagerWindow = listManager.get();
+    window.setOtherWindows(composer.get(), listManager.get());
     // The list manager reads the mailbox the main window's edit names.
-    listManager->unsubscribeRequests = [&window] { return window.takeUnsubscribeRequests(); };
-    QObject::connect(window.composerButton, &QToolButton::clicked, &window,
-                     guarded([&window] { window.onShowComposer(); }));
-    QObject::connect(window.listManagerButton, &QToolButton::clicked, &window,
-                     guarded([&window] { window.onShowListManager(); }));
+    listManager->setUnsubscribeRequests([&window] { return window.takeUnsubscribeRequests(); });
 }
 
 MailerWindows::~MailerWindows() = default;
-
-void MainWindow::onShowComposer()
-{
-    bringToFront(*composerWindow);
-}
-
-void MainWindow::onShowListManager()
-{
-    bringToFront(*listManagerWindow);
-}

@@ -41,6 +41,8 @@ class QToolButton;
 // Every control keeps its form name as its object name (app/formnames.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
+    friend struct FormNames; // the table of form names reads the controls
+
 public:
     // Builds the window and runs onCreate; the window stays hidden.
     MainWindow();
@@ -49,74 +51,21 @@ public:
     // The setup window, created right after this one. onShow fills its
     // edits, onClose saves them.
     void setSetupWindow(SetupWindow* setup) { setupWindow = setup; }
+    // The composer and the list manager, created after the setup window;
+    // the main window's buttons show them (mainwindow_otherwindows.cpp).
+    void setOtherWindows(ComposerWindow* composer, ListManagerWindow* listManager);
 
-    // Toolbar, row 1.
-    QToolButton* setupButton;         // "SetUp"
-    DoubleClickEdit* addressFileEdit; // path of the address file
-    QToolButton* loadAddressesButton; // Load (picture only)
-    QToolButton* saveAddressesButton; // Save (picture only)
-    QLineEdit* mailboxEdit;           // path of the MBX mailbox
-    QToolButton* extractButton;       // "Extract"
-    QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
-    QLabel* statusLabel;              // one-line status
-    // Toolbar, row 2.
-    QToolButton* listManagerButton; // "List Manager"
-    QToolButton* loadMessageButton; // "Load Message File"
-    QToolButton* saveMessageButton; // "Save Message File"
-    QToolButton* sendButton;        // "Send Emails"
-    QToolButton* abortButton;       // abort (picture only), disabled at start
-    QToolBar* filesToolbar;         // row 1
-    QToolBar* messagesToolbar;      // row 2
-    // Client area, top to bottom.
-    QWidget* clientArea;
-    DisplayArea* displayArea;
-    SplitterBar* splitter;
-    QWidget* middlePanel;
-    QToolButton* composerButton;      // "Message Composer"
-    DoubleClickEdit* messageFileEdit; // path of the message file
-    QToolButton* messageFileButton;   // "Message File", hidden
-    QLineEdit* fromEdit;
-    QLineEdit* signOnEdit;
-    QLineEdit* subjectEdit;
-    QPlainTextEdit* messageBody;
-    QStatusBar* dateStatusBar;
-    QLabel* dateLabel; // its one simple panel: a blank and the date
-    // Never visible; their handlers are those of their visible twins.
-    QWidget* hiddenPanel;
-    QPushButton* hiddenExtractButton;
-    QPushButton* hiddenSaveAddressesButton;
-    QPushButton* hiddenLoadAddressesButton;
-    DoubleClickEdit* hiddenAddressFileEdit;
-    QLineEdit* hiddenMailboxEdit;
-    QLabel* hiddenStatusLabel;
-    // Menu.
-    QMenu* fileMenu;
-    QMenu* recentFilesMenu;
-    QAction* recentFilesPlaceholder; // placeholder item of "Recent Files"
-    QAction* openMessageAction;      // "&Open Message..."
-    QAction* openAddressListAction;
-    QAction* printAction;
-    QAction* ipCheckAction;
-    QAction* exitAction;
-    QAction* helpAction;
-    QAction* aboutAction;
+    // The window's state as the tests and benchmarks reach it; the controls
+    // they reach through the form-name table (formControl in app/formnames.h).
+    SetupWindow* setup() const { return setupWindow; }
+    TAddressList& addresses() { return addressList; }
+    const TMbxHandler& mailboxReader() const { return mbxHandler; }
+    TSyncSmtpCli* sessionClient() const { return smtpClient; }
+    const FileDialogOptions& openDialogOptions() const { return openDialog; }
 
-    // The other windows.
-    SetupWindow* setupWindow = nullptr;
-
-    // The shared open dialog: each command prepares it before showing it.
-    FileDialogOptions openDialog;
-    // Shows openDialog; a chosen file's full path goes into the edit and is
+    // Shows the open dialog; a chosen file's full path goes into the edit and is
     // recorded with recordRecentFile. False when the dialog was cancelled.
     bool chooseFileInto(QLineEdit* edit);
-
-    QString settingsFileName;
-    QString workingMessageFileName;
-    QString logFileName;
-    bool settingsLoaded = false;
-
-    // The recipients.
-    TAddressList addressList;
 
     // Start, first show and close (mainwindow.cpp).
     void onCreate();
@@ -185,17 +134,12 @@ public:
     void onShowAbout();
     void onExit();         // closes the window once the user says Yes
 
-    // The composer and the list manager (mailerwindows.cpp), each shown
-    // without blocking by its button ("Message Composer", "List Manager").
-    ComposerWindow* composerWindow = nullptr;
-    ListManagerWindow* listManagerWindow = nullptr;
+    // The composer and the list manager, each shown without blocking by its
+    // button ("Message Composer", "List Manager").
     void onShowComposer();
     void onShowListManager();
 
-    // Subscriber extraction (mainwindow_extract.cpp): the mailbox reader,
-    // inactive but while the Extract command runs, and its work list.
-    TMbxHandler mbxHandler;
-    MessageLineList messageLines;
+    // Subscriber extraction (mainwindow_extract.cpp).
     void onExtractSubscribers();
     // The run over the open mailbox.
     void extractSubscribers();
@@ -215,7 +159,6 @@ public:
     // Send run (mainwindow_sendrun.cpp): "Send Emails" runs the whole list,
     // waiting for the server in the client's synchronous calls, so the
     // window's other commands (this one included) run nested inside it.
-    TSyncSmtpCli* smtpClient = nullptr;
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
 
@@ -228,6 +171,93 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class SendRunView;    // the send run's view of the window (mainwindow_sendrun.cpp)
+    class ExtractionView; // the extraction's (mainwindow_extract.cpp)
+
+    // Toolbar, row 1.
+    QToolButton* setupButton;         // "SetUp"
+    DoubleClickEdit* addressFileEdit; // path of the address file
+    QToolButton* loadAddressesButton; // Load (picture only)
+    QToolButton* saveAddressesButton; // Save (picture only)
+    QLineEdit* mailboxEdit;           // path of the MBX mailbox
+    QToolButton* extractButton;       // "Extract"
+    QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
+    QLabel* statusLabel;              // one-line status
+    // Toolbar, row 2.
+    QToolButton* listManagerButton; // "List Manager"
+    QToolButton* loadMessageButton; // "Load Message File"
+    QToolButton* saveMessageButton; // "Save Message File"
+    QToolButton* sendButton;        // "Send Emails"
+    QToolButton* abortButton;       // abort (picture only), disabled at start
+    QToolBar* filesToolbar;         // row 1
+    QToolBar* messagesToolbar;      // row 2
+    // Client area, top to bottom.
+    QWidget* clientArea;
+    DisplayArea* displayArea;
+    SplitterBar* splitter;
+    QWidget* middlePanel;
+    QToolButton* composerButton;      // "Message Composer"
+    DoubleClickEdit* messageFileEdit; // path of the message file
+    QToolButton* messageFileButton;   // "Message File", hidden
+    QLineEdit* fromEdit;
+    QLineEdit* signOnEdit;
+    QLineEdit* subjectEdit;
+    QPlainTextEdit* messageBody;
+    QStatusBar* dateStatusBar;
+    QLabel* dateLabel; // its one simple panel: a blank and the date
+    // Never visible; their handlers are those of their visible twins.
+    QWidget* hiddenPanel;
+    QPushButton* hiddenExtractButton;
+    QPushButton* hiddenSaveAddressesButton;
+    QPushButton* hiddenLoadAddressesButton;
+    DoubleClickEdit* hiddenAddressFileEdit;
+    QLineEdit* hiddenMailboxEdit;
+    QLabel* hiddenStatusLabel;
+    // Menu.
+    QMenu* fileMenu;
+    QMenu* recentFilesMenu;
+    QAction* recentFilesPlaceholder; // placeholder item of "Recent Files"
+    QAction* openMessageAction;      // "&Open Message..."
+    QAction* openAddressListAction;
+    QAction* printAction;
+    QAction* ipCheckAction;
+    QAction* exitAction;
+    QAction* helpAction;
+    QAction* aboutAction;
+
+    // The other windows.
+    SetupWindow* setupWindow = nullptr;
+
+    // The shared open dialog: each command prepares it before showing it.
+    FileDialogOptions openDialog;
+
+    QString settingsFileName;
+    QString workingMessageFileName;
+    QString logFileName;
+    bool settingsLoaded = false;
+
+    // The recipients.
+    TAddressList addressList;
+
+    // The composer and the list manager.
+    ComposerWindow* composerWindow = nullptr;
+    ListManagerWindow* listManagerWindow = nullptr;
+
+    // The mailbox reader, inactive but while the Extract command runs, and
+    // its work list.
+    TMbxHandler mbxHandler;
+    MessageLineList messageLines;
+
+    // The client of the send run.
+    TSyncSmtpCli* smtpClient = nullptr;
+
+    // The rows of the settings file that edits and spin boxes hold
+    // (mainwindow_settings.cpp).
+    struct TextSetting;
+    struct PaceSetting;
+    QList<TextSetting> dataSettings() const;
+    QList<PaceSetting> paceSettings() const;
+
     void createToolbars();
     void createClientArea();
     void createHiddenControls();

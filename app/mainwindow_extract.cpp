@@ -12,12 +12,10 @@
 #include <QToolButton>
 #include <charconv>
 
-namespace {
-
 // The run's view of the main window.
-class MainWindowExtraction : public ExtractionWindow {
+class MainWindow::ExtractionView : public ExtractionWindow {
 public:
-    explicit MainWindowExtraction(MainWindow& form) : m_form(form), m_progress(form.statusLabel) {}
+    explicit ExtractionView(MainWindow& form) : m_form(form), m_progress(form.statusLabel) {}
 
     void display(const QStringList& lines) override { m_form.displayArea->appendLines(lines); }
     void clearAddressList() override { m_form.clearAddressList(); }
@@ -55,8 +53,6 @@ private:
     int m_fittedCount = -1; // the mailbox size the label was made wide enough for
 };
 
-} // namespace
-
 bool MainWindow::chooseMailbox()
 {
     openDialog.fileName.clear();
@@ -93,7 +89,7 @@ void MainWindow::onExtractSubscribers()
 
 void MainWindow::extractSubscribers()
 {
-    MainWindowExtraction window(*this);
+    ExtractionView window(*this);
     runExtraction(mbxHandler, messageLines, window, Suppression::read());
 }
 

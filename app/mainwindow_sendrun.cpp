@@ -14,11 +14,9 @@
 #include <QToolButton>
 #include <optional>
 
-namespace {
-
-class MainWindowSendRun : public SendRunWindow {
+class MainWindow::SendRunView : public SendRunWindow {
 public:
-    explicit MainWindowSendRun(MainWindow& window) : m_window(window) {}
+    explicit SendRunView(MainWindow& window) : m_window(window) {}
 
     qsizetype addressCount() override { return m_window.addressList.count(); }
     QString address(qsizetype index) override { return m_window.addressList.text(index); }
@@ -29,7 +27,7 @@ public:
     QStringList bodyRows() override { return m_window.bodyLines(); }
     listunsubscribe::Options unsubscribeOptions() override { return m_window.setupWindow->unsubscribeOptions(); }
 
-    QString host() override { return m_window.setupWindow->hostEdit->text(); }
+    QString host() override { return m_window.setupWindow->host(); }
     bool applyServerSettings(TCustomSmtpClient& client) override { return m_window.setupWindow->applyTo(client); }
     void showSetup() override { m_window.setupWindow->showSetup(); }
 
@@ -55,12 +53,10 @@ private:
     std::optional<PacedLabel> m_progress;
 };
 
-} // namespace
-
 void MainWindow::createSmtpClient()
 {
     smtpClient = new TSyncSmtpCli(this);
-    m_sendRunWindow = std::make_unique<MainWindowSendRun>(*this);
+    m_sendRunWindow = std::make_unique<SendRunView>(*this);
     m_sendRun = std::make_unique<SendRun>(*m_sendRunWindow, *smtpClient, m_log);
     connect(sendButton, &QAbstractButton::clicked, this, guarded([this] { onSendEmails(); }));
     connect(abortButton, &QAbstractButton::clicked, this, guarded([this] { onAbortSending(); }));

@@ -23,7 +23,9 @@ constexpr char kData[] = "Data";
 constexpr char kDefaultMailServer[] = "mail.example.invalid";
 constexpr char kDefaultFrom[] = "you@example.invalid";
 
-struct TextSetting {
+} // namespace
+
+struct MainWindow::TextSetting {
     const char* key;
     QLineEdit* edit;
     const char* defaultValue;
@@ -32,35 +34,33 @@ struct TextSetting {
 // The first seven keys of section "Data", in the order they are read and
 // written; "Security" and "AuthUser" follow them, then the List-Unsubscribe
 // header's "ListUnsubscribe" (1 or 0) and "UnsubscribeUrl", then the pace keys.
-QList<TextSetting> dataSettings(const MainWindow& form)
+QList<MainWindow::TextSetting> MainWindow::dataSettings() const
 {
     return {
-        {"MailServer", form.setupWindow->hostEdit, kDefaultMailServer},
-        {"SmtpPort", form.setupWindow->portEdit, "smtp"},
-        {"From", form.fromEdit, kDefaultFrom},
-        {"SignOn", form.signOnEdit, "Your full name"},
-        {"MbxFile", form.mailboxEdit, ""},
-        {"LstFile", form.addressFileEdit, "c:\\uemp\\emails.ema"},
-        {"MtgFile", form.messageFileEdit, "c:\\uemp\\emailmsg.ems"},
+        {"MailServer", setupWindow->hostEdit, kDefaultMailServer},
+        {"SmtpPort", setupWindow->portEdit, "smtp"},
+        {"From", fromEdit, kDefaultFrom},
+        {"SignOn", signOnEdit, "Your full name"},
+        {"MbxFile", mailboxEdit, ""},
+        {"LstFile", addressFileEdit, "c:\\uemp\\emails.ema"},
+        {"MtgFile", messageFileEdit, "c:\\uemp\\emailmsg.ems"},
     };
 }
 
-struct PaceSetting {
+struct MainWindow::PaceSetting {
     const char* key;
     QSpinBox* spin; // its value at start-up is the default; out of range is clamped
 };
 
 // After "AuthUser", in this order.
-QList<PaceSetting> paceSettings(const MainWindow& form)
+QList<MainWindow::PaceSetting> MainWindow::paceSettings() const
 {
     return {
-        {"MessagesPerMinute", form.setupWindow->perMinuteSpin},
-        {"MessagesPerDay", form.setupWindow->perDaySpin},
-        {"Retries", form.setupWindow->retriesSpin},
+        {"MessagesPerMinute", setupWindow->perMinuteSpin},
+        {"MessagesPerDay", setupWindow->perDaySpin},
+        {"Retries", setupWindow->retriesSpin},
     };
 }
-
-} // namespace
 
 void MainWindow::readSettings()
 {
@@ -73,13 +73,13 @@ void MainWindow::readSettings()
     move(ini.readInteger(kWindow, "Left", x()), y());
     resize(std::min(ini.readInteger(kWindow, "Width", width()), screens.width()), height());
     resize(width(), std::min(ini.readInteger(kWindow, "Height", height()), screens.height()));
-    for (const TextSetting& s : dataSettings(*this))
+    for (const TextSetting& s : dataSettings())
         s.edit->setText(ini.readString(kData, s.key, s.defaultValue));
     setupWindow->setSecurity(ini.readString(kData, "Security", "None"));
     setupWindow->userEdit->setText(ini.readString(kData, "AuthUser", ""));
     setupWindow->listUnsubscribeBox->setChecked(ini.readInteger(kData, "ListUnsubscribe", 1) != 0);
     setupWindow->unsubscribeUrlEdit->setText(ini.readString(kData, "UnsubscribeUrl", ""));
-    for (const PaceSetting& s : paceSettings(*this))
+    for (const PaceSetting& s : paceSettings())
         s.spin->setValue(ini.readInteger(kData, s.key, s.spin->value()));
 }
 
@@ -90,12 +90,12 @@ void MainWindow::writeSettings()
     ini.writeInteger(kWindow, "Left", x());
     ini.writeInteger(kWindow, "Width", width());
     ini.writeInteger(kWindow, "Height", height());
-    for (const TextSetting& s : dataSettings(*this))
+    for (const TextSetting& s : dataSettings())
         ini.writeString(kData, s.key, s.edit->text());
     ini.writeString(kData, "Security", setupWindow->securityCombo->currentText());
     ini.writeString(kData, "AuthUser", setupWindow->userEdit->text());
     ini.writeInteger(kData, "ListUnsubscribe", setupWindow->listUnsubscribeBox->isChecked() ? 1 : 0);
     ini.writeString(kData, "UnsubscribeUrl", setupWindow->unsubscribeUrlEdit->text());
-    for (const PaceSetting& s : paceSettings(*this))
+    for (const PaceSetting& s : paceSettings())
         ini.writeInteger(kData, s.key, s.spin->value());
 }

@@ -223,6 +223,11 @@ bool SetupWindow::applyTo(TCustomSmtpClient& client)
     return true;
 }
 
+QString SetupWindow::host() const
+{
+    return hostEdit->text();
+}
+
 listunsubscribe::Options SetupWindow::unsubscribeOptions() const
 {
     return {listUnsubscribeBox->isChecked(), unsubscribeUrlEdit->text()};

@@ -24,12 +24,51 @@ class QSpinBox;
 // user name (in memory only when no keyring answers) and the edit is emptied.
 class SetupWindow : public QWidget {
     Q_OBJECT
+    friend struct FormNames; // the table of form names reads the controls
+    friend class MainWindow; // its settings file holds these controls' values (mainwindow_settings.cpp)
+
 public:
     explicit SetupWindow(QWidget* parent = nullptr);
 
     // Shows the window without blocking and brings it to the front.
     void showSetup();
 
+    // Refuses an Unsubscribe URL that is not https, saying why, and keeps
+    // the window open; else hides it.
+    void onSave();
+    void onCancel();
+
+    // Selects a security by its caption, in any letter case; any other text
+    // selects "None".
+    void setSecurity(const QString& name);
+    // A password typed into the password edit is kept for the current host and
+    // user name, and the edit is emptied. Without a user name the typed text
+    // stays where it is.
+    void keepPassword();
+    // The password for the current host and user name: typed, kept earlier,
+    // from the keyring, or asked for in a masked box. Empty without a user
+    // name or when the box is cancelled.
+    QString currentPassword();
+
+    // Puts the server settings into a client: host, port, security, user
+    // name and password. False, and the client is left alone, when a
+    // password is wanted and its box was cancelled.
+    bool applyTo(TCustomSmtpClient& client);
+
+    // The mail server's host as typed.
+    QString host() const;
+    // The List-Unsubscribe header as the controls set it.
+    listunsubscribe::Options unsubscribeOptions() const;
+    // The pace, the day's limit and the retries as set.
+    SendLimits limits() const;
+
+    // Tries a session with the current settings and shows how it went.
+    void onTestSession();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QGroupBox* serverGroup;
     QLabel* hostLabel;
     QLineEdit* hostEdit;
@@ -65,40 +104,6 @@ public:
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 
-    // Refuses an Unsubscribe URL that is not https, saying why, and keeps
-    // the window open; else hides it.
-    void onSave();
-    void onCancel();
-
-    // Selects a security by its caption, in any letter case; any other text
-    // selects "None".
-    void setSecurity(const QString& name);
-    // A password typed into passwordEdit is kept for the current host and
-    // user name, and the edit is emptied. Without a user name the typed text
-    // stays where it is.
-    void keepPassword();
-    // The password for the current host and user name: typed, kept earlier,
-    // from the keyring, or asked for in a masked box. Empty without a user
-    // name or when the box is cancelled.
-    QString currentPassword();
-
-    // Puts the server settings into a client: host, port, security, user
-    // name and password. False, and the client is left alone, when a
-    // password is wanted and its box was cancelled.
-    bool applyTo(TCustomSmtpClient& client);
-
-    // The List-Unsubscribe header as the controls set it.
-    listunsubscribe::Options unsubscribeOptions() const;
-    // The pace, the day's limit and the retries as set.
-    SendLimits limits() const;
-
-    // Tries a session with the current settings and shows how it went.
-    void onTestSession();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     QGroupBox* createPaceControls();
 
     Passwords m_passwords;

@@ -6,6 +6,7 @@
 // Usage: addressfile_bench [addresses, default 1000000]
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/benchinputs.h"
@@ -68,15 +69,15 @@ int main(int argc, char** argv)
     form.show();
     QApplication::processEvents();
 
-    form.addressFileEdit->setText(in);
+    formControl<DoubleClickEdit>(form, "addressFileEdit")->setText(in);
     const qint64 idle = statusField("VmRSS:");
-    const Figure load = measure(program, idle, [&] { form.loadAddressesButton->click(); });
+    const Figure load = measure(program, idle, [&] { formControl<QToolButton>(form, "loadAddressesButton")->click(); });
     // The time counts until the user sees the Load's end: its count line in the widget.
-    const bool loadShown = form.displayArea->document()->lastBlock().text()
+    const bool loadShown = formControl<DisplayArea>(form, "displayArea")->document()->lastBlock().text()
                            == QString::number(count) + QStringLiteral(" EMails loaded");
     const qint64 loaded = statusField("VmRSS:");
-    form.addressFileEdit->setText(out);
-    const Figure save = measure(program, loaded, [&] { form.saveAddressesButton->click(); });
+    formControl<DoubleClickEdit>(form, "addressFileEdit")->setText(out);
+    const Figure save = measure(program, loaded, [&] { formControl<QToolButton>(form, "saveAddressesButton")->click(); });
 
     QElapsedTimer timer;
     timer.start();
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     sort.waitForFinished(-1);
     const double sortSeconds = timer.nsecsElapsed() / 1e9;
 
-    const bool ok = program.dialogsAnswered() == 1 && form.addressList.count() == count && loadShown
+    const bool ok = program.dialogsAnswered() == 1 && form.addresses().count() == count && loadShown
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
     std::printf("address file: %d addresses, %.1f MB; %s platform, %s\n", count, mb(fileSize),
                 qPrintable(QApplication::platformName()), program.dialogs());

@@ -6,10 +6,11 @@
 // three runs of each, and the command's peak memory.
 //
 // Usage: extraction_bench [messages, default 200000]
+#include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
-#include "bench/mailboxgen.h"
 #include "bench/benchprogram.h"
+#include "bench/mailboxgen.h"
 #include "bench/procstatus.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
-    form.mailboxEdit->setText(file);
+    formControl<QLineEdit>(form, "mailboxEdit")->setText(file);
 
     // Each run's peak above the program as the run found it: the display
     // area keeps the lines of the runs before.
@@ -97,13 +98,13 @@ int main(int argc, char** argv)
         const qsizetype answered = program.dialogsAnswered();
         const double onScreen = program.secondsOnScreen();
         const double total = seconds([&] {
-            form.extractButton->click();
+            formControl<QToolButton>(form, "extractButton")->click();
             QApplication::processEvents(); // the display area and the label are painted
         });
         extract.add(total - (program.secondsOnScreen() - onScreen));
         peak = std::max(peak, statusField("VmHWM:") - program.peakBase(before, answered));
     }
-    const qint64 list = form.addressList.count();
+    const qint64 list = form.addresses().count();
 
     std::printf("mailbox: %d messages, %.1f MB; %s platform, %s\n", messages, mb(QFile(file).size()),
                 qPrintable(QApplication::platformName()), program.dialogs());

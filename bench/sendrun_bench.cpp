@@ -12,6 +12,7 @@
 // With a port, the run goes to the server listening there on 127.0.0.1
 // instead (bench/relay.sh gives a private Postfix relay), without the
 // comparison.
+#include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
@@ -72,12 +73,12 @@ void print(const char* what, const Figure& f)
 
 int sendThroughWindow(MainWindow& form, ScriptedPrompts& prompts, const QStringList& list)
 {
-    form.addressList.clear();
+    form.addresses().clear();
     for (const QString& a : list)
-        form.addressList.append(a.toLatin1());
+        form.addresses().append(a.toLatin1());
     prompts.answers = {true}; // "Are you connected to the Internet now?"
-    form.sendButton->click();
-    const QString label = form.statusLabel->text(); // sent/failed/list size
+    formControl<QToolButton>(form, "sendButton")->click();
+    const QString label = formControl<QLabel>(form, "statusLabel")->text(); // sent/failed/list size
     return label.section(QLatin1Char('/'), 0, 0).toInt();
 }
 
@@ -123,12 +124,12 @@ int main(int argc, char** argv)
     MainWindow& form = *windows.main;
     form.show();
     QApplication::processEvents();
-    form.setupWindow->hostEdit->setText(kHost);
-    form.setupWindow->portEdit->setText(QString::number(port));
-    form.fromEdit->setText(kFrom);
-    form.signOnEdit->setText(QStringLiteral("bench"));
-    form.subjectEdit->setText(kBenchmarkSubject);
-    form.messageBody->setPlainText(benchmarkBodyLines().join(QLatin1Char('\n')));
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(kHost);
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(QString::number(port));
+    formControl<QLineEdit>(form, "fromEdit")->setText(kFrom);
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("bench"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(kBenchmarkSubject);
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(benchmarkBodyLines().join(QLatin1Char('\n')));
     if (form.bodyLines() != benchmarkBodyLines()) {
         std::printf("FAILED: the memo wraps the benchmark's lines\n");
         return 1;

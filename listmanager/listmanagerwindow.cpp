@@ -311,9 +311,9 @@ void ListManagerWindow::onViewLog()
 
 void ListManagerWindow::onRemoveUnsubscribed()
 {
-    if (!unsubscribeRequests)
+    if (!m_unsubscribeRequests)
         return;
-    const std::optional<QStringList> requests = unsubscribeRequests();
+    const std::optional<QStringList> requests = m_unsubscribeRequests();
     if (!requests)
         return;
     const Suppression leaving(*requests);

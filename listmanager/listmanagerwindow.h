@@ -39,7 +39,7 @@ public:
     void onTestList();
     void onRemoveDuplicates();
     void onViewLog(); // shows or hides the log
-    // "Remove Unsubscribed": the addresses of unsubscribeRequests leave the list.
+    // "Remove Unsubscribed": the addresses of the unsubscribe requests leave the list.
     void onRemoveUnsubscribed();
     // "Suppressed": the suppression file becomes the list; Save List writes it back.
     void onShowSuppressed();
@@ -47,7 +47,10 @@ public:
     // The UNSUBSCRIBE requests of the mailbox, already kept in the
     // suppression file; nothing when no mailbox was chosen. Set by the
     // program, which reads the mailbox.
-    std::function<std::optional<QStringList>()> unsubscribeRequests;
+    void setUnsubscribeRequests(std::function<std::optional<QStringList>()> requests)
+    {
+        m_unsubscribeRequests = std::move(requests);
+    }
 
     // The entries of the list, in the order shown.
     QStringList entries() const;
@@ -70,6 +73,7 @@ private:
     // on Yes. False when the user cancels, the save included.
     bool mayDiscardChanges();
 
+    std::function<std::optional<QStringList>()> m_unsubscribeRequests;
     QStackedWidget* m_lists;
     QListWidget* m_addressesList;
     QListWidget* m_logList; // in m_addressesList's place while the log is shown

@@ -1,4 +1,5 @@
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/testsupport.h"
@@ -63,11 +64,11 @@ TEST(ActivityLog, ALogThatCannotBeCreatedIsReportedInTheDisplayAreaAndTheProgram
     QDir(run.dir.path()).mkdir("skyvane-mailer.log");
     const QString failure = "Can't create log file " + run.programFile("log");
     run.create();
-    EXPECT_EQ(run.form().displayArea->lines(), (QStringList{"Display Status", failure, failure}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{"Display Status", failure, failure}));
     run.start();
-    EXPECT_EQ(run.form().displayArea->lines(), QStringList{failure}); // the working message failed to log
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), QStringList{failure}); // the working message failed to log
     run.form().writeLog("lost");
-    EXPECT_EQ(run.form().displayArea->lines(), (QStringList{failure, failure}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{failure, failure}));
     run.stop();
     EXPECT_TRUE(QFile::exists(run.programFile("ini")));
     EXPECT_TRUE(run.prompts.asked.isEmpty());
@@ -100,7 +101,7 @@ TEST(ActivityLog, ALogThatIsALinkOrAFifoIsRefusedAndNothingIsWrittenThrough)
         run.start();
         run.form().writeLog("never written");
         const QString refusal = "Cannot use " + run.programFile("log") + ": " + c.reason;
-        EXPECT_EQ(run.form().displayArea->lines(), QStringList{refusal});
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), QStringList{refusal});
         run.stop();
         EXPECT_TRUE(QFile::exists(run.programFile("ini")));
     }
@@ -121,8 +122,8 @@ TEST(ActivityLog, ALogThatCannotBeWrittenIsReportedOnceAndTheCloseStillSaves)
         run.start();
         run.form().writeLog("lost");
         run.form().writeLog("lost again");
-        run.form().signOnEdit->setText(QStringLiteral("new sign-on"));
-        run.form().subjectEdit->setText(QStringLiteral("New subject"));
+        formControl<QLineEdit>(run.form(), "signOnEdit")->setText(QStringLiteral("new sign-on"));
+        formControl<QLineEdit>(run.form(), "subjectEdit")->setText(QStringLiteral("New subject"));
         run.stop();
     }
 

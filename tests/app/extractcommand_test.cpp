@@ -1,4 +1,5 @@
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
@@ -32,7 +33,7 @@ void whileExtracting(MainWindow& form, std::function<void()> check)
     QMetaObject::invokeMethod(
         &form,
         [&form, check] {
-            if (!form.mbxHandler.Active())
+            if (!form.mailboxReader().Active())
                 return;
             check();
             whileExtracting(form, check);
@@ -44,14 +45,14 @@ struct Started : MailerRun {
     Started()
     {
         start();
-        form().addressList.append(QByteArrayView("kept@x"));
+        form().addresses().append(QByteArrayView("kept@x"));
         prompts.clear();
     }
     QString mailbox(const std::string& bytes) { return dir.write("in.mbx", QByteArray::fromStdString(bytes)); }
     void extract(const QString& path)
     {
-        form().mailboxEdit->setText(path);
-        form().extractButton->click();
+        formControl<QLineEdit>(form(), "mailboxEdit")->setText(path);
+        formControl<QToolButton>(form(), "extractButton")->click();
     }
 };
 
@@ -62,8 +63,8 @@ TEST(ExtractCommand, ChosenMailboxReplacesTheListAndIsRecorded)
     Started run;
     const QString path = run.mailbox(mbxwriter::mailbox({subscribe("b@x"), subscribe("a@x"), subscribe("b@x")}));
     run.prompts.files = {path};
-    run.form().mailboxEdit->setText(QString());
-    run.form().hiddenExtractButton->click();
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(QString());
+    formControl<QPushButton>(run.form(), "hiddenExtractButton")->click();
 
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& dialog = run.prompts.asked[0].options;
@@ -74,17 +75,17 @@ TEST(ExtractCommand, ChosenMailboxReplacesTheListAndIsRecorded)
     EXPECT_TRUE(dialog.mustExist);
     EXPECT_TRUE(dialog.fileName.isEmpty());
 
-    EXPECT_EQ(run.form().mailboxEdit->text(), path);
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "mailboxEdit")->text(), path);
     EXPECT_TRUE(run.dir.read("recentfilez.ini").contains("1=" + path.toUtf8() + "\r\n"));
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"a@x", "b@x"}));
-    EXPECT_EQ(run.form().displayArea->lines(),
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
               QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list", "a@x",
                            "b@x", "Total : 2"}));
-    EXPECT_EQ(run.form().statusLabel->text(), "3/3/3");
-    EXPECT_TRUE(run.form().statusLabel->updatesEnabled());
-    EXPECT_TRUE(run.form().extractButton->isEnabled());
-    EXPECT_TRUE(run.form().hiddenExtractButton->isEnabled());
-    EXPECT_FALSE(run.form().mbxHandler.Active());
+    EXPECT_EQ(formControl<QLabel>(run.form(), "statusLabel")->text(), "3/3/3");
+    EXPECT_TRUE(formControl<QLabel>(run.form(), "statusLabel")->updatesEnabled());
+    EXPECT_TRUE(formControl<QToolButton>(run.form(), "extractButton")->isEnabled());
+    EXPECT_TRUE(formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled());
+    EXPECT_FALSE(run.form().mailboxReader().Active());
 }
 
 TEST(ExtractCommand, ACancelledDialogUsesTheEditOrWarns)
@@ -92,14 +93,14 @@ TEST(ExtractCommand, ACancelledDialogUsesTheEditOrWarns)
     Started run;
     run.extract(QString());
     EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList({"Please enter the MBX file name in the edit box !"}));
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"kept@x"}));
-    EXPECT_TRUE(run.form().displayArea->lines().isEmpty());
-    EXPECT_TRUE(run.form().extractButton->isEnabled());
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"kept@x"}));
+    EXPECT_TRUE(formControl<DisplayArea>(run.form(), "displayArea")->lines().isEmpty());
+    EXPECT_TRUE(formControl<QToolButton>(run.form(), "extractButton")->isEnabled());
 
     run.prompts.clear();
     run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
     EXPECT_TRUE(run.prompts.texts(Kind::Warning).isEmpty());
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"a@x"}));
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"a@x"}));
     EXPECT_FALSE(run.dir.read("recentfilez.ini").contains("in.mbx")); // nothing was chosen
 }
 
@@ -113,15 +114,15 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
     QStringList progress;
     bool available = false;
     whileExtracting(run.form(), [&] {
-        progress.append(run.form().statusLabel->text());
-        available = available || run.form().extractButton->isEnabled() || run.form().hiddenExtractButton->isEnabled();
+        progress.append(formControl<QLabel>(run.form(), "statusLabel")->text());
+        available = available || formControl<QToolButton>(run.form(), "extractButton")->isEnabled() || formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled();
     });
     run.extract(path);
     ASSERT_EQ(progress.size(), 10);
     EXPECT_EQ(progress[2], "3/2/10");
     EXPECT_EQ(progress.last(), "10/2/10");
     EXPECT_FALSE(available);
-    EXPECT_TRUE(run.form().extractButton->isEnabled());
+    EXPECT_TRUE(formControl<QToolButton>(run.form(), "extractButton")->isEnabled());
 }
 
 TEST(ExtractCommand, TheCaptionHoldsTheWidestCountsWhole)
@@ -132,8 +133,8 @@ TEST(ExtractCommand, TheCaptionHoldsTheWidestCountsWhole)
     const std::int32_t most = std::numeric_limits<std::int32_t>::max();
     run.extract(run.mailbox(mbxwriter::fileHeader(most) + mbxwriter::record(0, subscribe("a@x"))
                             + mbxwriter::record(1, subscribe("b@x"))));
-    EXPECT_EQ(run.form().statusLabel->text(), QStringLiteral("2/2/2147483647"));
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(formControl<QLabel>(run.form(), "statusLabel")->text(), QStringLiteral("2/2/2147483647"));
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"a@x", "b@x"}));
 }
 
 TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)
@@ -144,22 +145,22 @@ TEST(ExtractCommand, StaysAvailableDuringASendRunAndReplacesItsList)
 
     // A run that waits for the greeting, then loses its connection.
     testsupport::ScriptedSmtpServer server({"W: 200", "X"});
-    form.setupWindow->hostEdit->setText(server.host());
-    form.setupWindow->portEdit->setText(server.portText());
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(server.host());
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
     bool extractedDuringRun = false;
     QTimer::singleShot(0, &form, [&] {
         ASSERT_TRUE(form.sending());
-        EXPECT_TRUE(form.extractButton->isEnabled());
-        EXPECT_TRUE(form.hiddenExtractButton->isEnabled());
+        EXPECT_TRUE(formControl<QToolButton>(form, "extractButton")->isEnabled());
+        EXPECT_TRUE(formControl<QPushButton>(form, "hiddenExtractButton")->isEnabled());
         run.extract(path);
         extractedDuringRun = form.sending();
     });
     run.prompts.answers = {true}; // "Are you connected to the Internet now?"
-    form.sendButton->click();
+    formControl<QToolButton>(form, "sendButton")->click();
 
     EXPECT_TRUE(extractedDuringRun);
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(entriesOf(form.addressList), Entries({"a@x", "b@x"}));
+    EXPECT_EQ(entriesOf(form.addresses()), Entries({"a@x", "b@x"}));
 }
 
 TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
@@ -186,12 +187,12 @@ TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
         const QString path = c.bytes.empty() ? run.dir.path("missing.mbx") : run.mailbox(c.bytes);
         run.extract(path);
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList({QString(c.error).replace("%1", path)}));
-        EXPECT_EQ(entriesOf(run.form().addressList), c.list);
-        EXPECT_EQ(run.form().displayArea->lines(), c.shown);
-        EXPECT_TRUE(run.form().extractButton->isEnabled());
-        EXPECT_TRUE(run.form().hiddenExtractButton->isEnabled());
-        EXPECT_TRUE(run.form().statusLabel->updatesEnabled());
-        EXPECT_FALSE(run.form().mbxHandler.Active());
+        EXPECT_EQ(entriesOf(run.form().addresses()), c.list);
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), c.shown);
+        EXPECT_TRUE(formControl<QToolButton>(run.form(), "extractButton")->isEnabled());
+        EXPECT_TRUE(formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled());
+        EXPECT_TRUE(formControl<QLabel>(run.form(), "statusLabel")->updatesEnabled());
+        EXPECT_FALSE(run.form().mailboxReader().Active());
     }
 }
 
@@ -202,6 +203,6 @@ TEST(ExtractCommand, ClosingTheWindowEndsTheRun)
     whileExtracting(run.form(), [&] { run.form().close(); });
     run.extract(path);
     EXPECT_TRUE(run.prompts.texts(Kind::Error).isEmpty());
-    EXPECT_FALSE(run.form().mbxHandler.Active());
-    EXPECT_TRUE(run.form().addressList.isEmpty()); // emptied by the close
+    EXPECT_FALSE(run.form().mailboxReader().Active());
+    EXPECT_TRUE(run.form().addresses().isEmpty()); // emptied by the close
 }

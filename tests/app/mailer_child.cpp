@@ -9,6 +9,7 @@
 // the server 127.0.0.1:PORT and the list, then clicks "Send Emails" and
 // answers Yes.
 #include "app/endrequests.h"
+#include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
@@ -45,15 +46,15 @@ int main(int argc, char** argv)
     QObject::connect(&form, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     const auto endRequests = closeOnEndRequests(form);
     form.show();
-    form.setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
-    form.setupWindow->portEdit->setText(args[1]);
-    form.fromEdit->setText(QStringLiteral("sender@example.com"));
-    form.signOnEdit->setText(QStringLiteral("tester.example"));
-    form.subjectEdit->setText(QStringLiteral("Greetings"));
-    form.messageBody->setPlainText(QStringLiteral("Hello,\nthis is the body."));
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(args[1]);
+    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("sender@example.com"));
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Greetings"));
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("Hello,\nthis is the body."));
     for (const QString& address : args.mid(2))
-        form.addressList.append(address.toUtf8());
-    QTimer::singleShot(0, form.sendButton, &QToolButton::click);
+        form.addresses().append(address.toUtf8());
+    QTimer::singleShot(0, formControl<QToolButton>(form, "sendButton"), &QToolButton::click);
     const int code = QApplication::exec();
     Application::setPrompts(nullptr);
     return code;

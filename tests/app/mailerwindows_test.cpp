@@ -1,4 +1,5 @@
 #include "app/controls.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
@@ -21,10 +22,10 @@ TEST(MailerWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
     EXPECT_FALSE(composer.isVisible());
     EXPECT_FALSE(listManager.isVisible());
 
-    run.form().listManagerButton->click(); // "List Manager"
+    formControl<QToolButton>(run.form(), "listManagerButton")->click(); // "List Manager"
     EXPECT_TRUE(listManager.isVisible());
     EXPECT_FALSE(composer.isVisible());
-    run.form().composerButton->click(); // "Message Composer"
+    formControl<QToolButton>(run.form(), "composerButton")->click(); // "Message Composer"
     EXPECT_TRUE(composer.isVisible());
     EXPECT_TRUE(run.form().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -33,8 +34,8 @@ TEST(MailerWindows, TheMainWindowsButtonsShowThemWithoutBlocking)
     run.windows->composer->editor()->setPlainText("draft");
     composer.close();
     listManager.showMinimized();
-    run.form().composerButton->click();
-    run.form().listManagerButton->click();
+    formControl<QToolButton>(run.form(), "composerButton")->click();
+    formControl<QToolButton>(run.form(), "listManagerButton")->click();
     EXPECT_TRUE(composer.isVisible());
     EXPECT_EQ(run.windows->composer->editor()->toPlainText(), "draft");
     EXPECT_FALSE(listManager.isMinimized());
@@ -60,14 +61,14 @@ TEST(MailerWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
     const QStringList edited = listManager.entries();
     ASSERT_EQ(edited.size(), 6);
 
-    run.form().addressFileEdit->setText(run.dir.path("edited.ema"));
-    run.form().loadAddressesButton->click(); // Load, its dialog cancelled
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(run.dir.path("edited.ema"));
+    formControl<QToolButton>(run.form(), "loadAddressesButton")->click(); // Load, its dialog cancelled
     QStringList loaded;
-    for (qsizetype i = 0; i < run.form().addressList.count(); ++i)
-        loaded.append(QString::fromLatin1(run.form().addressList.at(i)));
+    for (qsizetype i = 0; i < run.form().addresses().count(); ++i)
+        loaded.append(QString::fromLatin1(run.form().addresses().at(i)));
     EXPECT_EQ(loaded, edited);
-    run.form().addressFileEdit->setText(run.dir.path("again.ema"));
-    run.form().saveAddressesButton->click(); // Save
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(run.dir.path("again.ema"));
+    formControl<QToolButton>(run.form(), "saveAddressesButton")->click(); // Save
     EXPECT_EQ(run.dir.read("again.ema"), run.dir.read("edited.ema"));
     EXPECT_EQ(run.prompts.texts(ScriptedPrompts::Kind::Error), QStringList{});
     run.stop();

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/recentfiles.h"
 #include "platform/fileio.h"
@@ -20,14 +21,14 @@ namespace {
 // Loads a file with the Load button, the dialog cancelled.
 void load(MailerRun& run, const QString& path)
 {
-    run.form().addressFileEdit->setText(path);
-    run.form().loadAddressesButton->click();
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(path);
+    formControl<QToolButton>(run.form(), "loadAddressesButton")->click();
 }
 
 void save(MailerRun& run, const QString& path)
 {
-    run.form().addressFileEdit->setText(path);
-    run.form().saveAddressesButton->click();
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(path);
+    formControl<QToolButton>(run.form(), "saveAddressesButton")->click();
 }
 
 } // namespace
@@ -54,17 +55,17 @@ TEST(AddressFiles, LoadSplitsAtEveryLineEndAndSaveWritesCrLf)
         MailerRun run;
         run.start();
         load(run, run.dir.write("in.ema", c.text));
-        EXPECT_EQ(entriesOf(run.form().addressList), c.entries);
+        EXPECT_EQ(entriesOf(run.form().addresses()), c.entries);
         QStringList display{"Loading from file"};
         for (const QByteArray& e : c.entries)
             display.append(QString::fromLatin1(e));
         display.append(QString::number(c.entries.size()) + " EMails loaded");
-        EXPECT_EQ(run.form().displayArea->lines(), display);
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), display);
         if (c.entries.isEmpty())
             continue;
         save(run, run.dir.path("out.ema"));
         EXPECT_EQ(run.dir.read("out.ema"), fileio::joinLines(c.entries));
-        EXPECT_EQ(run.form().displayArea->lines().mid(display.size()),
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().mid(display.size()),
                   (QStringList{"Saving to file", QString::number(c.entries.size()) + " EMails saved"}));
         EXPECT_EQ(run.prompts.allTexts(), QStringList{});
     }
@@ -88,8 +89,8 @@ TEST(AddressFiles, TheDisplayKeepsOnlyTheLinesSinceItLastHeldMoreThan200)
     for (int i = 1; i <= 500; ++i)
         addresses.append("user" + QByteArray::number(i) + "@example.invalid");
     load(run, run.dir.write("500.ema", fileio::joinLines(addresses)));
-    EXPECT_EQ(run.form().addressList.count(), 500);
-    const QStringList lines = run.form().displayArea->lines();
+    EXPECT_EQ(run.form().addresses().count(), 500);
+    const QStringList lines = formControl<DisplayArea>(run.form(), "displayArea")->lines();
     ASSERT_EQ(lines.size(), 100);
     EXPECT_EQ(lines.first(), "user402@example.invalid");
     EXPECT_EQ(lines[98], "user500@example.invalid");
@@ -103,16 +104,16 @@ TEST(AddressFiles, TheLoadReachesTheDisplayAsItEndsInOneEdit)
 {
     MailerRun run;
     run.start();
-    run.form().displayArea->appendLines({QStringLiteral("an earlier line")});
+    formControl<DisplayArea>(run.form(), "displayArea")->appendLines({QStringLiteral("an earlier line")});
     Lines addresses;
     for (int i = 1; i <= 300; ++i)
         addresses.append("user" + QByteArray::number(i) + "@example.invalid");
     const QString path = run.dir.write("300.ema", fileio::joinLines(addresses));
-    const QSignalSpy changes(run.form().displayArea->document(), &QTextDocument::contentsChange);
+    const QSignalSpy changes(formControl<DisplayArea>(run.form(), "displayArea")->document(), &QTextDocument::contentsChange);
     load(run, path);
     EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(run.form().displayArea->toPlainText().split(QLatin1Char('\n')), run.form().displayArea->lines());
-    EXPECT_EQ(run.form().displayArea->lines().constLast(), "300 EMails loaded");
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->toPlainText().split(QLatin1Char('\n')), formControl<DisplayArea>(run.form(), "displayArea")->lines());
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().constLast(), "300 EMails loaded");
 }
 
 TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
@@ -130,9 +131,9 @@ TEST(AddressFiles, AFileThatCannotBeReadLeavesTheListEmpty)
     for (const auto& [path, error] : cases) {
         run.prompts.clear();
         load(run, path);
-        EXPECT_EQ(run.form().addressList.count(), 0);
+        EXPECT_EQ(run.form().addresses().count(), 0);
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{error});
-        EXPECT_EQ(run.form().displayArea->lines(), QStringList{"Loading from file"});
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), QStringList{"Loading from file"});
     }
 }
 
@@ -141,9 +142,9 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     MailerRun run;
     run.start();
     const QString chosen = run.dir.write("Chosen.ema", "a@x\r\n");
-    run.form().addressFileEdit->setText(run.dir.path("old.ema"));
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(run.dir.path("old.ema"));
     run.prompts.files = {chosen};
-    run.form().loadAddressesButton->click();
+    formControl<QToolButton>(run.form(), "loadAddressesButton")->click();
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open address file");
@@ -151,19 +152,19 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     EXPECT_EQ(o.defaultExt, ".ema");
     EXPECT_EQ(o.initialDir, run.dir.path() + "/");
     EXPECT_TRUE(o.mustExist);
-    EXPECT_EQ(run.form().addressFileEdit->text(), chosen);
-    EXPECT_EQ(run.form().addressList.count(), 1);
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), chosen);
+    EXPECT_EQ(run.form().addresses().count(), 1);
     EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
 
     // Choosing a list file only changes the edit and the recent files.
     run.prompts.clear();
     const QString other = run.dir.write("other.ema", "b@x\r\nc@x\r\n");
     run.prompts.files = {other, QString()};
-    run.form().addressFileEdit->doubleClicked();
-    run.form().addressFileEdit->doubleClicked(); // cancelled: nothing changes
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->doubleClicked();
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->doubleClicked(); // cancelled: nothing changes
     EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open email list file");
-    EXPECT_EQ(run.form().addressFileEdit->text(), other);
-    EXPECT_EQ(run.form().addressList.count(), 1);
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), other);
+    EXPECT_EQ(run.form().addresses().count(), 1);
     EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), other.toUtf8());
     EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "2", ""), chosen.toUtf8());
 }
@@ -172,14 +173,14 @@ TEST(AddressFiles, LoadAddressFileWarnsAboutEveryDisplayLineThatIsNoAddress)
 {
     MailerRun run;
     run.start();
-    run.form().addressFileEdit->setText("/kept.ema");
-    run.form().displayArea->appendLine("left over");
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText("/kept.ema");
+    formControl<DisplayArea>(run.form(), "displayArea")->appendLine("left over");
     run.form().loadAddressFile(run.dir.write("in.ema", "abcdef\r\nabcde\r\nok@x.invalid\r\n"));
     EXPECT_EQ(run.prompts.texts(Kind::Message),
               (QStringList{"Warning: left over is not a valid email address.",
                            "Warning: abcdef is not a valid email address."}));
-    EXPECT_EQ(run.form().addressList.count(), 3);
-    EXPECT_EQ(run.form().addressFileEdit->text(), "/kept.ema");
+    EXPECT_EQ(run.form().addresses().count(), 3);
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), "/kept.ema");
     EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
@@ -202,10 +203,10 @@ TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         run.prompts.clear();
-        run.form().displayArea->clearLines();
+        formControl<DisplayArea>(run.form(), "displayArea")->clearLines();
         save(run, c.path);
         EXPECT_EQ(run.prompts.allTexts(), c.accepted ? QStringList{} : QStringList{refused});
-        EXPECT_EQ(run.form().displayArea->lines().size(), c.accepted ? 2 : 0);
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().size(), c.accepted ? 2 : 0);
     }
     EXPECT_EQ(run.dir.read("my.dir/list"), "a@x\r\n");
 
@@ -213,7 +214,7 @@ TEST(AddressFiles, SaveRefusesPathsThatAreNotFullAndEmptyLists)
     run.prompts.clear();
     save(run, run.dir.path("my.dir/list"));
     EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList{"List is empty"});
-    EXPECT_EQ(run.form().displayArea->lines().last(), "Saving to file");
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Saving to file");
     EXPECT_EQ(run.dir.read("my.dir/list"), "a@x\r\n");
 }
 
@@ -239,8 +240,8 @@ TEST(AddressFiles, AFailedSaveKeepsTheListAndTheOldFileWhole)
     EXPECT_EQ(run.prompts.texts(Kind::Error),
               (QStringList{"Cannot create file " + belowAFile, "Stream write error"}));
     EXPECT_EQ(run.dir.read("old.ema"), "old@x\r\n");
-    EXPECT_EQ(run.form().addressList.count(), 20000);
-    EXPECT_EQ(run.form().displayArea->lines().last(), "Saving to file");
+    EXPECT_EQ(run.form().addresses().count(), 20000);
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Saving to file");
     EXPECT_EQ(QDir(run.dir.path()).entryList({"old.ema*"}), QStringList{"old.ema"}); // no temporary file left
 }
 
@@ -268,13 +269,13 @@ TEST(AddressFiles, EachFileIsShownInItsEncodingAndSavedBackByteForByte)
         MailerRun run;
         run.start();
         load(run, run.dir.write("in.ema", c.file));
-        const Lines entries = entriesOf(run.form().addressList);
-        EXPECT_EQ(run.form().addressList.encoding(), c.encoding);
+        const Lines entries = entriesOf(run.form().addresses());
+        EXPECT_EQ(run.form().addresses().encoding(), c.encoding);
         QStringList expected{"Loading from file"};
         for (qsizetype i = 0; i < entries.size(); ++i)
-            expected.append(run.form().addressList.text(i));
+            expected.append(run.form().addresses().text(i));
         expected.append(QString::number(entries.size()) + " EMails loaded");
-        EXPECT_EQ(run.form().displayArea->lines(), expected);
+        EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), expected);
         if (!c.firstShown.isEmpty()) {
             EXPECT_EQ(expected[1], c.firstShown);
         }
@@ -304,7 +305,7 @@ TEST(AddressFiles, AFifoOrAHugeFileIsRefusedAtOnceAndTheListStaysEmpty)
         load(run, run.dir.write("good.ema", "a@x\r\n"));
         run.prompts.clear();
         load(run, path);
-        EXPECT_EQ(run.form().addressList.count(), 0);
+        EXPECT_EQ(run.form().addresses().count(), 0);
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{error});
     }
 }

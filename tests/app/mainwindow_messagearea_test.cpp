@@ -1,4 +1,5 @@
 #include "app/controls.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/memorows.h"
 #include "app/recentfiles.h"
@@ -21,8 +22,8 @@ namespace {
 
 void loadMessage(MailerRun& run, const QString& path)
 {
-    run.form().messageFileEdit->setText(path);
-    run.form().loadMessageButton->click(); // the dialog is cancelled
+    formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->setText(path);
+    formControl<QToolButton>(run.form(), "loadMessageButton")->click(); // the dialog is cancelled
 }
 
 // A line of words far wider than the memo.
@@ -74,9 +75,9 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         run.start();
         const QString path = run.dir.write("m.ems", c.file);
         loadMessage(run, path);
-        EXPECT_EQ(run.form().subjectEdit->text(), c.subject);
-        EXPECT_EQ(memoText(run.form().messageBody), c.body);
-        run.form().saveMessageButton->click();
+        EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), c.subject);
+        EXPECT_EQ(memoText(formControl<QPlainTextEdit>(run.form(), "messageBody")), c.body);
+        formControl<QToolButton>(run.form(), "saveMessageButton")->click();
         EXPECT_EQ(run.dir.read("m.ems"), c.saved);
         EXPECT_EQ(run.prompts.allTexts(), QStringList{});
         EXPECT_EQ(lastLogText(run), "---- Start ----"); // nothing logged
@@ -113,10 +114,10 @@ TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadMessage(run, good);
-        ASSERT_EQ(run.form().subjectEdit->text(), "Subject");
+        ASSERT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "Subject");
         loadMessage(run, c.path);
-        EXPECT_EQ(run.form().subjectEdit->text(), "");
-        EXPECT_EQ(run.form().messageBody->toPlainText(), "");
+        EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "");
+        EXPECT_EQ(formControl<QPlainTextEdit>(run.form(), "messageBody")->toPlainText(), "");
         EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: " + c.logged);
     }
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
@@ -127,51 +128,51 @@ TEST(MessageArea, TheDialogChoosesTheFileAndIsRecorded)
     MailerRun run;
     run.start();
     const QString chosen = run.dir.write("Chosen.ems", "From the dialog\r\n");
-    run.form().messageFileEdit->setText(run.dir.path("sub/x.ems"));
+    formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->setText(run.dir.path("sub/x.ems"));
     run.prompts.files = {chosen};
-    run.form().openMessageAction->trigger();
+    formControl<QAction>(run.form(), "openMessageAction")->trigger();
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open message file");
     EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.EMS");
     EXPECT_EQ(o.defaultExt, ".ems");
     EXPECT_EQ(o.initialDir, run.dir.path("sub/"));
     EXPECT_TRUE(o.mustExist);
-    EXPECT_EQ(run.form().subjectEdit->text(), "From the dialog");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "From the dialog");
     EXPECT_EQ(IniFile(recentfiles::filePath()).readString("Oldies", "1", ""), chosen.toUtf8());
 
     // Double-click: the name changes, the area does not.
     run.prompts.clear();
     run.prompts.files = {run.dir.write("other.ems", "Other\r\n")};
-    run.form().messageFileEdit->doubleClicked();
-    EXPECT_EQ(run.form().messageFileEdit->text(), run.dir.path("other.ems"));
-    EXPECT_EQ(run.form().subjectEdit->text(), "From the dialog");
+    formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->doubleClicked();
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->text(), run.dir.path("other.ems"));
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "From the dialog");
 }
 
 TEST(MessageArea, SaveWantsEmsInTheNameAndKeepsTheAreaWhenItFails)
 {
     MailerRun run;
     run.start();
-    run.form().subjectEdit->setText("Word");
-    run.form().messageBody->setPlainText("");
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Word");
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText("");
     QDir(run.dir.path()).mkdir("x.ems");
     for (const QString name : {"Offer.EMS", "offer.ems.bak", "x.ems/note.txt"}) {
-        run.form().messageFileEdit->setText(run.dir.path(name));
-        run.form().saveMessageButton->click();
+        formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->setText(run.dir.path(name));
+        formControl<QToolButton>(run.form(), "saveMessageButton")->click();
         EXPECT_EQ(run.dir.read(name), "Word\r\n") << name.toStdString();
     }
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
 
-    run.form().messageFileEdit->setText(run.dir.path("offer.txt"));
-    run.form().saveMessageButton->click();
+    formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->setText(run.dir.path("offer.txt"));
+    formControl<QToolButton>(run.form(), "saveMessageButton")->click();
     EXPECT_FALSE(QFile::exists(run.dir.path("offer.txt")));
     run.dir.write("plain", "x");
-    run.form().messageFileEdit->setText(run.dir.path("plain/m.ems"));
-    run.form().saveMessageButton->click();
+    formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->setText(run.dir.path("plain/m.ems"));
+    formControl<QToolButton>(run.form(), "saveMessageButton")->click();
     EXPECT_EQ(run.prompts.allTexts(),
               (QStringList{"Can not save message. Invalid file name. Try again with the .ems extention",
                            "Cannot create file " + run.dir.path("plain/m.ems")}));
     EXPECT_EQ(run.prompts.texts(Kind::Error).size(), 1);
-    EXPECT_EQ(run.form().subjectEdit->text(), "Word");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "Word");
 }
 
 TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
@@ -179,19 +180,19 @@ TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
     MailerRun run;
     run.start();
     EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: Cannot open file " + run.programFile("txt"));
-    run.form().subjectEdit->setText("Kept");
-    run.form().messageBody->setPlainText("line 1\n\nline 3\n");
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Kept");
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText("line 1\n\nline 3\n");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Kept\r\nline 1\r\n\r\nline 3\r\n");
 
     run.start();
-    EXPECT_EQ(run.form().subjectEdit->text(), "Kept");
-    EXPECT_EQ(run.form().messageBody->toPlainText(), "line 1\n\nline 3\n");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "Kept");
+    EXPECT_EQ(formControl<QPlainTextEdit>(run.form(), "messageBody")->toPlainText(), "line 1\n\nline 3\n");
     // Showing the window again reads nothing again.
-    run.form().subjectEdit->setText("Changed");
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Changed");
     run.form().hide();
     run.form().show();
-    EXPECT_EQ(run.form().subjectEdit->text(), "Changed");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "Changed");
 }
 
 // The close writes the area over the working message: one refused at the
@@ -205,15 +206,15 @@ TEST(MessageArea, AWorkingMessageWithANulIsRefusedAndKept)
     run.dir.write("skyvane-mailer.txt", first);
     run.start();
     const QString working = run.programFile("txt");
-    EXPECT_EQ(run.form().subjectEdit->text(), "");
-    EXPECT_EQ(run.form().messageBody->toPlainText(), "");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "");
+    EXPECT_EQ(formControl<QPlainTextEdit>(run.form(), "messageBody")->toPlainText(), "");
     QList<QByteArray> log = run.log().split('\n');
     ASSERT_GE(log.size(), 3);
     EXPECT_TRUE(log[log.size() - 3].endsWith("LoadEMailMessage failed: Line 2 of " + working.toUtf8()
                                              + " holds a NUL character\r"));
     EXPECT_EQ(lastLogText(run), "The working message is kept as " + working + ".refused");
     EXPECT_EQ(run.dir.read("skyvane-mailer.txt.refused"), first);
-    run.form().subjectEdit->setText("Typed anew");
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Typed anew");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Typed anew\r\n");
 
@@ -231,7 +232,7 @@ TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
 {
     MailerRun run;
     run.start();
-    QPlainTextEdit* memo = run.form().messageBody;
+    QPlainTextEdit* memo = formControl<QPlainTextEdit>(run.form(), "messageBody");
     const QString wide = wideLine();
     const struct {
         QString text;
@@ -266,7 +267,7 @@ TEST(MessageArea, BodyLinesFollowEveryChangeOfTheRows)
 {
     MailerRun run;
     run.start();
-    QPlainTextEdit* memo = run.form().messageBody;
+    QPlainTextEdit* memo = formControl<QPlainTextEdit>(run.form(), "messageBody");
     const QString wide = wideLine();
     const struct {
         const char* change;
@@ -308,15 +309,15 @@ TEST(MessageArea, UnicodeRoundTripsAndALatin1MessageTakesUtf8OnceItNeedsIt)
     const QByteArray utf8 = testsupport::manyScriptsUtf8();
     const QString path = run.dir.write("u.ems", utf8 + "\r\n" + utf8 + "\r\nline 2");
     loadMessage(run, path);
-    EXPECT_EQ(run.form().subjectEdit->text(), QString::fromUtf8(utf8));
-    EXPECT_EQ(memoText(run.form().messageBody), QString::fromUtf8(utf8 + "\r\nline 2"));
-    run.form().saveMessageButton->click();
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), QString::fromUtf8(utf8));
+    EXPECT_EQ(memoText(formControl<QPlainTextEdit>(run.form(), "messageBody")), QString::fromUtf8(utf8 + "\r\nline 2"));
+    formControl<QToolButton>(run.form(), "saveMessageButton")->click();
     EXPECT_EQ(run.dir.read("u.ems"), utf8 + "\r\n" + utf8 + "\r\nline 2");
 
     const QString latin = run.dir.write("l.ems", "Caf\xe9\r\nbody");
     loadMessage(run, latin);
-    run.form().subjectEdit->setText(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"));
-    run.form().saveMessageButton->click();
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"));
+    formControl<QToolButton>(run.form(), "saveMessageButton")->click();
     EXPECT_EQ(run.dir.read("l.ems"), "Caf\xc3\xa9 \xe2\x82\xac\r\nbody");
     // The working message keeps the area's text at close, in UTF-8 now.
     run.stop();
@@ -344,7 +345,7 @@ TEST(MessageArea, AFifoADeviceOrAHugeFileIsRefusedBeforeItIsRead)
     for (const auto& [path, logged] : cases) {
         loadMessage(run, good);
         loadMessage(run, path);
-        EXPECT_EQ(run.form().subjectEdit->text(), "");
+        EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "");
         EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: " + logged);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/recentfiles.h"
 #include "platform/inifile.h"
@@ -17,21 +18,21 @@ namespace {
 // Opens and closes the "&File" menu, as a user looking at it.
 void openFileMenu(MailerRun& run)
 {
-    run.form().fileMenu->popup(QPoint());
-    run.form().fileMenu->hide();
+    formControl<QMenu>(run.form(), "fileMenu")->popup(QPoint());
+    formControl<QMenu>(run.form(), "fileMenu")->hide();
 }
 
 QStringList items(MailerRun& run)
 {
     QStringList texts;
-    for (const QAction* a : run.form().recentFilesMenu->actions())
+    for (const QAction* a : formControl<QMenu>(run.form(), "recentFilesMenu")->actions())
         texts.append(a->text());
     return texts;
 }
 
 void clickItem(MailerRun& run, int k)
 {
-    run.form().recentFilesMenu->actions().at(k - 1)->trigger();
+    formControl<QMenu>(run.form(), "recentFilesMenu")->actions().at(k - 1)->trigger();
 }
 
 // The values of slots 1 to 11 as the file holds them.
@@ -82,31 +83,31 @@ TEST(RecentFilesMenu, AnEntryOpensWhatItsExtensionSaysAndMovesToTheTop)
     const QString other = run.dir.write("other.ema", "");
     for (const QString& f : {other, mailbox, message, list})
         run.form().recordRecentFile(f);
-    const QString listEdit = run.form().addressFileEdit->text();
-    const QString messageEdit = run.form().messageFileEdit->text();
+    const QString listEdit = formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text();
+    const QString messageEdit = formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->text();
     openFileMenu(run);
     ASSERT_EQ(items(run).size(), 4);
 
     // The mailbox in slot 3 opens nothing; its old place becomes "kill me"
     // until the next rebuild closes the gap.
     clickItem(run, 3);
-    EXPECT_EQ(run.form().addressList.count(), 0);
-    EXPECT_EQ(run.form().subjectEdit->text(), "");
+    EXPECT_EQ(run.form().addresses().count(), 0);
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "");
     EXPECT_EQ(stored(), padded({mailbox, list, message, "kill me", other}));
     openFileMenu(run);
     EXPECT_EQ(items(run), (QStringList{"&1 " + mailbox, "&2 " + list, "&3 " + message, "&4 " + other}));
     EXPECT_EQ(stored(), padded({mailbox, list, message, other}));
 
     clickItem(run, 3);
-    EXPECT_EQ(run.form().subjectEdit->text(), "Hello");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "Hello");
     clickItem(run, 3); // the list, now in slot 3 of the file though item 3 of the menu showed it in 2
-    EXPECT_EQ(run.form().addressList.count(), 2);
+    EXPECT_EQ(run.form().addresses().count(), 2);
     EXPECT_EQ(stored(), padded({list, message, mailbox, "kill me", "kill me", other}));
     // The edits name the files that were opened; the mailbox changed neither.
     EXPECT_NE(listEdit, list);
     EXPECT_NE(messageEdit, message);
-    EXPECT_EQ(run.form().addressFileEdit->text(), list);
-    EXPECT_EQ(run.form().messageFileEdit->text(), message);
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), list);
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->text(), message);
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
 }
 
@@ -133,10 +134,10 @@ TEST(RecentFilesMenu, WithoutAFileThePlaceholderGoesAndNothingComes)
     MailerRun run;
     run.start();
     EXPECT_EQ(items(run), QStringList{"Click"});
-    run.form().recentFilesMenu->popup(QPoint());
-    run.form().recentFilesMenu->hide();
+    formControl<QMenu>(run.form(), "recentFilesMenu")->popup(QPoint());
+    formControl<QMenu>(run.form(), "recentFilesMenu")->hide();
     EXPECT_EQ(items(run), QStringList{});
-    EXPECT_EQ(run.form().recentFilesPlaceholder, nullptr);
+    EXPECT_EQ(formControl<QAction>(run.form(), "recentFilesPlaceholder"), nullptr);
     EXPECT_FALSE(QFile::exists(recentfiles::filePath()));
 }
 
@@ -154,9 +155,9 @@ TEST(RecentFilesMenu, AnEntryWhoseSlotEmptiedMeanwhileShowsTheOpenDialogAndOnlyR
     clickItem(run, 1);
     ASSERT_EQ(run.prompts.asked.size(), 1);
     EXPECT_EQ(run.prompts.asked[0].kind, Kind::OpenFile);
-    EXPECT_EQ(run.prompts.asked[0].options.title, run.form().openDialog.title);
+    EXPECT_EQ(run.prompts.asked[0].options.title, run.form().openDialogOptions().title);
     EXPECT_EQ(stored(), padded({chosen}));
-    EXPECT_EQ(run.form().addressList.count(), 0);
+    EXPECT_EQ(run.form().addresses().count(), 0);
 
     // A cancelled dialog records nothing.
     ASSERT_TRUE(QFile::remove(recentfiles::filePath()));
@@ -201,22 +202,22 @@ TEST(RecentFilesMenu, AnOpenedEntryNamesItsFileSoSaveWritesBackToItAndTheSetting
         run.form().onLoadAddressFile();
         run.form().onLoadMessageFile();
     }
-    ASSERT_EQ(run.form().addressFileEdit->text(), b);
+    ASSERT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), b);
     ASSERT_EQ(stored(), padded({msgB, b, msgA, a}));
 
     openFileMenu(run);
     clickItem(run, 4); // Recent > a.ema
-    EXPECT_EQ(entriesOf(run.form().addressList), (QList<QByteArray>{"a1@x.org", "a2@x.org"}));
-    EXPECT_EQ(run.form().addressFileEdit->text(), a);
+    EXPECT_EQ(entriesOf(run.form().addresses()), (QList<QByteArray>{"a1@x.org", "a2@x.org"}));
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), a);
     openFileMenu(run);
     clickItem(run, 4); // Recent > a.ems, moved down by a.ema
-    EXPECT_EQ(run.form().subjectEdit->text(), "Subject A");
-    EXPECT_EQ(run.form().messageFileEdit->text(), msgA);
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "Subject A");
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->text(), msgA);
 
     // Save writes to the files that are loaded: A's changed on disk
     // meanwhile, and Save puts the loaded text back; B's stay as they were.
     run.dir.write("a.ema", "changed\r\n");
-    run.form().subjectEdit->setText("Subject A, edited");
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Subject A, edited");
     run.form().onSaveAddressFile();
     run.form().onSaveMessageFile();
     EXPECT_EQ(run.dir.read("a.ema"), listA);
@@ -258,12 +259,12 @@ TEST(RecentFilesMenu, AnEntryThatFailsToLoadSaysSoAndOffersToLeaveTheMenu)
         const QString offer = "Remove " + gone + " from the Recent Files menu?";
         if (QString(c.file).endsWith(".ema")) {
             EXPECT_EQ(run.prompts.allTexts(), (QStringList{"Cannot open file " + gone, offer}));
-            EXPECT_EQ(run.form().displayArea->lines(), (QStringList{"Loading from file", "Loading from file failed"}));
-            EXPECT_EQ(run.form().addressFileEdit->text(), gone);
+            EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{"Loading from file", "Loading from file failed"}));
+            EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), gone);
         } else {
             EXPECT_EQ(run.prompts.allTexts(), QStringList{offer});
             EXPECT_TRUE(run.log().contains("LoadEMailMessage failed: Cannot open file " + gone.toUtf8()));
-            EXPECT_EQ(run.form().messageFileEdit->text(), gone);
+            EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "messageFileEdit")->text(), gone);
         }
         // Clicked, the entry moved to the top, its old place marked; the
         // offer takes it out of the list altogether.

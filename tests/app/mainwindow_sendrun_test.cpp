@@ -3,6 +3,7 @@
 // itself is tested in sendrun_test.cpp). A real SMTP server on 127.0.0.1,
 // a scripted one for held-back replies and drops.
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
@@ -39,11 +40,11 @@ protected:
     void SetUp() override
     {
         run.start();
-        form().fromEdit->setText(QStringLiteral("sender@example.com"));
-        form().signOnEdit->setText(QStringLiteral("tester.example"));
-        form().subjectEdit->setText(QStringLiteral("Greetings"));
-        form().messageBody->setPlainText(QStringLiteral("Hello,\nthis is the body."));
-        form().displayArea->clearLines();
+        formControl<QLineEdit>(form(), "fromEdit")->setText(QStringLiteral("sender@example.com"));
+        formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("tester.example"));
+        formControl<QLineEdit>(form(), "subjectEdit")->setText(QStringLiteral("Greetings"));
+        formControl<QPlainTextEdit>(form(), "messageBody")->setPlainText(QStringLiteral("Hello,\nthis is the body."));
+        formControl<DisplayArea>(form(), "displayArea")->clearLines();
         m_logLinesAtStart = logTexts(run.log()).size();
     }
 
@@ -51,15 +52,15 @@ protected:
 
     void useServer(const QString& port)
     {
-        form().setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
-        form().setupWindow->portEdit->setText(port);
+        formControl<QLineEdit>(*form().setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+        formControl<QLineEdit>(*form().setup(), "portEdit")->setText(port);
     }
 
     void setList(const QList<QByteArray>& addresses)
     {
-        form().addressList.clear();
+        form().addresses().clear();
         for (const QByteArray& a : addresses)
-            form().addressList.append(a);
+            form().addresses().append(a);
     }
 
     // Clicks "Send Emails": Yes to the connection question, then the
@@ -67,14 +68,14 @@ protected:
     void clickSend(const QList<bool>& furtherAnswers = {})
     {
         run.prompts.answers = QList<bool>{true} + furtherAnswers;
-        form().sendButton->click();
+        formControl<QToolButton>(form(), "sendButton")->click();
     }
 
     // The display area without the SMTP echo.
     QStringList report()
     {
         QStringList lines;
-        for (const QString& line : form().displayArea->lines())
+        for (const QString& line : formControl<DisplayArea>(form(), "displayArea")->lines())
             if (!line.startsWith(kEcho))
                 lines.append(line);
         return named(lines);
@@ -83,7 +84,7 @@ protected:
     QStringList echo()
     {
         QStringList lines;
-        for (const QString& line : form().displayArea->lines())
+        for (const QString& line : formControl<DisplayArea>(form(), "displayArea")->lines())
             if (line.startsWith(kEcho))
                 lines.append(line.mid(kEcho.size()));
         return lines;
@@ -103,14 +104,14 @@ protected:
 
     void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
     {
-        sendrunsupport::whenSent(*form().smtpClient, command, n, std::move(action), delayMs);
+        sendrunsupport::whenSent(*form().sessionClient(), command, n, std::move(action), delayMs);
     }
 
     void expectIdle()
     {
         EXPECT_FALSE(form().sending());
-        EXPECT_FALSE(form().abortButton->isEnabled());
-        EXPECT_TRUE(form().statusLabel->updatesEnabled()); // the last progress text gets painted
+        EXPECT_FALSE(formControl<QToolButton>(form(), "abortButton")->isEnabled());
+        EXPECT_TRUE(formControl<QLabel>(form(), "statusLabel")->updatesEnabled()); // the last progress text gets painted
     }
 
     MailerRun run;
@@ -123,12 +124,12 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     useServer(server.portText());
     const QList<QByteArray> addresses = {"ann@example.com", "bob@example.org", "cy@example.net"};
     setList(addresses);
-    EXPECT_FALSE(form().abortButton->isEnabled());
+    EXPECT_FALSE(formControl<QToolButton>(form(), "abortButton")->isEnabled());
     bool runningMeanwhile = false;
     bool abortAvailableMeanwhile = false;
     whenSent(QStringLiteral("."), 1, [&] {
         runningMeanwhile = form().sending();
-        abortAvailableMeanwhile = form().abortButton->isEnabled();
+        abortAvailableMeanwhile = formControl<QToolButton>(form(), "abortButton")->isEnabled();
     });
     clickSend();
 
@@ -140,7 +141,7 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
                                      "0 failed"}));
-    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
+    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
 
@@ -153,28 +154,28 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     QStringList earlier;
     for (qsizetype i = 0; i < DisplayArea::kRollingLimit - 2; ++i)
         earlier.append(QStringLiteral("earlier line"));
-    form().displayArea->appendLines(earlier);
+    formControl<DisplayArea>(form(), "displayArea")->appendLines(earlier);
     // Room for a few lines whatever the font, so that "in view" means with
     // the lines before them.
-    form().displayArea->setMinimumHeight(6 * form().displayArea->fontMetrics().lineSpacing());
+    formControl<DisplayArea>(form(), "displayArea")->setMinimumHeight(6 * formControl<DisplayArea>(form(), "displayArea")->fontMetrics().lineSpacing());
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
     clickSend();
     // Whatever the server still sends until it has closed the connection.
     const QDeadlineTimer deadline(5000);
-    while (form().smtpClient->Connected() && !deadline.hasExpired())
+    while (form().sessionClient()->Connected() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
 
     const QStringList counts = {"3 emails sent succesfully", "0 failed"};
-    const QStringList lines = form().displayArea->lines();
+    const QStringList lines = formControl<DisplayArea>(form(), "displayArea")->lines();
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.mid(lines.size() - 2), counts);
     EXPECT_TRUE(lines[lines.size() - 3].startsWith("Report: ")) << lines[lines.size() - 3].toStdString();
     EXPECT_TRUE(lines[lines.size() - 4].startsWith(kEcho + "221")) << lines[lines.size() - 4].toStdString();
 
-    DisplayArea* area = form().displayArea;
+    DisplayArea* area = formControl<DisplayArea>(form(), "displayArea");
     // The last lines reach the widget within its show delay.
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->toPlainText().endsWith(counts.join(QLatin1Char('\n'))); }, 2000));
     area->grab(); // laid out as on the screen
@@ -194,7 +195,7 @@ TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTell
     for (int i = 0; i < 50000; ++i)
         addresses.append("a" + QByteArray::number(i) + "@example.com");
     setList(addresses);
-    QLabel* label = form().statusLabel;
+    QLabel* label = formControl<QLabel>(form(), "statusLabel");
     const int widest = label->fontMetrics().horizontalAdvance(QStringLiteral("50000/50000/50000"));
     QList<int> roomAtEachStep;
     auto measure = [&] { roomAtEachStep.append(label->contentsRect().width() - 2 * label->margin()); };
@@ -202,7 +203,7 @@ TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTell
     whenSent(QStringLiteral("."), 2, measure);
     whenSent(QStringLiteral("."), 3, [&] {
         measure();
-        form().sendButton->click(); // stops the run after this recipient
+        formControl<QToolButton>(form(), "sendButton")->click(); // stops the run after this recipient
     });
     clickSend({true});
     measure();
@@ -220,15 +221,15 @@ TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTell
 
 TEST_F(MainWindowSendRun, AHostNotSetUpShowsTheSetupWindow)
 {
-    form().setupWindow->hide();
-    form().setupWindow->hostEdit->setText(QString::fromLatin1(kPlaceholderHost));
+    form().setup()->hide();
+    formControl<QLineEdit>(*form().setup(), "hostEdit")->setText(QString::fromLatin1(kPlaceholderHost));
     setList({"ann@example.com"});
     clickSend();
 
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"You forgot to set up the mail server"});
-    EXPECT_TRUE(form().setupWindow->isVisible());
-    EXPECT_EQ(form().displayArea->lines(), QStringList{});
-    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(form().setup()->isVisible());
+    EXPECT_EQ(formControl<DisplayArea>(form(), "displayArea")->lines(), QStringList{});
+    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("Ready"));
     expectIdle();
 }
 
@@ -241,8 +242,8 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
     // Two more clicks while the server holds its reply back: the first
     // cancels, the second finds the run still ending and starts none.
     whenSent(QStringLiteral("."), 1, [this] {
-        form().sendButton->click();
-        form().sendButton->click();
+        formControl<QToolButton>(form(), "sendButton")->click();
+        formControl<QToolButton>(form(), "sendButton")->click();
     });
     clickSend({true, true});
 
@@ -252,7 +253,7 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
                                      "1 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
                                      "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("1/0/3"));
+    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("1/0/3"));
     expectIdle();
 }
 
@@ -264,8 +265,8 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
     auto abort = [this] {
-        EXPECT_TRUE(form().abortButton->isEnabled());
-        form().abortButton->click();
+        EXPECT_TRUE(formControl<QToolButton>(form(), "abortButton")->isEnabled());
+        formControl<QToolButton>(form(), "abortButton")->click();
     };
     whenSent(QStringLiteral("."), 1, abort); // answered No
     whenSent(QStringLiteral("."), 2, abort, 100); // answered Yes
@@ -278,7 +279,7 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
                                      "SMTP component not ready", "Can't send to bob@example.org",
                                      "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
                                      "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("2/1/3"));
+    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
 
@@ -290,7 +291,7 @@ TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     const QString other = run.dir.write(QStringLiteral("other.ema"), "xi@example.com\r\nyu@example.com\r\nzo@example.com\r\n");
     whenSent(QStringLiteral("."), 1, [this, other] {
         run.prompts.files = {other};
-        form().loadAddressesButton->click(); // Load
+        formControl<QToolButton>(form(), "loadAddressesButton")->click(); // Load
     });
     clickSend();
 
@@ -298,14 +299,14 @@ TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     for (const TlsSmtpd::Envelope& e : server.envelopes())
         recipients += QString::fromLatin1(e.rcptTo.join(' '));
     EXPECT_EQ(recipients, (QStringList{"ann@example.com", "yu@example.com", "zo@example.com"}));
-    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
+    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("3/0/3"));
 }
 
 // Closes the window as the client sends the end line "." of the n-th
 // message: the transaction is surely in flight.
 void closeWhenDataEnds(MainWindow& form, int n)
 {
-    TCustomSmtpClient& client = *form.smtpClient;
+    TCustomSmtpClient& client = *form.sessionClient();
     client.OnCommand = [&form, previous = client.OnCommand, n, seen = 0](TCustomSmtpClient* sender,
                                                                         const QString& msg) mutable {
         previous(sender, msg);
@@ -321,7 +322,7 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
-    form().signOnEdit->setText(QStringLiteral("changed during the run"));
+    formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("changed during the run"));
     bool closedSignal = false;
     QObject::connect(&form(), &MainWindow::closed, [&] { closedSignal = true; });
     closeWhenDataEnds(form(), 1);
@@ -332,7 +333,7 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     expectAMessageForEachAlone(server, {"ann@example.com"});
     EXPECT_TRUE(closedSignal);
     EXPECT_FALSE(form().isVisible());
-    EXPECT_TRUE(form().addressList.isEmpty());
+    EXPECT_TRUE(form().addresses().isEmpty());
     expectIdle();
     EXPECT_TRUE(run.dir.read(QStringLiteral("skyvane-mailer.ini")).contains("changed during the run"));
 }
@@ -385,12 +386,12 @@ TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
     useServer(server.portText());
     setList({"ann@example.com"});
     for (int i = 0; i < 200; ++i)
-        form().displayArea->appendLine(QStringLiteral("earlier %1").arg(i));
+        formControl<DisplayArea>(form(), "displayArea")->appendLine(QStringLiteral("earlier %1").arg(i));
     clickSend();
 
     // "Sending EMails" made 201 lines without clearing; the greeting's echo
     // cleared them.
-    const QStringList lines = form().displayArea->lines();
+    const QStringList lines = formControl<DisplayArea>(form(), "displayArea")->lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(kEcho + "220")) << lines.first().toStdString();
     EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully",
@@ -405,10 +406,10 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
 {
     TlsSmtpd server({});
     useServer(server.portText());
-    form().setupWindow->hostEdit->setText(QStringLiteral("localhost"));
-    form().setupWindow->securityCombo->setCurrentText(QStringLiteral("STARTTLS"));
-    form().setupWindow->userEdit->setText(testsupport::testUser());
-    form().smtpClient->CaFile = testsupport::testCertificates().caFile;
+    formControl<QLineEdit>(*form().setup(), "hostEdit")->setText(QStringLiteral("localhost"));
+    formControl<QComboBox>(*form().setup(), "securityCombo")->setCurrentText(QStringLiteral("STARTTLS"));
+    formControl<QLineEdit>(*form().setup(), "userEdit")->setText(testsupport::testUser());
+    form().sessionClient()->CaFile = testsupport::testCertificates().caFile;
     run.secrets.reachable = false;
     const QString password = testsupport::testPassword();
     run.prompts.passwords = {password};
@@ -425,7 +426,7 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     ASSERT_EQ(server.envelopes().size(), 2);
     const QString transcript = server.transcript();
     EXPECT_EQ(transcript.count(QStringLiteral(">> b'STARTTLS")), 2) << transcript.toStdString();
-    for (const QString& line : form().displayArea->lines())
+    for (const QString& line : formControl<DisplayArea>(form(), "displayArea")->lines())
         EXPECT_FALSE(line.contains(password));
     EXPECT_FALSE(run.log().contains(password.toLatin1()));
     run.stop();

@@ -1,4 +1,5 @@
 #include "app/controls.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "platform/inifile.h"
@@ -28,11 +29,11 @@ TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesEighteenKeysInOrder)
     EXPECT_EQ(f.windowTitle(), "Skyvane Bulk Message Mailer V 1.01");
     EXPECT_EQ(f.size(), QSize(531, 406));
     EXPECT_EQ(f.pos(), QPoint(224, 147));
-    EXPECT_EQ(f.setupWindow->hostEdit->text(), "mail.example.invalid");
-    EXPECT_NE(f.setupWindow->hostEdit->text(), kPlaceholderHost);
-    EXPECT_EQ(f.fromEdit->text(), "you@example.invalid");
-    EXPECT_EQ(f.mailboxEdit->text(), "");
-    EXPECT_EQ(f.addressFileEdit->text(), "c:\\uemp\\emails.ema");
+    EXPECT_EQ(formControl<QLineEdit>(*f.setup(), "hostEdit")->text(), "mail.example.invalid");
+    EXPECT_NE(formControl<QLineEdit>(*f.setup(), "hostEdit")->text(), kPlaceholderHost);
+    EXPECT_EQ(formControl<QLineEdit>(f, "fromEdit")->text(), "you@example.invalid");
+    EXPECT_EQ(formControl<QLineEdit>(f, "mailboxEdit")->text(), "");
+    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), "c:\\uemp\\emails.ema");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), kFirstRunSettings);
 }
@@ -48,14 +49,14 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
     MainWindow& f = run.form();
     EXPECT_EQ(f.pos(), QPoint(50, 40));
     EXPECT_EQ(f.size(), QSize(500, 380));
-    EXPECT_EQ(f.setupWindow->hostEdit->text(), "smtp.test.invalid");
-    EXPECT_EQ(f.setupWindow->portEdit->text(), "2525");
-    EXPECT_EQ(f.signOnEdit->text(), "Me Myself");
-    EXPECT_EQ(f.mailboxEdit->text(), "/m/in.mbx");
-    EXPECT_EQ(f.addressFileEdit->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
-    EXPECT_EQ(f.messageFileEdit->text(), "/m/msg.ems");
-    f.setupWindow->hostEdit->setText("other.test.invalid");
-    f.fromEdit->setText(QString::fromUtf8("J\xc3\xb6rg@test.invalid"));
+    EXPECT_EQ(formControl<QLineEdit>(*f.setup(), "hostEdit")->text(), "smtp.test.invalid");
+    EXPECT_EQ(formControl<QLineEdit>(*f.setup(), "portEdit")->text(), "2525");
+    EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->text(), "Me Myself");
+    EXPECT_EQ(formControl<QLineEdit>(f, "mailboxEdit")->text(), "/m/in.mbx");
+    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
+    EXPECT_EQ(formControl<DoubleClickEdit>(f, "messageFileEdit")->text(), "/m/msg.ems");
+    formControl<QLineEdit>(*f.setup(), "hostEdit")->setText("other.test.invalid");
+    formControl<QLineEdit>(f, "fromEdit")->setText(QString::fromUtf8("J\xc3\xb6rg@test.invalid"));
     run.stop();
     // The file was read as UTF-8 and is written so.
     const QByteArray written = run.dir.read("skyvane-mailer.ini");
@@ -89,7 +90,7 @@ TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
         run.dir.write("skyvane-mailer.ini", c.text);
         run.start();
         EXPECT_EQ(run.form().pos(), c.pos);
-        EXPECT_EQ(run.form().fromEdit->text(), c.from);
+        EXPECT_EQ(formControl<QLineEdit>(run.form(), "fromEdit")->text(), c.from);
         EXPECT_TRUE(run.prompts.asked.isEmpty());
         run.stop();
         const IniFile written(run.programFile("ini"));
@@ -125,10 +126,10 @@ TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
 {
     MailerRun run;
     run.start();
-    run.form().setupWindow->securityCombo->setCurrentText(QStringLiteral("STARTTLS"));
-    run.form().fromEdit->setText("me2@example.com\n[Window]\nTop=-5000");
-    run.form().signOnEdit->setCursorPosition(0);
-    run.form().signOnEdit->setText("so\r\nSecurity=None");
+    formControl<QComboBox>(*run.form().setup(), "securityCombo")->setCurrentText(QStringLiteral("STARTTLS"));
+    formControl<QLineEdit>(run.form(), "fromEdit")->setText("me2@example.com\n[Window]\nTop=-5000");
+    formControl<QLineEdit>(run.form(), "signOnEdit")->setCursorPosition(0);
+    formControl<QLineEdit>(run.form(), "signOnEdit")->setText("so\r\nSecurity=None");
     run.stop();
     const QByteArray written = run.dir.read("skyvane-mailer.ini");
     EXPECT_EQ(written.count("From="), 1);
@@ -137,28 +138,28 @@ TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
     EXPECT_EQ(written.count("[Window]"), 1);
 
     run.start();
-    EXPECT_EQ(run.form().setupWindow->securityCombo->currentText(), "STARTTLS");
+    EXPECT_EQ(formControl<QComboBox>(*run.form().setup(), "securityCombo")->currentText(), "STARTTLS");
     EXPECT_EQ(run.form().pos(), QPoint(224, 147));
-    EXPECT_EQ(run.form().fromEdit->text(), "me2@example.com");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "fromEdit")->text(), "me2@example.com");
 }
 
 TEST(Settings, ALatin1FileIsReadAndWrittenBackByteForByte)
 {
     MailerRun run;
     run.start();
-    run.form().signOnEdit->setText(QString::fromLatin1("J\xf6rg"));
+    formControl<QLineEdit>(run.form(), "signOnEdit")->setText(QString::fromLatin1("J\xf6rg"));
     run.stop();
     // Written by a first run in UTF-8; an older copy wrote the same in Latin-1.
     QByteArray latin = run.dir.read("skyvane-mailer.ini");
     latin.replace("J\xc3\xb6rg", "J\xf6rg");
     run.dir.write("skyvane-mailer.ini", latin);
     run.start();
-    EXPECT_EQ(run.form().signOnEdit->text(), QString::fromLatin1("J\xf6rg"));
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "signOnEdit")->text(), QString::fromLatin1("J\xf6rg"));
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), latin);
 
     run.start();
-    run.form().signOnEdit->setText(QString::fromUtf8("J\xc3\xb6rg \xe2\x82\xac"));
+    formControl<QLineEdit>(run.form(), "signOnEdit")->setText(QString::fromUtf8("J\xc3\xb6rg \xe2\x82\xac"));
     run.stop();
     EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nSignOn=J\xc3\xb6rg \xe2\x82\xac\r\n"));
 }

@@ -4,6 +4,7 @@
 // is read back by a strict standard parser.
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "tests/app/mailerrun.h"
@@ -33,37 +34,37 @@ protected:
         postfix = std::make_unique<StrictPostfix>();
         ASSERT_TRUE(postfix->running()) << postfix->failure().toStdString();
         run.start();
-        form().setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
-        form().setupWindow->portEdit->setText(postfix->portText());
-        form().displayArea->clearLines();
+        formControl<QLineEdit>(*form().setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+        formControl<QLineEdit>(*form().setup(), "portEdit")->setText(postfix->portText());
+        formControl<DisplayArea>(form(), "displayArea")->clearLines();
     }
 
     MainWindow& form() { return run.form(); }
 
     void setList(const QList<QByteArray>& addresses)
     {
-        form().addressList.clear();
+        form().addresses().clear();
         for (const QByteArray& a : addresses)
-            form().addressList.append(a);
+            form().addresses().append(a);
     }
 
     // Clicks "Send Emails" and answers Yes to the connection question.
     void clickSend()
     {
         run.prompts.answers = {true};
-        form().sendButton->click();
+        formControl<QToolButton>(form(), "sendButton")->click();
     }
 
     QStringList lastLines(int n)
     {
-        const QStringList lines = form().displayArea->lines();
+        const QStringList lines = formControl<DisplayArea>(form(), "displayArea")->lines();
         return lines.mid(std::max<qsizetype>(0, lines.size() - n));
     }
 
     QStringList echoed(const QString& command)
     {
         QStringList lines;
-        for (const QString& line : form().displayArea->lines())
+        for (const QString& line : formControl<DisplayArea>(form(), "displayArea")->lines())
             if (line.startsWith(kEcho + command))
                 lines.append(line.mid(kEcho.size()));
         return lines;
@@ -80,10 +81,10 @@ TEST_F(MainWindowStrictServer, TextInManyScriptsReachesThirtyRecipientsAsTyped)
     const QStringList rows = {QStringLiteral("Γειά σου κόσμε, Съешь же ещё этих мягких булок."),
                               QStringLiteral("我能吞下玻璃而不伤身体。"), QStringLiteral("أنا قادر على أكل الزجاج"),
                               QStringLiteral(".🎉 costs 5 €"), QString(), QStringLiteral("Plain ASCII to end.")};
-    form().fromEdit->setText(name + QStringLiteral(" <sender@example.com>"));
-    form().signOnEdit->setText(QStringLiteral("tester.example"));
-    form().subjectEdit->setText(subject);
-    form().messageBody->setPlainText(rows.join(QLatin1Char('\n')));
+    formControl<QLineEdit>(form(), "fromEdit")->setText(name + QStringLiteral(" <sender@example.com>"));
+    formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form(), "subjectEdit")->setText(subject);
+    formControl<QPlainTextEdit>(form(), "messageBody")->setPlainText(rows.join(QLatin1Char('\n')));
     QList<QByteArray> addresses;
     for (int i = 0; i < 30; ++i)
         addresses.append("reader" + QByteArray::number(i) + '@'
@@ -121,11 +122,11 @@ TEST_F(MainWindowStrictServer, ALoadedMessageFileArrivesAsTheFileHasIt)
     const QString dotRow = QLatin1Char('.') + QString(997, QLatin1Char('d'));
     const QString file = run.dir.write(QStringLiteral("offer.ems"),
                                        (subject + QStringLiteral("\r\n") + dotRow + QStringLiteral("\r\nEnd.")).toUtf8());
-    form().messageFileEdit->setText(file);
-    form().loadMessageButton->click(); // the dialog is cancelled: the edit's file loads
-    ASSERT_EQ(form().subjectEdit->text(), subject);
-    form().fromEdit->setText(QStringLiteral("sender@example.com"));
-    form().signOnEdit->setText(QStringLiteral("tester.example"));
+    formControl<DoubleClickEdit>(form(), "messageFileEdit")->setText(file);
+    formControl<QToolButton>(form(), "loadMessageButton")->click(); // the dialog is cancelled: the edit's file loads
+    ASSERT_EQ(formControl<QLineEdit>(form(), "subjectEdit")->text(), subject);
+    formControl<QLineEdit>(form(), "fromEdit")->setText(QStringLiteral("sender@example.com"));
+    formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("tester.example"));
     setList({"ann@example.com"});
     clickSend();
 
@@ -145,10 +146,10 @@ TEST_F(MainWindowStrictServer, ALoadedMessageFileArrivesAsTheFileHasIt)
 // qualified name, or with the address literal where the name has no dot.
 TEST_F(MainWindowStrictServer, TheDefaultSignOnNameDelivers)
 {
-    ASSERT_EQ(form().signOnEdit->text(), QStringLiteral("Your full name"));
-    form().fromEdit->setText(QStringLiteral("sender@example.com"));
-    form().subjectEdit->setText(QStringLiteral("Greetings"));
-    form().messageBody->setPlainText(QStringLiteral("Hello."));
+    ASSERT_EQ(formControl<QLineEdit>(form(), "signOnEdit")->text(), QStringLiteral("Your full name"));
+    formControl<QLineEdit>(form(), "fromEdit")->setText(QStringLiteral("sender@example.com"));
+    formControl<QLineEdit>(form(), "subjectEdit")->setText(QStringLiteral("Greetings"));
+    formControl<QPlainTextEdit>(form(), "messageBody")->setPlainText(QStringLiteral("Hello."));
     setList({"ann@example.com", "bob@example.org"});
     clickSend();
 
@@ -162,7 +163,7 @@ TEST_F(MainWindowStrictServer, TheDefaultSignOnNameDelivers)
             << greeting.toStdString();
     }
     EXPECT_EQ(echoed(QStringLiteral("HELO ")), QStringList{});
-    EXPECT_EQ(form().signOnEdit->text(), QStringLiteral("Your full name")); // kept as typed
+    EXPECT_EQ(formControl<QLineEdit>(form(), "signOnEdit")->text(), QStringLiteral("Your full name")); // kept as typed
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "platform/datetime.h"
@@ -55,21 +56,21 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
                                               "Send Emails", "Abort Sending"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
-    EXPECT_FALSE(f.abortButton->isEnabled());
-    EXPECT_FALSE(f.messageFileButton->isVisible());
-    EXPECT_FALSE(f.hiddenPanel->isVisible());
+    EXPECT_FALSE(formControl<QToolButton>(f, "abortButton")->isEnabled());
+    EXPECT_FALSE(formControl<QToolButton>(f, "messageFileButton")->isVisible());
+    EXPECT_FALSE(formControl<QWidget>(f, "hiddenPanel")->isVisible());
 
     EXPECT_EQ(texts(f.menuBar()->actions()), (QStringList{"&File", "&Help", "&About"}));
-    EXPECT_EQ(texts(f.fileMenu->actions()), (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List",
+    EXPECT_EQ(texts(formControl<QMenu>(f, "fileMenu")->actions()), (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List",
                                                       "-", "&Print Message", "-", "IP &Check", "-", "E&xit"}));
-    EXPECT_EQ(texts(f.recentFilesMenu->actions()), QStringList{"Click"});
+    EXPECT_EQ(texts(formControl<QMenu>(f, "recentFilesMenu")->actions()), QStringList{"Click"});
     for (QAction* a : f.findChildren<QAction*>())
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
 
-    EXPECT_EQ(f.statusLabel->text(), "Ready");
-    EXPECT_EQ(f.dateLabel->text(), " " + datetime::shortDate(QDate::currentDate()));
-    EXPECT_EQ(f.mailboxEdit->toolTip().left(30), "Enter the full path for the MB");
-    EXPECT_EQ(f.displayArea->lines(), QStringList{}); // the first show cleared it
+    EXPECT_EQ(formControl<QLabel>(f, "statusLabel")->text(), "Ready");
+    EXPECT_EQ(formControl<QLabel>(f, "dateLabel")->text(), " " + datetime::shortDate(QDate::currentDate()));
+    EXPECT_EQ(formControl<QLineEdit>(f, "mailboxEdit")->toolTip().left(30), "Enter the full path for the MB");
+    EXPECT_EQ(formControl<DisplayArea>(f, "displayArea")->lines(), QStringList{}); // the first show cleared it
 }
 
 TEST(MainWindow, EveryControlHasAnAccessibleNameAndPictureButtonsATip)
@@ -95,8 +96,8 @@ TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
         QLineEdit* edit;
         QString accessibleName, placeholder, tip;
     } cases[] = {
-        {f.fromEdit, "Your From Email Address", "Your From Email Address", "Your From Email Address"},
-        {f.signOnEdit, "Your Sign On Name", "Your Sign On Name (a domain name)",
+        {formControl<QLineEdit>(f, "fromEdit"), "Your From Email Address", "Your From Email Address", "Your From Email Address"},
+        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name", "Your Sign On Name (a domain name)",
          QString::fromUtf8("Your Sign On Name \xe2\x80\x94 the name this computer gives the mail server "
                            "(a domain name)")},
     };
@@ -115,25 +116,25 @@ TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
     MainWindow& f = run.form();
     const auto send = [&](QEvent::Type type, QPoint inForm, Qt::MouseButtons buttons) {
         const QPoint global = f.mapToGlobal(inForm);
-        QMouseEvent e(type, f.splitter->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(f.splitter, &e);
+        QMouseEvent e(type, formControl<SplitterBar>(f, "splitter")->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(formControl<SplitterBar>(f, "splitter"), &e);
         QApplication::processEvents();
     };
     const int clientTop = f.menuBar()->height();
-    const QPoint onBar = f.splitter->mapTo(&f, QPoint(10, 4));
+    const QPoint onBar = formControl<SplitterBar>(f, "splitter")->mapTo(&f, QPoint(10, 4));
     send(QEvent::MouseMove, onBar + QPoint(0, 80), Qt::NoButton); // no drag without the button
-    EXPECT_EQ(f.displayArea->height(), 44);
+    EXPECT_EQ(formControl<DisplayArea>(f, "displayArea")->height(), 44);
 
     send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
     for (int y : {onBar.y() + 60, onBar.y() + 100, onBar.y() + 30}) {
         send(QEvent::MouseMove, QPoint(onBar.x(), y), Qt::LeftButton);
-        EXPECT_EQ(f.displayArea->height(), y - clientTop - 35);
+        EXPECT_EQ(formControl<DisplayArea>(f, "displayArea")->height(), y - clientTop - 35);
     }
     send(QEvent::MouseButtonRelease, QPoint(onBar.x(), onBar.y() + 30), Qt::NoButton);
     // Dragged far down, the body memo keeps its minimum.
     send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(onBar.x(), 5000), Qt::LeftButton);
-    EXPECT_GE(f.messageBody->height(), f.messageBody->minimumHeight());
+    EXPECT_GE(formControl<QPlainTextEdit>(f, "messageBody")->height(), formControl<QPlainTextEdit>(f, "messageBody")->minimumHeight());
     EXPECT_LE(f.geometry().height(), 406);
 }
 
@@ -142,18 +143,18 @@ TEST(SetupWindow, ShowsFromTheMainWindowAndKeepsWhatWasTypedWhicheverButtonClose
     MailerRun run;
     run.create();
     SetupWindow& setup = *run.windows->setup;
-    EXPECT_EQ(setup.hostEdit->text(), kPlaceholderHost);
+    EXPECT_EQ(formControl<QLineEdit>(setup, "hostEdit")->text(), kPlaceholderHost);
     EXPECT_EQ(setup.windowTitle(), "Setup");
     run.start();
     EXPECT_FALSE(setup.isVisible());
-    run.form().setupButton->click();
+    formControl<QToolButton>(run.form(), "setupButton")->click();
     EXPECT_TRUE(setup.isVisible());
-    setup.hostEdit->setText("typed.test.invalid");
-    setup.cancelButton->click(); // Cancel
+    formControl<QLineEdit>(setup, "hostEdit")->setText("typed.test.invalid");
+    formControl<QToolButton>(setup, "cancelButton")->click(); // Cancel
     EXPECT_FALSE(setup.isVisible());
-    run.form().setupButton->click();
-    setup.portEdit->setText("25");
-    setup.saveButton->click(); // Save
+    formControl<QToolButton>(run.form(), "setupButton")->click();
+    formControl<QLineEdit>(setup, "portEdit")->setText("25");
+    formControl<QToolButton>(setup, "saveButton")->click(); // Save
     EXPECT_FALSE(setup.isVisible());
     run.stop();
     const QByteArray ini = run.dir.read("skyvane-mailer.ini");

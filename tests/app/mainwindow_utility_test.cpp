@@ -1,3 +1,4 @@
+#include "app/formnames.h"
 #include "app/localip.h"
 #include "app/mainwindow.h"
 #include "app/printlines.h"
@@ -19,12 +20,12 @@ namespace {
 // "&Print Message" with a PDF printer in the default printer's place.
 QList<PrintedPage> printBody(MailerRun& run, const QString& body)
 {
-    run.form().subjectEdit->setText("Subject");
-    run.form().messageBody->setPlainText(body);
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Subject");
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText(body);
     QPrinter printer(QPrinter::HighResolution);
     preparePdf(printer, run.dir.path("out.pdf"));
     setDefaultPrinter(&printer);
-    run.form().printAction->trigger();
+    formControl<QAction>(run.form(), "printAction")->trigger();
     setDefaultPrinter(nullptr);
     EXPECT_EQ(run.prompts.allTexts(), QStringList{});
     return readPrintedPages(run.dir.path("out.pdf"));
@@ -90,7 +91,7 @@ TEST(UtilityCommands, PrintMessageWithoutAPrinterShowsThePrintError)
         GTEST_SKIP() << "this machine has a default printer";
     MailerRun run;
     run.start();
-    run.form().printAction->trigger();
+    formControl<QAction>(run.form(), "printAction")->trigger();
     EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"No default printer is installed"});
 }
 
@@ -98,9 +99,9 @@ TEST(UtilityCommands, HelpAboutAndIPCheckShowTheirTextsRowByRow)
 {
     MailerRun run;
     run.start();
-    run.form().helpAction->trigger();
-    run.form().aboutAction->trigger();
-    run.form().ipCheckAction->trigger();
+    formControl<QAction>(run.form(), "helpAction")->trigger();
+    formControl<QAction>(run.form(), "aboutAction")->trigger();
+    formControl<QAction>(run.form(), "ipCheckAction")->trigger();
     const QStringList messages = run.prompts.texts(Kind::Message);
     ASSERT_EQ(messages.size(), 2);
 
@@ -132,17 +133,17 @@ TEST(UtilityCommands, ExitAsksAndClosesTheWindowOnlyOnYes)
 {
     MailerRun run;
     run.start();
-    run.form().subjectEdit->setText("unsaved");
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText("unsaved");
     run.prompts.answers = {false};
-    run.form().exitAction->trigger();
+    formControl<QAction>(run.form(), "exitAction")->trigger();
     EXPECT_EQ(run.prompts.texts(Kind::Question), QStringList{"Are you sure you want to Exit now?"});
     EXPECT_TRUE(run.form().isVisible());
     EXPECT_FALSE(Application::terminating());
     EXPECT_FALSE(run.log().contains("Stop"));
-    EXPECT_EQ(run.form().subjectEdit->text(), "unsaved");
+    EXPECT_EQ(formControl<QLineEdit>(run.form(), "subjectEdit")->text(), "unsaved");
 
     run.prompts.answers = {true};
-    run.form().exitAction->trigger();
+    formControl<QAction>(run.form(), "exitAction")->trigger();
     EXPECT_FALSE(run.form().isVisible());
     EXPECT_TRUE(Application::terminating());
     EXPECT_TRUE(run.log().contains("Stop"));

@@ -1,5 +1,6 @@
 // The paced progress label on the screen: what it paints, and when; alone
 // and as the main window's status during a paced send run.
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/pacedlabel.h"
 #include "app/setupwindow.h"
@@ -97,19 +98,19 @@ TEST(PacedStatusLabel, ThePaceWaitsCaptionShowsUntilTheNextMessage)
     MailerRun run;
     run.start();
     MainWindow& form = run.form();
-    form.setupWindow->hostEdit->setText(QStringLiteral("127.0.0.1"));
-    form.setupWindow->portEdit->setText(server.portText());
-    form.setupWindow->perMinuteSpin->setValue(120); // half a second between messages
-    form.fromEdit->setText(QStringLiteral("sender@example.com"));
-    form.signOnEdit->setText(QStringLiteral("tester.example"));
-    form.subjectEdit->setText(QStringLiteral("Greetings"));
-    form.messageBody->setPlainText(QStringLiteral("Hello."));
-    form.addressList.clear();
-    form.addressList.append("ann@example.com");
-    form.addressList.append("bob@example.org");
-    PaintedTexts shown(*form.statusLabel);
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
+    formControl<QSpinBox>(*form.setup(), "perMinuteSpin")->setValue(120); // half a second between messages
+    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("sender@example.com"));
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Greetings"));
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("Hello."));
+    form.addresses().clear();
+    form.addresses().append("ann@example.com");
+    form.addresses().append("bob@example.org");
+    PaintedTexts shown(*formControl<QLabel>(form, "statusLabel"));
     run.prompts.answers = {true};
-    form.sendButton->click();
+    formControl<QToolButton>(form, "sendButton")->click();
 
     const QRegularExpression waiting(QStringLiteral("^Waiting until \\d\\d:\\d\\d:\\d\\d$"));
     QStringList captions; // each painted caption once, in order

@@ -1,6 +1,7 @@
 // Draws every window of the program offscreen, as the program draws it, and
 // writes each one as a PNG into the folder given as the only argument.
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
@@ -59,18 +60,18 @@ int main(int argc, char** argv)
     bool ok = save(form, folder, QStringLiteral("main-window"));
 
     // The window at work: a message typed, a list loaded.
-    form.subjectEdit->setText(QStringLiteral("Our spring newsletter"));
-    form.messageBody->setPlainText(QStringLiteral(
+    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Our spring newsletter"));
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral(
         "Dear reader,\n\nthis is the text of the message. A line that is longer than the memo is wide "
         "wraps at its edge, and is sent as the rows shown here.\n\nRegards"));
-    form.displayArea->appendLine(QStringLiteral("Loading from file"));
-    form.displayArea->appendLine(QStringLiteral("anna@example.com"));
-    form.displayArea->appendLine(QStringLiteral("2 EMails loaded"));
+    formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("Loading from file"));
+    formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("anna@example.com"));
+    formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("2 EMails loaded"));
     ok = save(form, folder, QStringLiteral("main-window-in-use")) && ok;
 
-    form.fileMenu->popup(form.mapToGlobal(QPoint(0, 0)));
-    ok = save(*form.fileMenu, folder, QStringLiteral("main-window-file-menu")) && ok;
-    form.fileMenu->hide();
+    formControl<QMenu>(form, "fileMenu")->popup(form.mapToGlobal(QPoint(0, 0)));
+    ok = save(*formControl<QMenu>(form, "fileMenu"), folder, QStringLiteral("main-window-file-menu")) && ok;
+    formControl<QMenu>(form, "fileMenu")->hide();
 
     ok = save(*windows.setup, folder, QStringLiteral("setup-window")) && ok;
     ok = save(*windows.composer, folder, QStringLiteral("composer-window")) && ok;

@@ -1,4 +1,5 @@
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "mailing/sessiontest.h"
@@ -60,11 +61,11 @@ private:
 
 void fill(SetupWindow& setup, quint16 port, const QString& security, const QString& user, const QString& password)
 {
-    setup.hostEdit->setText("localhost");
-    setup.portEdit->setText(QString::number(port));
-    setup.securityCombo->setCurrentText(security);
-    setup.userEdit->setText(user);
-    setup.passwordEdit->setText(password);
+    formControl<QLineEdit>(setup, "hostEdit")->setText("localhost");
+    formControl<QLineEdit>(setup, "portEdit")->setText(QString::number(port));
+    formControl<QComboBox>(setup, "securityCombo")->setCurrentText(security);
+    formControl<QLineEdit>(setup, "userEdit")->setText(user);
+    formControl<QLineEdit>(setup, "passwordEdit")->setText(password);
 }
 
 } // namespace
@@ -75,12 +76,12 @@ TEST(SetupWindow, HasTheSecureSessionControls)
     run.start();
     SetupWindow& setup = *run.windows->setup;
     QStringList items;
-    for (int i = 0; i < setup.securityCombo->count(); ++i)
-        items.append(setup.securityCombo->itemText(i));
+    for (int i = 0; i < formControl<QComboBox>(setup, "securityCombo")->count(); ++i)
+        items.append(formControl<QComboBox>(setup, "securityCombo")->itemText(i));
     EXPECT_EQ(items, (QStringList{"None", "STARTTLS", "TLS"}));
-    EXPECT_EQ(setup.securityCombo->currentText(), "None");
-    EXPECT_EQ(setup.userEdit->text(), "");
-    EXPECT_EQ(setup.passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(formControl<QComboBox>(setup, "securityCombo")->currentText(), "None");
+    EXPECT_EQ(formControl<QLineEdit>(setup, "userEdit")->text(), "");
+    EXPECT_EQ(formControl<QLineEdit>(setup, "passwordEdit")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(testsupport::controlsWithoutAccessibleName(setup), QStringList{});
 }
 
@@ -103,14 +104,14 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         run.secrets.reachable = c.keyring;
         run.start();
         SetupWindow& setup = *run.windows->setup;
-        run.form().setupButton->click();
-        setup.hostEdit->setText(kHost);
-        setup.securityCombo->setCurrentText("STARTTLS");
-        setup.userEdit->setText(kUser);
-        setup.passwordEdit->setText(kSecret);
+        formControl<QToolButton>(run.form(), "setupButton")->click();
+        formControl<QLineEdit>(setup, "hostEdit")->setText(kHost);
+        formControl<QComboBox>(setup, "securityCombo")->setCurrentText("STARTTLS");
+        formControl<QLineEdit>(setup, "userEdit")->setText(kUser);
+        formControl<QLineEdit>(setup, "passwordEdit")->setText(kSecret);
         if (!c.closeProgramOnly) {
-            setup.saveButton->click();
-            EXPECT_EQ(setup.passwordEdit->text(), "");
+            formControl<QToolButton>(setup, "saveButton")->click();
+            EXPECT_EQ(formControl<QLineEdit>(setup, "passwordEdit")->text(), "");
             EXPECT_EQ(setup.currentPassword(), kSecret); // from memory or the keyring: nothing is asked
             EXPECT_TRUE(run.prompts.asked.isEmpty());
         }
@@ -134,21 +135,21 @@ TEST(SetupWindow, APasswordIsTakenFromTheKeyringOrAskedForOncePerRun)
                   ("[Data]\r\nMailServer=" + kHost + "\r\nSecurity=tls\r\nAuthUser=" + kUser + "\r\n").toLatin1());
     run.start();
     SetupWindow& setup = *run.windows->setup;
-    EXPECT_EQ(setup.securityCombo->currentText(), "TLS");
-    EXPECT_EQ(setup.userEdit->text(), kUser);
-    EXPECT_EQ(setup.passwordEdit->text(), "");
+    EXPECT_EQ(formControl<QComboBox>(setup, "securityCombo")->currentText(), "TLS");
+    EXPECT_EQ(formControl<QLineEdit>(setup, "userEdit")->text(), kUser);
+    EXPECT_EQ(formControl<QLineEdit>(setup, "passwordEdit")->text(), "");
     EXPECT_EQ(setup.currentPassword(), kSecret);
 
     // Another account on a machine without a keyring: one box, then memory.
     run.secrets.reachable = false;
     run.prompts.passwords = {"typed-once"};
-    setup.userEdit->setText("bob");
+    formControl<QLineEdit>(setup, "userEdit")->setText("bob");
     EXPECT_EQ(setup.currentPassword(), "typed-once");
     EXPECT_EQ(setup.currentPassword(), "typed-once");
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for bob at " + kHost});
 
     // No user name: no password, and nothing is asked.
-    setup.userEdit->clear();
+    formControl<QLineEdit>(setup, "userEdit")->clear();
     EXPECT_EQ(setup.currentPassword(), "");
     EXPECT_EQ(run.prompts.asked.size(), 1);
 }
@@ -160,7 +161,7 @@ TEST(SetupWindow, AnUnknownSecurityInTheSettingsIsNone)
         MailerRun run;
         run.dir.write("skyvane-mailer.ini", QByteArray("[Data]\r\nSecurity=") + value + "\r\n");
         run.start();
-        EXPECT_EQ(run.windows->setup->securityCombo->currentText(), "None");
+        EXPECT_EQ(formControl<QComboBox>(*run.windows->setup, "securityCombo")->currentText(), "None");
     }
 }
 
@@ -217,9 +218,9 @@ TEST(SetupWindow, ThePasswordIsNowhereButInTheKeyring)
     TSyncSmtpCli client;
     ASSERT_TRUE(setup.applyTo(client));
     client.CaFile = testsupport::testCertificates().caFile;
-    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) { run.form().displayArea->appendLine(line); };
+    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) { formControl<DisplayArea>(run.form(), "displayArea")->appendLine(line); };
     EXPECT_EQ(SessionTest(client), "Test passed: the mail server accepted the session.");
-    const QStringList shown = run.form().displayArea->lines();
+    const QStringList shown = formControl<DisplayArea>(run.form(), "displayArea")->lines();
     run.stop();
     const QByteArray printed = output.stop();
 
@@ -239,15 +240,15 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
     SetupWindow& setup = *run.windows->setup;
     const quint16 port = testsupport::freePort(); // nothing listens there
     fill(setup, port, "None", "", "");
-    setup.testButton->click();
+    formControl<QToolButton>(setup, "testButton")->click();
     EXPECT_EQ(run.prompts.texts(Kind::Message),
               QStringList{"Test failed: 500 Connection refused (Winsock error #10061)"});
-    EXPECT_TRUE(setup.testButton->isEnabled());
+    EXPECT_TRUE(formControl<QToolButton>(setup, "testButton")->isEnabled());
 
     run.prompts.clear();
     run.secrets.reachable = false;
     fill(setup, port, "STARTTLS", kUser, "");
-    setup.testButton->click();
+    formControl<QToolButton>(setup, "testButton")->click();
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + kUser + " at localhost"});
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
 }
@@ -258,29 +259,29 @@ TEST(SetupWindow, TheUnsubscribeUrlMustBeHttpsAndIsKeptWithTheHeaderChoice)
 {
     MailerRun run;
     run.start();
-    SetupWindow& setup = *run.form().setupWindow;
-    EXPECT_TRUE(setup.listUnsubscribeBox->isChecked());
-    EXPECT_EQ(setup.unsubscribeUrlEdit->text(), "");
+    SetupWindow& setup = *run.form().setup();
+    EXPECT_TRUE(formControl<QCheckBox>(setup, "listUnsubscribeBox")->isChecked());
+    EXPECT_EQ(formControl<QLineEdit>(setup, "unsubscribeUrlEdit")->text(), "");
     const QString good = QStringLiteral("https://example.com/leave?a={address}");
     for (const QString& refused : {QStringLiteral("http://example.com/leave?a={address}"),
                                    QStringLiteral("mailto:leave@example.com"), QStringLiteral("https://")}) {
         SCOPED_TRACE(refused.toStdString());
         setup.showSetup();
-        setup.unsubscribeUrlEdit->setText(refused);
+        formControl<QLineEdit>(setup, "unsubscribeUrlEdit")->setText(refused);
         run.prompts.clear();
-        setup.saveButton->click();
+        formControl<QToolButton>(setup, "saveButton")->click();
         ASSERT_EQ(run.prompts.texts(Kind::Message).size(), 1);
         EXPECT_TRUE(run.prompts.texts(Kind::Message)[0].startsWith("The Unsubscribe URL must be a web address that "
                                                                    "starts with https://"));
         EXPECT_TRUE(setup.isVisible());
     }
-    setup.unsubscribeUrlEdit->setText(good);
+    formControl<QLineEdit>(setup, "unsubscribeUrlEdit")->setText(good);
     run.prompts.clear();
-    setup.saveButton->click();
+    formControl<QToolButton>(setup, "saveButton")->click();
     EXPECT_TRUE(run.prompts.asked.isEmpty());
     EXPECT_FALSE(setup.isVisible());
     EXPECT_EQ(setup.unsubscribeOptions().urlTemplate, good);
-    setup.listUnsubscribeBox->setChecked(false);
+    formControl<QCheckBox>(setup, "listUnsubscribeBox")->setChecked(false);
     run.stop();
     EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nListUnsubscribe=0\r\nUnsubscribeUrl=" + good.toLatin1() +
                                                             "\r\n"));
@@ -288,6 +289,6 @@ TEST(SetupWindow, TheUnsubscribeUrlMustBeHttpsAndIsKeptWithTheHeaderChoice)
     MailerRun again;
     again.dir.write("skyvane-mailer.ini", run.dir.read("skyvane-mailer.ini"));
     again.start();
-    EXPECT_FALSE(again.form().setupWindow->listUnsubscribeBox->isChecked());
-    EXPECT_EQ(again.form().setupWindow->unsubscribeUrlEdit->text(), good);
+    EXPECT_FALSE(formControl<QCheckBox>(*again.form().setup(), "listUnsubscribeBox")->isChecked());
+    EXPECT_EQ(formControl<QLineEdit>(*again.form().setup(), "unsubscribeUrlEdit")->text(), good);
 }

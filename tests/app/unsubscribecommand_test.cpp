@@ -3,6 +3,7 @@
 // later list.
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "listmanager/listmanagerwindow.h"
 #include "tests/app/mailerrun.h"
@@ -31,9 +32,9 @@ struct Started : MailerRun {
     }
     void setList(const Entries& entries)
     {
-        form().addressList.clear();
+        form().addresses().clear();
         for (const QByteArray& e : entries)
-            form().addressList.append(e);
+            form().addresses().append(e);
     }
     QString mailbox(const std::vector<std::string>& subjects, const QString& name = QStringLiteral("in.mbx"))
     {
@@ -51,40 +52,40 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
 {
     Started run;
     run.setList({"ann@x.example", "bob@x.example", "Carol@X.Example", "dan@x.example", "bob@x.example"});
-    run.form().mailboxEdit->setText(run.mailbox({
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox({
         "UNSUBSCRIBE bob@x.example",
         "UNSUBSCRIBE please remove carol@x.example", // letter case aside, the list's Carol
         "SUBSCRIBE dan@x.example",                   // joins, does not leave
         "Re: UNSUBSCRIBE ann@x.example",             // not at the start of the subject
         "UNSUBSCRIBE gone@x.example",                // not on this list
     }));
-    run.form().removeUnsubscribedButton->click();
+    formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
 
     // The dialog of Extract, cancelled: the edit's mailbox is read.
     ASSERT_EQ(run.prompts.asked.size(), 1);
     EXPECT_EQ(run.prompts.asked[0].kind, Kind::OpenFile);
     EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open MBX file");
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example", "dan@x.example"}));
-    EXPECT_EQ(run.form().displayArea->lines().last(), "Removed 3 addresses");
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "dan@x.example"}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Removed 3 addresses");
     EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\n");
 
     // The same people subscribing again stay out; someone new comes in.
-    run.form().mailboxEdit->setText(run.mailbox(
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox(
         {"SUBSCRIBE BOB@x.example", "SUBSCRIBE carol@x.example", "SUBSCRIBE gone@x.example", "SUBSCRIBE new@x.example"},
         QStringLiteral("again.mbx")));
-    run.form().displayArea->clearLines();
-    run.form().extractButton->click();
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"new@x.example"}));
-    EXPECT_EQ(run.form().displayArea->lines(),
+    formControl<DisplayArea>(run.form(), "displayArea")->clearLines();
+    formControl<QToolButton>(run.form(), "extractButton")->click();
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"new@x.example"}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
               QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates",
                            "Left out 3 unsubscribed addresses", "Display list", "new@x.example", "Total : 1"}));
 
     // A second mailbox adds to the file: nothing is lost, nothing doubled.
-    run.form().mailboxEdit->setText(
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(
         run.mailbox({"UNSUBSCRIBE new@x.example", "UNSUBSCRIBE bob@x.example"}, QStringLiteral("third.mbx")));
-    run.form().removeUnsubscribedButton->click();
-    EXPECT_TRUE(run.form().addressList.isEmpty());
-    EXPECT_EQ(run.form().displayArea->lines().last(), "Removed 1 addresses");
+    formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
+    EXPECT_TRUE(run.form().addresses().isEmpty());
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Removed 1 addresses");
     EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\nnew@x.example\r\n");
 }
 
@@ -92,10 +93,10 @@ TEST(UnsubscribeCommand, WithoutAMailboxNothingChanges)
 {
     Started run;
     run.setList({"ann@x.example"});
-    run.form().mailboxEdit->clear();
-    run.form().removeUnsubscribedButton->click();
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->clear();
+    formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
     EXPECT_EQ(run.prompts.texts(Kind::Warning), QStringList{"Please enter the MBX file name in the edit box !"});
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example"}));
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example"}));
     EXPECT_FALSE(QFile::exists(run.dir.path(QStringLiteral("suppressed.txt"))));
 }
 
@@ -105,16 +106,16 @@ TEST(UnsubscribeCommand, LoadLeavesOutTheSuppressedAddressesAndSaysHowMany)
     run.dir.write(QStringLiteral("suppressed.txt"), "bob@x.example\r\n  Zoë@x.example \r\n");
     const QString list = run.dir.write(QStringLiteral("list.ema"),
                                        "ann@x.example\r\nBOB@x.example\r\ncy@x.example\r\nzoë@x.example\r\n");
-    run.form().addressFileEdit->setText(list);
-    run.form().loadAddressesButton->click();
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example", "cy@x.example"}));
-    EXPECT_EQ(run.form().displayArea->lines().mid(run.form().displayArea->lines().size() - 2),
+    formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(list);
+    formControl<QToolButton>(run.form(), "loadAddressesButton")->click();
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "cy@x.example"}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().mid(formControl<DisplayArea>(run.form(), "displayArea")->lines().size() - 2),
               QStringList({"2 EMails loaded", "Left out 2 unsubscribed addresses"}));
 
     // Opened as a file of the command line: the count is no address warning.
     run.prompts.clear();
     run.form().openFile(list);
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"ann@x.example", "cy@x.example"}));
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "cy@x.example"}));
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
 }
 
@@ -122,18 +123,18 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
 {
     Started run;
     run.setList({"bob@x.example"});
-    ListManagerWindow& manager = *run.form().listManagerWindow;
+    ListManagerWindow& manager = *run.windows->listManager;
     auto* entries = manager.findChild<QListWidget*>(QStringLiteral("ListBox1"));
     const auto click = [&manager](const char* name) { manager.findChild<QToolButton*>(QLatin1String(name))->click(); };
     run.prompts.files = {run.dir.write(QStringLiteral("list.ema"), "ann@x.example\r\nbob@x.example\r\n")};
     click("ToolbarButton971"); // Open List
-    run.form().mailboxEdit->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
     run.prompts.clear();
     click("RemoveUnsubscribedButton");
     EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Removed 1 addresses"});
     // The main window's list is its own.
-    EXPECT_EQ(entriesOf(run.form().addressList), Entries({"bob@x.example"}));
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"bob@x.example"}));
 
     run.prompts.choices = {Prompts::Answer::No}; // the edited list is not saved
     click("SuppressedButton");
