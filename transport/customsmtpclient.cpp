@@ -366,6 +366,11 @@ bool TCustomSmtpClient::Accepts(Awaiting awaiting, int code)
     case Awaiting::AuthPlain:
     case Awaiting::AuthLoginPassword:
         return code == 235;
+    case Awaiting::AuthOAuthBearer:
+    case Awaiting::AuthXOAuth2:
+        return code == 235 || code == 334;
+    case Awaiting::AuthTokenErrorAck: // the exchange failed whatever the reply
+        break;
     case Awaiting::AuthLogin:
     case Awaiting::AuthLoginUser:
         return code == 334;
@@ -413,6 +418,9 @@ TSmtpRequest TCustomSmtpClient::RequestOf(Awaiting awaiting)
     case Awaiting::AuthLogin:
     case Awaiting::AuthLoginUser:
     case Awaiting::AuthLoginPassword:
+    case Awaiting::AuthOAuthBearer:
+    case Awaiting::AuthXOAuth2:
+    case Awaiting::AuthTokenErrorAck:
         return rqAuth;
     case Awaiting::Vrfy:
         return rqVrfy;
@@ -513,7 +521,7 @@ void TCustomSmtpClient::EvaluateReply()
     // A line without a usable code is never accepted.
     m_requestResult = Accepts(replied, m_statusCode) ? 0 : failureCode(m_statusCode);
     if (m_requestResult != 0)
-        SetErrorMessage();
+        SetErrorMessage(FailureText(replied));
     if (m_inGroup) {
         GroupReplied(replied);
         return;
@@ -547,6 +555,10 @@ void TCustomSmtpClient::EvaluateReply()
         break;
     case Awaiting::AuthLoginUser:
         AuthLoginUserReplied();
+        break;
+    case Awaiting::AuthOAuthBearer:
+    case Awaiting::AuthXOAuth2:
+        TokenAuthReplied(replied);
         break;
     case Awaiting::DataCommand:
         DataCommandReplied();

@@ -57,6 +57,9 @@ public:
     TSmtpSecurity Security = smtpSecurityNone;
     QString AuthUser;                              // AUTH in OpenSession when not empty
     QString Password;                              // sent only over TLS; the echo shows "****"
+    // An OAuth 2.0 access token: when not empty, AUTH signs in with it
+    // (OAUTHBEARER, else XOAUTH2) instead of the password, under the same rules.
+    QString OAuthToken;
     // For tests only: a PEM file whose authorities are the only trust
     // anchors for the server's certificate. Empty: the system's trust store.
     QString CaFile;
@@ -104,7 +107,9 @@ public:
     // The secure session's steps (securesession.cpp).
     virtual void Ehlo();     // EHLO; HELO when the server refuses it
     virtual void StartTls(); // STARTTLS, the handshake, a fresh EHLO
-    virtual void Auth();     // AUTH PLAIN, or LOGIN when the server offers only that
+    // AUTH PLAIN, or LOGIN when the server offers only that; with OAuthToken
+    // OAUTHBEARER, or XOAUTH2 when the server offers only that.
+    virtual void Auth();
 
     // The body line limit handed to OnGetData, and the header line buffer's
     // size. A body line longer than the 998 characters SMTP allows on the
@@ -164,6 +169,9 @@ private:
         AuthLogin,         // AUTH LOGIN; 334 asks for the user name
         AuthLoginUser,     // the user name; 334 asks for the password
         AuthLoginPassword, // the password
+        AuthOAuthBearer,   // AUTH OAUTHBEARER with the token; 334 is an error challenge
+        AuthXOAuth2,       // AUTH XOAUTH2 with the token; 334 is an error challenge
+        AuthTokenErrorAck, // the answer to the error challenge; the final reply refuses
         Vrfy,              // VRFY
         MailFrom,          // MAIL FROM
         RcptTo,            // RCPT TO, one recipient of RcptName
@@ -225,6 +233,8 @@ private:
     void CapabilitiesReplied();
     void AuthLoginReplied();
     void AuthLoginUserReplied();
+    void TokenAuthReplied(Awaiting replied);
+    QString FailureText(Awaiting replied) const;
     void RcptToReplied();
     void DataCommandReplied();
 
@@ -267,6 +277,7 @@ private:
     void BeginFailure(TSmtpRequest kind, const QString& text);
     void FailAtOnce(TSmtpRequest kind, const QString& text);
     void FailUnprotected(TSmtpRequest kind, const QString& text);
+    void AuthWithToken();
 
     // The message transfer (datatransfer.cpp).
     void DataNext();
@@ -299,6 +310,8 @@ private:
     int m_itemIndex = -1;          // recipient or header line being sent
     SmtpCapabilities m_capabilities;
     bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
+    QString m_tokenStatus;         // the "status" of a token error challenge in this AUTH
+    QString m_tokenScope;          // and its "scope"
 
     bool m_composing = false;      // ExecCommand composes into m_group instead of sending
     std::vector<ComposedCommand> m_group;
