@@ -60,6 +60,21 @@ QList<PaceSetting> paceSettings(const MainWindow& form)
     };
 }
 
+// After the pace keys, "Authentication" and "OAuthProvider" (by caption),
+// then these. Nothing secret: the refresh token lives in the keyring, and
+// Google's desktop client secret is not secret, as Google says.
+QList<TextSetting> oauthSettings(const MainWindow& form)
+{
+    return {
+        {"OAuthClientId", form.setupWindow->clientIdEdit, ""},
+        {"OAuthClientSecret", form.setupWindow->clientSecretEdit, ""},
+        {"OAuthTenant", form.setupWindow->tenantEdit, "common"},
+        {"OAuthAuthorizationUrl", form.setupWindow->authorizationUrlEdit, ""},
+        {"OAuthTokenUrl", form.setupWindow->tokenUrlEdit, ""},
+        {"OAuthScopes", form.setupWindow->scopesEdit, ""},
+    };
+}
+
 } // namespace
 
 void MainWindow::readSettings()
@@ -81,6 +96,10 @@ void MainWindow::readSettings()
     setupWindow->unsubscribeUrlEdit->setText(ini.readString(kData, "UnsubscribeUrl", ""));
     for (const PaceSetting& s : paceSettings(*this))
         s.spin->setValue(ini.readInteger(kData, s.key, s.spin->value()));
+    setupWindow->setAuthentication(ini.readString(kData, "Authentication", "Password"));
+    setupWindow->setProvider(ini.readString(kData, "OAuthProvider", "Google"));
+    for (const TextSetting& s : oauthSettings(*this))
+        s.edit->setText(ini.readString(kData, s.key, s.defaultValue));
 }
 
 void MainWindow::writeSettings()
@@ -98,4 +117,8 @@ void MainWindow::writeSettings()
     ini.writeString(kData, "UnsubscribeUrl", setupWindow->unsubscribeUrlEdit->text());
     for (const PaceSetting& s : paceSettings(*this))
         ini.writeInteger(kData, s.key, s.spin->value());
+    ini.writeString(kData, "Authentication", setupWindow->authenticationCombo->currentText());
+    ini.writeString(kData, "OAuthProvider", setupWindow->providerCombo->currentText());
+    for (const TextSetting& s : oauthSettings(*this))
+        ini.writeString(kData, s.key, s.edit->text());
 }

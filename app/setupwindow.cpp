@@ -60,7 +60,8 @@ QLineEdit* edit(const char* name, const QString& accessibleName, QWidget* parent
 
 } // namespace
 
-SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
+SetupWindow::SetupWindow(QWidget* parent)
+    : QWidget(parent), m_passwords(Application::secrets()), m_tokens(Application::secrets(), m_network)
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
@@ -129,6 +130,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     account->addWidget(testButton, 2, 2);
     grid->setRowMinimumHeight(6, 8);
     grid->addLayout(account, 7, 0, 1, 2);
+    grid->addLayout(createAuthenticationControls(), 8, 0, 1, 2);
 
     saveButton = button("ToolbarButton971", QStringLiteral("Save"), "green", this);
     cancelButton = button("ToolbarButton972", QStringLiteral("Cancel"), "red", this);
@@ -169,6 +171,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
 
 void SetupWindow::showSetup()
 {
+    showSignInStatus();
     bringToFront(*this);
 }
 
@@ -195,7 +198,7 @@ void SetupWindow::setSecurity(const QString& name)
 
 void SetupWindow::keepPassword()
 {
-    if (passwordEdit->text().isEmpty() || userEdit->text().isEmpty())
+    if (passwordEdit->text().isEmpty() || userEdit->text().isEmpty() || usesOAuth())
         return;
     m_passwords.remember(hostEdit->text(), userEdit->text(), passwordEdit->text());
     passwordEdit->clear();
@@ -209,16 +212,19 @@ QString SetupWindow::currentPassword()
 
 bool SetupWindow::applyTo(TCustomSmtpClient& client)
 {
-    const QString password = currentPassword();
-    if (!userEdit->text().isEmpty() && password.isEmpty())
-        return false;
     // The choices stand in the order of TSmtpSecurity.
     static const TSmtpSecurity security[] = {smtpSecurityNone, smtpStartTls, smtpTls};
     client.Host = hostEdit->text();
     client.Port = portEdit->text();
     client.Security = security[std::clamp(securityCombo->currentIndex(), 0, 2)];
     client.AuthUser = userEdit->text();
+    if (usesOAuth())
+        return applyToken(client);
+    const QString password = currentPassword();
+    if (!userEdit->text().isEmpty() && password.isEmpty())
+        return false;
     client.Password = password;
+    client.OAuthToken.clear();
     return true;
 }
 
@@ -234,9 +240,14 @@ void SetupWindow::onTestSession()
         return;
     // The wait serves the window: no second test may start inside it.
     testButton->setEnabled(false);
-    const QString report = SessionTest(client);
+    const QString report = testReport(client);
     testButton->setEnabled(true);
     Application::prompts().message(report);
+}
+
+QString SetupWindow::testReport(TSyncSmtpCli& client)
+{
+    return SessionTest(client, [this, &client] { return renewSignIn(client); });
 }
 
 void SetupWindow::closeEvent(QCloseEvent* event)

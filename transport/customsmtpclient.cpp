@@ -186,6 +186,7 @@ void TCustomSmtpClient::Connect()
     if (!m_inComposite)
         m_requestKind = rqConnect;
     m_requestDoneFlag = false;
+    m_authRefused = false;
     m_reply.clear();
     m_requestResult = 0;
     m_eightBitBody = false;
@@ -521,7 +522,7 @@ void TCustomSmtpClient::EvaluateReply()
     // A line without a usable code is never accepted.
     m_requestResult = Accepts(replied, m_statusCode) ? 0 : failureCode(m_statusCode);
     if (m_requestResult != 0)
-        SetErrorMessage(FailureText(replied));
+        SetRefusal(replied);
     if (m_inGroup) {
         GroupReplied(replied);
         return;

@@ -77,6 +77,9 @@ public:
     int RequestResult() const { return m_requestResult; }
     // The body's Content-Transfer-Encoding: "7bit", "8bit" or "quoted-printable".
     const char* BodyTransferEncoding() const;
+    // The server refused the sign-in of the session last connected (its
+    // reply to AUTH), as it does an access token that has expired.
+    bool AuthRefused() const { return m_authRefused; }
     // What the server offered in its last reply to EHLO (none after HELO).
     const SmtpCapabilities& Capabilities() const { return m_capabilities; }
 
@@ -234,7 +237,7 @@ private:
     void AuthLoginReplied();
     void AuthLoginUserReplied();
     void TokenAuthReplied(Awaiting replied);
-    QString FailureText(Awaiting replied) const;
+    void SetRefusal(Awaiting replied);
     void RcptToReplied();
     void DataCommandReplied();
 
@@ -312,6 +315,7 @@ private:
     bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
     QString m_tokenStatus;         // the "status" of a token error challenge in this AUTH
     QString m_tokenScope;          // and its "scope"
+    bool m_authRefused = false;
 
     bool m_composing = false;      // ExecCommand composes into m_group instead of sending
     std::vector<ComposedCommand> m_group;

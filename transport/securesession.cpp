@@ -194,11 +194,14 @@ void TCustomSmtpClient::TokenAuthReplied(Awaiting replied)
 }
 
 // What a refused reply tells the user: AUTH's refusals say what to do.
-QString TCustomSmtpClient::FailureText(Awaiting replied) const
+void TCustomSmtpClient::SetRefusal(Awaiting replied)
 {
-    if (RequestOf(replied) != rqAuth)
-        return m_lastResponse;
-    return bearerauth::refusalText(m_lastResponse, {m_tokenStatus, m_tokenScope}, !OAuthToken.isEmpty());
+    if (RequestOf(replied) != rqAuth) {
+        SetErrorMessage();
+        return;
+    }
+    m_authRefused = true;
+    SetErrorMessage(bearerauth::refusalText(m_lastResponse, {m_tokenStatus, m_tokenScope}, !OAuthToken.isEmpty()));
 }
 
 // ---- Failures ------------------------------------------------------------
