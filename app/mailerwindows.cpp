@@ -9,6 +9,7 @@
 #include "platform/guard.h"
 #include "platform/widgets/buttons.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 MailerWindows::MailerWindows()
@@ -23,6 +24,8 @@ MailerWindows::MailerWindows()
     window.listManagerWindow = listManager.get();
     // The list manager reads the mailbox the main window's edit names.
     listManager->unsubscribeRequests = [&window] { return window.takeUnsubscribeRequests(); };
+    // Test's sender check looks at the From address of the message.
+    setup->senderAddress = [&window] { return window.fromEdit->text(); };
     QObject::connect(window.composerButton, &QToolButton::clicked, &window,
                      guarded([&window] { window.onShowComposer(); }));
     QObject::connect(window.listManagerButton, &QToolButton::clicked, &window,

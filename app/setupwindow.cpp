@@ -1,5 +1,6 @@
 #include "setupwindow.h"
 
+#include "app/sendercheck.h"
 #include "app/sessiontest.h"
 
 #include "platform/application.h"
@@ -247,7 +248,14 @@ void SetupWindow::onTestSession()
 
 QString SetupWindow::testReport(TSyncSmtpCli& client)
 {
-    return SessionTest(client, [this, &client] { return renewSignIn(client); });
+    const QString session = SessionTest(client, [this, &client] { return renewSignIn(client); });
+    SenderCheck check;
+    check.fromAddress = senderAddress ? senderAddress() : QString();
+    check.loginUser = client.AuthUser;
+    check.smtpHost = client.Host;
+    check.nameserver = nameserver;
+    const QStringList advice = check.run();
+    return advice.isEmpty() ? session : session + QStringLiteral("\n\n") + advice.join(QLatin1Char('\n'));
 }
 
 void SetupWindow::closeEvent(QCloseEvent* event)

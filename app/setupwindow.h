@@ -6,6 +6,7 @@
 #include "oauth/oauthtokens.h"
 #include "platform/keyring.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QWidget>
 #include <functional>
@@ -130,6 +131,8 @@ public:
     QString testReport(TSyncSmtpCli& client);
     // The From address the sender check looks at; none when not set.
     std::function<QString()> senderAddress;
+    // The DNS server the sender check asks; null: the system's.
+    QHostAddress nameserver;
 
     // OAuth 2.0 (setupwindow_oauth.cpp).
     bool usesOAuth() const;

@@ -63,8 +63,12 @@ protected:
         if (!setup().applyTo(client))
             return QStringLiteral("(not applied)");
         client.CaFile = testsupport::testCertificates().caFile;
-        return setup().testReport(client);
+        // The sender check that follows is for the From's domain (sendercheck_test.cpp).
+        const QString report = setup().testReport(client);
+        advice = report.section(QStringLiteral("\n\n"), 1);
+        return report.section(QStringLiteral("\n\n"), 0, 0);
     }
+    QString advice;
 
     // The SMTP server forgets every token issued so far, as when they expire.
     void expireAccessTokens() { QFile(tokenFile).resize(0); }
@@ -137,6 +141,7 @@ TEST_F(SetupWindowOAuth, TestSaysWhomTheServerTookTheTokenFor)
     EXPECT_EQ(browser.lastPage, "You can close this window");
     EXPECT_EQ(setup().signInStatusLabel->text(), "Signed in");
     EXPECT_EQ(test(), "Signed in as " + testsupport::testUser() + "; the server accepted the token.");
+    EXPECT_TRUE(advice.startsWith("Sender check for example.invalid:\n")) << advice.toStdString();
     EXPECT_TRUE(shown.contains("> AUTH OAUTHBEARER ****"));
     EXPECT_EQ(refreshes(), 0);
     ASSERT_EQ(run.secrets.entries.size(), 1);

@@ -241,7 +241,9 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
     fill(setup, port, "None", "", "");
     setup.testButton->click();
     EXPECT_EQ(run.prompts.texts(Kind::Message),
-              QStringList{"Test failed: 500 Connection refused (Winsock error #10061)"});
+              QStringList{"Test failed: 500 Connection refused (Winsock error #10061)\n\n"
+                          "Sender check for example.invalid:\nWarning: example.invalid is a reserved name that never "
+                          "exists: set the From address to one of your own"});
     EXPECT_TRUE(setup.testButton->isEnabled());
 
     run.prompts.clear();
