@@ -1,6 +1,7 @@
 #include "setupwindow.h"
 
 #include "app/sendercheck.h"
+#include "app/setupcontrols.h"
 #include "app/sessiontest.h"
 
 #include "platform/application.h"
@@ -24,18 +25,10 @@
 
 namespace {
 
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(text);
-    return l;
-}
-
 // Headings of the example columns: blue and underlined.
 QLabel* heading(const char* name, const QString& text, QWidget* parent)
 {
-    QLabel* l = label(name, text, parent);
+    QLabel* l = setupLabel(name, text, parent);
     QFont f = l->font();
     f.setUnderline(true);
     l->setFont(f);
@@ -51,14 +44,6 @@ QToolButton* button(const char* name, const QString& text, const char* colour, Q
     return b;
 }
 
-QLineEdit* edit(const char* name, const QString& accessibleName, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setAccessibleName(accessibleName);
-    return e;
-}
-
 } // namespace
 
 SetupWindow::SetupWindow(QWidget* parent)
@@ -71,23 +56,23 @@ SetupWindow::SetupWindow(QWidget* parent)
     serverGroup = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
     serverGroup->setObjectName(QStringLiteral("GroupBox1"));
 
-    hostLabel = label("Label1", QStringLiteral("SMTP Host"), serverGroup);
+    hostLabel = setupLabel("Label1", QStringLiteral("SMTP Host"), serverGroup);
     hostEdit = new QLineEdit(QString::fromLatin1(kPlaceholderHost), serverGroup);
     hostEdit->setObjectName(QStringLiteral("HostEdit"));
     hostEdit->setAccessibleName(QStringLiteral("SMTP Host"));
     hostExamplesHeading = heading("Label2", QStringLiteral("Examples For SMTP"), serverGroup);
     // Reserved example names (RFC 2606): they show the form, not a server.
-    hostExampleComLabel = label("Label3", QStringLiteral("smtp.example.com"), serverGroup);
-    hostExampleNetLabel = label("Label5", QStringLiteral("mail.example.net"), serverGroup);
-    hostExampleOrgLabel = label("Label6", QStringLiteral("smtp.example.org"), serverGroup);
+    hostExampleComLabel = setupLabel("Label3", QStringLiteral("smtp.example.com"), serverGroup);
+    hostExampleNetLabel = setupLabel("Label5", QStringLiteral("mail.example.net"), serverGroup);
+    hostExampleOrgLabel = setupLabel("Label6", QStringLiteral("smtp.example.org"), serverGroup);
 
-    portLabel = label("Label4", QStringLiteral("Port"), serverGroup);
+    portLabel = setupLabel("Label4", QStringLiteral("Port"), serverGroup);
     portEdit = new QLineEdit(QStringLiteral("smtp"), serverGroup);
     portEdit->setObjectName(QStringLiteral("PortEdit"));
     portEdit->setAccessibleName(QStringLiteral("Port"));
     portExampleHeading = heading("Label7", QStringLiteral("Port Example"), serverGroup);
-    portExampleLabel = label("Label8", QStringLiteral("smpt"), serverGroup);
-    portExampleNoteLabel = label("Label9", QStringLiteral("(default for most)"), serverGroup);
+    portExampleLabel = setupLabel("Label8", QStringLiteral("smpt"), serverGroup);
+    portExampleNoteLabel = setupLabel("Label9", QStringLiteral("(default for most)"), serverGroup);
 
     auto* grid = new QGridLayout(serverGroup);
     grid->setColumnStretch(0, 197);
@@ -107,15 +92,15 @@ SetupWindow::SetupWindow(QWidget* parent)
     grid->setRowMinimumHeight(1, 21);
     grid->setRowMinimumHeight(2, 24);
 
-    securityLabel = label("SecurityLabel", QStringLiteral("Security"), serverGroup);
+    securityLabel = setupLabel("SecurityLabel", QStringLiteral("Security"), serverGroup);
     securityCombo = new QComboBox(serverGroup);
     securityCombo->setObjectName(QStringLiteral("SecurityCombo"));
     securityCombo->setAccessibleName(QStringLiteral("Security"));
     securityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
-    userLabel = label("UserLabel", QStringLiteral("User name"), serverGroup);
-    userEdit = edit("UserEdit", QStringLiteral("User name"), serverGroup);
-    passwordLabel = label("PasswordLabel", QStringLiteral("Password"), serverGroup);
-    passwordEdit = edit("PasswordEdit", QStringLiteral("Password"), serverGroup);
+    userLabel = setupLabel("UserLabel", QStringLiteral("User name"), serverGroup);
+    userEdit = setupEdit("UserEdit", QStringLiteral("User name"), serverGroup);
+    passwordLabel = setupLabel("PasswordLabel", QStringLiteral("Password"), serverGroup);
+    passwordEdit = setupEdit("PasswordEdit", QStringLiteral("Password"), serverGroup);
     passwordEdit->setEchoMode(QLineEdit::Password);
     testButton = button("TestButton", QStringLiteral("Test"), "black", serverGroup);
     connect(testButton, &QToolButton::clicked, this, guarded([this] { onTestSession(); }));
@@ -149,8 +134,8 @@ SetupWindow::SetupWindow(QWidget* parent)
     listUnsubscribeBox->setObjectName(QStringLiteral("ListUnsubscribeBox"));
     listUnsubscribeBox->setAccessibleName(QStringLiteral("Add List-Unsubscribe header"));
     listUnsubscribeBox->setChecked(true);
-    unsubscribeUrlLabel = label("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe URL"), this);
-    unsubscribeUrlEdit = edit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlLabel = setupLabel("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlEdit = setupEdit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
     unsubscribeUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/unsubscribe?address={address}"));
     unsubscribeUrlEdit->setToolTip(QStringLiteral(
         "Optional: a web page that unsubscribes with one click; {address} stands for the recipient. "

@@ -1,6 +1,8 @@
 // The setup window's sign-in: a password, or OAuth 2.0 with a provider.
 #include "setupwindow.h"
 
+#include "app/setupcontrols.h"
+
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
@@ -21,23 +23,6 @@ namespace {
 const QString kPassword = QStringLiteral("Password");
 const QString kOAuth = QStringLiteral("OAuth 2.0");
 
-QLabel* fieldLabel(const char* name, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(text);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QLineEdit* fieldEdit(const char* name, const QString& accessibleName, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setAccessibleName(accessibleName);
-    return e;
-}
-
 // The server each provider's accounts send through.
 struct ProviderServer {
     const char* host;
@@ -53,8 +38,8 @@ QLayout* SetupWindow::createAuthenticationControls()
     authenticationCombo->setObjectName(QStringLiteral("AuthenticationCombo"));
     authenticationCombo->setAccessibleName(QStringLiteral("Authentication"));
     authenticationCombo->addItems({kPassword, kOAuth});
-    authenticationLabel = fieldLabel("AuthenticationLabel", QStringLiteral("Authentication"), authenticationCombo,
-                                     serverGroup);
+    authenticationLabel = setupLabel("AuthenticationLabel", QStringLiteral("Authentication"), serverGroup,
+                                     authenticationCombo);
 
     oauthGroup = new QGroupBox(QStringLiteral(" OAuth 2.0 "), serverGroup);
     oauthGroup->setObjectName(QStringLiteral("OAuthGroup"));
@@ -63,23 +48,24 @@ QLayout* SetupWindow::createAuthenticationControls()
     providerCombo->setAccessibleName(QStringLiteral("Provider"));
     for (const OAuthProvider p : {OAuthProvider::Google, OAuthProvider::Microsoft, OAuthProvider::Custom})
         providerCombo->addItem(providerName(p));
-    providerLabel = fieldLabel("ProviderLabel", QStringLiteral("Provider"), providerCombo, oauthGroup);
-    clientIdEdit = fieldEdit("ClientIdEdit", QStringLiteral("Client ID"), oauthGroup);
+    providerLabel = setupLabel("ProviderLabel", QStringLiteral("Provider"), oauthGroup, providerCombo);
+    clientIdEdit = setupEdit("ClientIdEdit", QStringLiteral("Client ID"), oauthGroup);
     clientIdEdit->setToolTip(QStringLiteral("The client ID of your own registration with the provider (see the README)"));
-    clientIdLabel = fieldLabel("ClientIdLabel", QStringLiteral("Client ID"), clientIdEdit, oauthGroup);
-    clientSecretEdit = fieldEdit("ClientSecretEdit", QStringLiteral("Client secret"), oauthGroup);
+    clientIdLabel = setupLabel("ClientIdLabel", QStringLiteral("Client ID"), oauthGroup, clientIdEdit);
+    clientSecretEdit = setupEdit("ClientSecretEdit", QStringLiteral("Client secret"), oauthGroup);
     clientSecretEdit->setToolTip(QStringLiteral("Google's desktop clients have one; Google says it is not secret there"));
-    clientSecretLabel = fieldLabel("ClientSecretLabel", QStringLiteral("Client secret"), clientSecretEdit, oauthGroup);
-    tenantEdit = fieldEdit("TenantEdit", QStringLiteral("Tenant"), oauthGroup);
+    clientSecretLabel = setupLabel("ClientSecretLabel", QStringLiteral("Client secret"), oauthGroup,
+                                   clientSecretEdit);
+    tenantEdit = setupEdit("TenantEdit", QStringLiteral("Tenant"), oauthGroup);
     tenantEdit->setText(QStringLiteral("common"));
-    tenantLabel = fieldLabel("TenantLabel", QStringLiteral("Tenant"), tenantEdit, oauthGroup);
-    authorizationUrlEdit = fieldEdit("AuthorizationUrlEdit", QStringLiteral("Authorization URL"), oauthGroup);
-    authorizationUrlLabel = fieldLabel("AuthorizationUrlLabel", QStringLiteral("Authorization URL"),
-                                       authorizationUrlEdit, oauthGroup);
-    tokenUrlEdit = fieldEdit("TokenUrlEdit", QStringLiteral("Token URL"), oauthGroup);
-    tokenUrlLabel = fieldLabel("TokenUrlLabel", QStringLiteral("Token URL"), tokenUrlEdit, oauthGroup);
-    scopesEdit = fieldEdit("ScopesEdit", QStringLiteral("Scopes"), oauthGroup);
-    scopesLabel = fieldLabel("ScopesLabel", QStringLiteral("Scopes"), scopesEdit, oauthGroup);
+    tenantLabel = setupLabel("TenantLabel", QStringLiteral("Tenant"), oauthGroup, tenantEdit);
+    authorizationUrlEdit = setupEdit("AuthorizationUrlEdit", QStringLiteral("Authorization URL"), oauthGroup);
+    authorizationUrlLabel = setupLabel("AuthorizationUrlLabel", QStringLiteral("Authorization URL"), oauthGroup,
+                                       authorizationUrlEdit);
+    tokenUrlEdit = setupEdit("TokenUrlEdit", QStringLiteral("Token URL"), oauthGroup);
+    tokenUrlLabel = setupLabel("TokenUrlLabel", QStringLiteral("Token URL"), oauthGroup, tokenUrlEdit);
+    scopesEdit = setupEdit("ScopesEdit", QStringLiteral("Scopes"), oauthGroup);
+    scopesLabel = setupLabel("ScopesLabel", QStringLiteral("Scopes"), oauthGroup, scopesEdit);
     signInButton = captionButton(oauthGroup, "SignInButton", QStringLiteral("Sign in"));
     signInStatusLabel = new QLabel(oauthGroup);
     signInStatusLabel->setObjectName(QStringLiteral("SignInStatusLabel"));

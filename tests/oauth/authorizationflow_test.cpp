@@ -1,42 +1,22 @@
 // The sign-in through the browser against the tests' own authorization
 // server, and the answers it must not take.
-#include "oauth/authorizationflow.h"
 #include "oauth/pkce.h"
 #include "oauth/tokenendpoint.h"
-#include "tests/support/oauthtestserver.h"
-#include "tests/support/testsupport.h"
+#include "signin.h"
 
-#include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
 
-using testsupport::FollowingBrowser;
 using testsupport::OAuthTestServer;
 using Answer = OAuthTestServer::Answer;
 
-struct SignIn {
-    testsupport::TempFolder dir;
-    OAuthTestServer server{dir.path(QStringLiteral("tokens"))};
-    FollowingBrowser browser;
-    QNetworkAccessManager network;
-    AuthorizationFlow flow{browser, network};
-    OAuthAccount account;
-
-    SignIn()
-    {
-        account.provider = OAuthProvider::Custom;
-        account.clientId = server.clientId;
-        account.authorizationUrl = server.authorizationUrl();
-        account.tokenUrl = server.tokenUrl();
-        account.scopes = QStringLiteral("https://mail.test/ offline_access");
-        flow.answerTimeoutMs = 2000;
-        flow.tokenTimeoutMs = 2000;
-    }
-    QUrlQuery openedQuery() const { return QUrlQuery(browser.opened.value(0)); }
-};
+QUrlQuery openedQuery(const SignIn& s)
+{
+    return QUrlQuery(s.browser.opened.value(0));
+}
 
 bool canConnect(const QUrl& url)
 {
@@ -57,7 +37,7 @@ TEST(AuthorizationFlow, SignsInThroughTheBrowserAndExchangesTheCodeWithItsVerifi
     EXPECT_EQ(tokens.expiresIn, 3600);
     EXPECT_EQ(s.server.grants(), QStringList{"authorization_code"});
 
-    const QUrlQuery q = s.openedQuery();
+    const QUrlQuery q = openedQuery(s);
     EXPECT_EQ(q.queryItemValue("code_challenge_method"), "S256");
     EXPECT_EQ(q.queryItemValue("scope", QUrl::FullyDecoded), "https://mail.test/ offline_access");
     EXPECT_EQ(q.queryItemValue("login_hint", QUrl::FullyDecoded), "user@mail.test");

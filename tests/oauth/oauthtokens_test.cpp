@@ -1,38 +1,16 @@
 // The tokens of an account between sessions and runs: the refresh token in
 // the keyring, the access token in memory and renewed in time.
 #include "oauth/oauthtokens.h"
-#include "tests/support/oauthtestserver.h"
-#include "tests/support/testsupport.h"
+#include "signin.h"
 
-#include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
 namespace {
 
-using testsupport::FollowingBrowser;
-using testsupport::OAuthTestServer;
-
 const QString user = QStringLiteral("user@mail.test");
 
-struct Account {
-    testsupport::TempFolder dir;
-    OAuthTestServer server{dir.path(QStringLiteral("tokens"))};
+struct Account : SignIn {
     testsupport::ScopedSecretStore keyring;
-    FollowingBrowser browser;
-    QNetworkAccessManager network;
-    AuthorizationFlow flow{browser, network};
-    OAuthAccount account;
-
-    Account()
-    {
-        account.provider = OAuthProvider::Custom;
-        account.clientId = server.clientId;
-        account.authorizationUrl = server.authorizationUrl();
-        account.tokenUrl = server.tokenUrl();
-        account.scopes = QStringLiteral("mail offline_access");
-        flow.answerTimeoutMs = 2000;
-    }
-    qsizetype refreshes() const { return server.grants().count(QStringLiteral("refresh_token")); }
 };
 
 } // namespace

@@ -54,6 +54,17 @@ OAuthTestServer::OAuthTestServer(const QString& tokenFile) : m_tokenFile(tokenFi
     connect(&m_elsewhere, &QTcpServer::newConnection, this, [this] { accept(m_elsewhere, true); });
 }
 
+OAuthAccount OAuthTestServer::account() const
+{
+    OAuthAccount a;
+    a.provider = OAuthProvider::Custom;
+    a.clientId = clientId;
+    a.authorizationUrl = authorizationUrl();
+    a.tokenUrl = tokenUrl();
+    a.scopes = QStringLiteral("https://mail.test/ offline_access");
+    return a;
+}
+
 QString OAuthTestServer::authorizationUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/authorize").arg(m_server.serverPort());

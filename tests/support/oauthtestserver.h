@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oauth/browser.h"
+#include "oauth/oauthprovider.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,6 +45,8 @@ public:
     bool tokenFails = false;   // the token endpoint answers 500
     qint64 expiresIn = 3600;   // of each access token
 
+    // The Custom provider's account with this server's endpoints and client ID.
+    OAuthAccount account() const;
     QString authorizationUrl() const;
     QString tokenUrl() const;
     QString tokenFile() const { return m_tokenFile; }
