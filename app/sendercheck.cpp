@@ -56,7 +56,7 @@ struct Answer {
 // The lookups run side by side, all bounded by one deadline.
 class Lookups {
 public:
-    Lookups(const QHostAddress& nameserver) : m_nameserver(nameserver) {}
+    explicit Lookups(const QHostAddress& nameserver) : m_nameserver(nameserver) {}
 
     int add(QDnsLookup::Type type, const QString& name)
     {

@@ -15,13 +15,6 @@ TokenResponse failed(const QString& why)
     return r;
 }
 
-QString authorizationUrlProblem(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return QStringLiteral("The authorization URL is not a valid web address: %1").arg(url.toDisplayString());
-    return {};
-}
-
 } // namespace
 
 AuthorizationFlow::AuthorizationFlow(Browser& browser, QNetworkAccessManager& network)
@@ -34,11 +27,11 @@ TokenResponse AuthorizationFlow::signIn(const OAuthAccount& account, const QStri
     const OAuthEndpoints endpoints = endpointsOf(account);
     if (account.clientId.trimmed().isEmpty())
         return failed(QStringLiteral("Enter the client ID of your own registration with the provider"));
-    if (const QString problem = authorizationUrlProblem(endpoints.authorization); !problem.isEmpty())
-        return failed(problem);
-    // Checked before the browser opens: a code must never be had for an endpoint it cannot go to.
-    if (const QString problem = tokenUrlProblem(endpoints.token); !problem.isEmpty())
-        return failed(problem);
+    // Both before the browser opens: a code must never be had for an endpoint it cannot go to.
+    for (const auto& [url, which] : {std::pair{endpoints.authorization, QStringLiteral("authorization URL")},
+                                     std::pair{endpoints.token, QStringLiteral("token URL")}})
+        if (const QString problem = endpointUrlProblem(url, which); !problem.isEmpty())
+            return failed(problem);
 
     RedirectReceiver receiver;
     if (!receiver.listen())

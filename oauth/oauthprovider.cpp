@@ -50,13 +50,13 @@ bool isLoopbackHost(const QString& host)
            || (!address.isNull() && address.isLoopback());
 }
 
-QString tokenUrlProblem(const QUrl& url)
+QString endpointUrlProblem(const QUrl& url, const QString& which)
 {
     if (!url.isValid() || url.host().isEmpty())
-        return QStringLiteral("The token URL is not a valid URL: %1").arg(url.toDisplayString());
+        return QStringLiteral("The %1 is not a valid URL: %2").arg(which, url.toDisplayString());
     if (url.scheme() == QLatin1String("https"))
         return {};
     if (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()))
         return {};
-    return QStringLiteral("The token URL must use https: %1").arg(url.toDisplayString());
+    return QStringLiteral("The %1 must use https: %2").arg(which, url.toDisplayString());
 }

@@ -32,8 +32,9 @@ OAuthEndpoints endpointsOf(const OAuthAccount& account);
 QString providerName(OAuthProvider provider);
 OAuthProvider providerNamed(const QString& name); // Google for an unknown name
 
-// A token endpoint is reached over https only, but for a server on this
-// machine (the loopback addresses), where nothing crosses a network. Empty
-// when url is usable, else why not.
-QString tokenUrlProblem(const QUrl& url);
+// The provider's pages and its token endpoint are reached over https only,
+// but for a server on this machine (the loopback addresses), where nothing
+// crosses a network. Empty when url is usable, else why not; which names the
+// URL in the text ("token URL").
+QString endpointUrlProblem(const QUrl& url, const QString& which);
 bool isLoopbackHost(const QString& host);

@@ -13,10 +13,13 @@ QByteArray page(const char* status, const QByteArray& text)
            + QByteArray::number(text.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + text;
 }
 
+// The page goes to the system at once: the listener may be gone before the
+// event loop would write it.
 void answerAndClose(QTcpSocket* socket, const QByteArray& response)
 {
     socket->write(response);
-    socket->disconnectFromHost(); // after the bytes are written
+    socket->flush();
+    socket->disconnectFromHost();
 }
 
 } // namespace

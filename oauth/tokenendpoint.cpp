@@ -73,7 +73,7 @@ TokenResponse TokenEndpoint::refresh(const OAuthEndpoints& endpoints, const OAut
 
 TokenResponse TokenEndpoint::post(const QUrl& url, const OAuthAccount& account, FormFields form)
 {
-    if (const QString problem = tokenUrlProblem(url); !problem.isEmpty())
+    if (const QString problem = endpointUrlProblem(url, QStringLiteral("token URL")); !problem.isEmpty())
         return {{}, {}, 0, {}, problem};
     form.append({QStringLiteral("client_id"), account.clientId});
     if (!account.clientSecret.isEmpty())
@@ -92,12 +92,11 @@ TokenResponse TokenEndpoint::post(const QUrl& url, const OAuthAccount& account, 
         loop.exec();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->read(256 * 1024);
     if (status == 0) {
         const QString reason = reply->error() == QNetworkReply::OperationCanceledError
                                    ? QStringLiteral("no answer within %1 seconds").arg(timeoutMs / 1000.0)
                                    : reply->errorString();
         return {{}, {}, 0, {}, QStringLiteral("The token endpoint could not be reached: %1").arg(reason)};
     }
-    return readAnswer(status, body);
+    return readAnswer(status, reply->read(256 * 1024));
 }

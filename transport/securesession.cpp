@@ -13,6 +13,7 @@ namespace {
 const char* const NoStartTls = "500 The server does not offer STARTTLS";
 const char* const HandshakeFailed = "500 TLS handshake failed: ";
 const char* const NotEncrypted = "500 The password is sent only over an encrypted connection: choose STARTTLS or TLS";
+const char* const TokenNotEncrypted = "500 The token is sent only over an encrypted connection: choose STARTTLS or TLS";
 const char* const NoMechanism = "500 The server offers neither AUTH PLAIN nor AUTH LOGIN";
 const char* const NoTokenMechanism = "500 The server offers neither AUTH OAUTHBEARER nor AUTH XOAUTH2";
 const char* const Hidden = "****";
@@ -128,7 +129,7 @@ void TCustomSmtpClient::Auth()
     CheckReady();
     CheckConnected();
     if (!m_socket->Encrypted()) {
-        FailAtOnce(rqAuth, QString::fromLatin1(NotEncrypted));
+        FailAtOnce(rqAuth, QString::fromLatin1(OAuthToken.isEmpty() ? NotEncrypted : TokenNotEncrypted));
         return;
     }
     m_tokenStatus.clear();

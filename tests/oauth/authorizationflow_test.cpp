@@ -96,25 +96,31 @@ TEST(AuthorizationFlow, AnswersThatMustNotBeTakenFailSafely)
     }
 }
 
-TEST(AuthorizationFlow, ATokenEndpointThatFailsOrIsUnsafeGivesNoToken)
+TEST(AuthorizationFlow, AnEndpointThatFailsOrIsUnsafeGivesNoToken)
 {
     const struct {
         const char* name;
-        const char* tokenUrl; // empty: the server's
+        const char* authorizationUrl; // null: the server's
+        const char* tokenUrl;         // null: the server's
         bool fails;
         int delayMs;
         const char* failure;
         bool browserOpened;
     } cases[] = {
-        {"plain http to another machine", "http://auth.example.invalid/token", false, 0,
+        {"a token endpoint over plain http to another machine", nullptr, "http://auth.example.invalid/token", false, 0,
          "The token URL must use https: http://auth.example.invalid/token", false},
-        {"no URL", "", false, 0, "The token URL is not a valid URL", false},
-        {"HTTP 500", nullptr, true, 0, "The token endpoint answered HTTP 500", true},
-        {"too slow", nullptr, false, 4000, "The token endpoint could not be reached: no answer within 2 seconds", true},
+        {"no token URL", nullptr, "", false, 0, "The token URL is not a valid URL", false},
+        {"an authorization page over plain http", "http://login.example.invalid/authorize", nullptr, false, 0,
+         "The authorization URL must use https: http://login.example.invalid/authorize", false},
+        {"HTTP 500", nullptr, nullptr, true, 0, "The token endpoint answered HTTP 500", true},
+        {"too slow", nullptr, nullptr, false, 4000,
+         "The token endpoint could not be reached: no answer within 2 seconds", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SignIn s;
+        if (c.authorizationUrl)
+            s.account.authorizationUrl = QString::fromLatin1(c.authorizationUrl);
         if (c.tokenUrl)
             s.account.tokenUrl = QString::fromLatin1(c.tokenUrl);
         s.server.tokenFails = c.fails;
@@ -123,6 +129,7 @@ TEST(AuthorizationFlow, ATokenEndpointThatFailsOrIsUnsafeGivesNoToken)
         EXPECT_FALSE(tokens.ok());
         EXPECT_TRUE(tokens.failure.startsWith(QLatin1String(c.failure))) << tokens.failure.toStdString();
         EXPECT_EQ(!s.browser.opened.isEmpty(), c.browserOpened);
+        EXPECT_TRUE(tokens.accessToken.isEmpty());
     }
 }
 

@@ -142,12 +142,25 @@ TEST(TokenAuth, ProviderRefusalsSayWhatToDo)
     }
 }
 
-TEST(TokenAuth, AServerWithoutATokenMechanismGetsNoCredentials)
+TEST(TokenAuth, TheTokenGoesOnlyToAServerThatTakesItOverTls)
 {
-    TokenSession s(QStringLiteral("PLAIN,LOGIN"));
-    EXPECT_FALSE(s.smtp.OpenSessionSync());
-    EXPECT_EQ(s.smtp.ErrorMessage(), "500 The server offers neither AUTH OAUTHBEARER nor AUTH XOAUTH2");
-    EXPECT_FALSE(s.server->transcript().contains(">> b'AUTH"));
+    TokenSession noMechanism(QStringLiteral("PLAIN,LOGIN"));
+    TlsSmtpd::Options plain = TlsSmtpd::plainOptions();
+    TokenSession unencrypted(QStringLiteral("XOAUTH2,OAUTHBEARER"), plain);
+    unencrypted.smtp.Security = smtpSecurityNone;
+    const struct {
+        TokenSession& s;
+        const char* error;
+    } cases[] = {
+        {noMechanism, "500 The server offers neither AUTH OAUTHBEARER nor AUTH XOAUTH2"},
+        {unencrypted, "500 The token is sent only over an encrypted connection: choose STARTTLS or TLS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(c.s.smtp.OpenSessionSync());
+        EXPECT_EQ(c.s.smtp.ErrorMessage(), QLatin1String(c.error));
+        EXPECT_FALSE(c.s.server->transcript().contains(">> b'AUTH"));
+    }
 }
 
 TEST(TokenAuth, TheInitialResponsesFollowTheirGrammar)
