@@ -1,8 +1,9 @@
 #include "sendercheck.h"
 
+#include "platform/application.h"
+
 #include <QDnsLookup>
-#include <QEventLoop>
-#include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -69,18 +70,11 @@ public:
 
     void run(int timeoutMs)
     {
-        QEventLoop loop;
-        int pending = int(m_lookups.size());
-        for (const auto& lookup : m_lookups) {
-            QObject::connect(lookup.get(), &QDnsLookup::finished, &loop, [&] {
-                if (--pending == 0)
-                    loop.quit();
-            });
+        for (const auto& lookup : m_lookups)
             lookup->lookup();
-        }
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        if (pending > 0)
-            loop.exec();
+        Application::waitFor([this] {
+            return std::all_of(m_lookups.begin(), m_lookups.end(), [](const auto& l) { return l->isFinished(); });
+        }, timeoutMs);
     }
 
     Answer answer(int index) const

@@ -1,9 +1,9 @@
 #include "redirectreceiver.h"
 
-#include <QEventLoop>
+#include "platform/application.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
@@ -50,16 +50,8 @@ QString RedirectReceiver::redirectUri() const
 
 std::optional<QUrlQuery> RedirectReceiver::waitForAnswer(int ms)
 {
-    if (!m_answer && m_server.isListening()) {
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(ms);
-        m_waiting = &loop;
-        loop.exec();
-        m_waiting = nullptr;
-    }
+    if (m_server.isListening())
+        Application::waitFor([this] { return m_answer.has_value(); }, ms);
     stop();
     return m_answer;
 }
@@ -100,8 +92,6 @@ void RedirectReceiver::read(QTcpSocket* socket)
     m_answer = query;
     answerAndClose(socket, page("200 OK", "You can close this window"));
     m_server.close(); // one answer only
-    if (m_waiting)
-        m_waiting->quit();
 }
 
 // "GET /?code=…&state=… HTTP/1.1" with "Host: 127.0.0.1:PORT".

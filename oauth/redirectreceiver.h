@@ -7,7 +7,6 @@
 #include <QUrlQuery>
 #include <optional>
 
-class QEventLoop;
 class QTcpSocket;
 
 // The end of the browser's way back from the provider (RFC 8252 7.3): an
@@ -24,8 +23,8 @@ public:
     bool listen();
     // "http://127.0.0.1:PORT/" while listening.
     QString redirectUri() const;
-    // Waits in the event loop until the answer comes or ms have passed (then
-    // empty), and stops listening. The browser is told "You can close this window".
+    // Waits in the event loop until the answer comes, or (then empty) ms
+    // have passed or the program is terminating; and stops listening. The browser is told "You can close this window".
     std::optional<QUrlQuery> waitForAnswer(int ms);
 
     static constexpr qsizetype MaxRequestBytes = 16 * 1024;
@@ -40,5 +39,4 @@ private:
     quint16 m_port = 0;
     QHash<QTcpSocket*, QByteArray> m_requests; // what each connection sent so far
     std::optional<QUrlQuery> m_answer;
-    QEventLoop* m_waiting = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "tokenendpoint.h"
 
-#include <QEventLoop>
+#include "platform/application.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -86,10 +87,9 @@ TokenResponse TokenEndpoint::post(const QUrl& url, const OAuthAccount& account, 
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
     const std::unique_ptr<QNetworkReply> reply(m_network.post(request, formEncoded(form)));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    // The transfer timeout ends it too; the margin is for the reply's own end.
+    if (!Application::waitFor([&reply] { return reply->isFinished(); }, timeoutMs + 1000))
+        reply->abort(); // the program is closing
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) {

@@ -2,8 +2,11 @@
 // own URI, with its own Host, and nothing after it.
 #include "oauth/redirectreceiver.h"
 
+#include "platform/application.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -97,4 +100,17 @@ TEST(RedirectReceiver, StopsListeningWhenNoAnswerCameInTime)
     EXPECT_FALSE(after.waitForConnected(1000));
     silent.socket.waitForDisconnected(1000);
     EXPECT_EQ(silent.socket.state(), QAbstractSocket::UnconnectedState); // dropped, not left open
+}
+
+// Closing the main window ends a sign-in that waits for the browser.
+TEST(RedirectReceiver, TheProgramClosingEndsTheWait)
+{
+    RedirectReceiver receiver;
+    ASSERT_TRUE(receiver.listen());
+    QTimer::singleShot(100, [] { Application::setTerminating(true); });
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(receiver.waitForAnswer(5 * 60 * 1000).has_value());
+    EXPECT_LT(waited.elapsed(), 60 * 1000);
+    Application::setTerminating(false);
 }
