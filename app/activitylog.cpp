@@ -2,11 +2,11 @@
 
 #include "app/mainwindow.h"
 #include "platform/datetime.h"
+#include "platform/fileio.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 ActivityLog::ActivityLog(std::function<void(const QString&)> onFailure,
@@ -20,17 +20,20 @@ void ActivityLog::setFileName(const QString& fileName)
 {
     close();
     m_fileName = fileName;
-    m_encodedName = QFile::encodeName(fileName);
 }
 
 void ActivityLog::open()
 {
     close();
     // Append mode puts every write at the end of the file, also when another
-    // program has written to it meanwhile; a missing file is created.
-    m_fd = ::open(m_encodedName.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // program has written to it meanwhile; a missing file is created. As
+    // every file of the data folder, never through a symbolic link, never
+    // a FIFO or a device.
+    const fileio::DataFile opened = fileio::openDataFile(m_fileName, fileio::DataAccess::Append);
+    m_fd = opened.fd;
     if (m_fd < 0 && m_onFailure)
-        m_onFailure(QStringLiteral("Can't create log file ") + m_fileName);
+        m_onFailure(opened.symbolicLink || opened.notRegular ? opened.refusal
+                                                              : QStringLiteral("Can't create log file ") + m_fileName);
 }
 
 void ActivityLog::close()

@@ -15,7 +15,8 @@
 class ActivityLog {
 public:
     // onFailure receives "Can't create log file " and the path whenever the
-    // file can neither be opened nor created; onWriteFailure receives
+    // file can neither be opened nor created ("Cannot use PATH: a symbolic
+    // link" or "...: not a regular file" when it is no file to write); onWriteFailure receives
     // "Cannot write to the log file ", the path and the system's reason
     // once when writes start to fail (again after a write that succeeded).
     explicit ActivityLog(std::function<void(const QString&)> onFailure,
@@ -42,7 +43,6 @@ private:
     void writeFailed(int error);
 
     QString m_fileName;
-    QByteArray m_encodedName; // m_fileName as open() takes it, made once for the many reopenings
     std::function<void(const QString&)> m_onFailure;
     std::function<void(const QString&)> m_onWriteFailure;
     bool m_writeFailureReported = false;

@@ -1,3 +1,4 @@
+#include "app/endrequests.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "platform/application.h"
@@ -23,9 +24,13 @@ int main(int argc, char* argv[])
     MailerWindows windows;
     QObject::connect(windows.main.get(), &MainWindow::closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);
+    const auto endRequests = closeOnEndRequests(*windows.main);
     windows.main->show();
     // Files named on the command line open as if chosen from the recent files.
     for (const QString& fileName : QApplication::arguments().mid(1))
-        runGuarded([&] { windows.main->openFile(QFileInfo(fileName).absoluteFilePath()); });
-    return QApplication::exec();
+        if (!Application::terminating())
+            runGuarded([&] { windows.main->openFile(QFileInfo(fileName).absoluteFilePath()); });
+    // A close before the event loop began (a signal while a box of the
+    // start was open) has ended every loop already: the program ends here.
+    return Application::terminating() ? 0 : QApplication::exec();
 }

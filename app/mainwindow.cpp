@@ -333,7 +333,7 @@ void MainWindow::onShow()
         settingsLoaded = true;
         displayArea->clearLines();
         readSettings();
-        loadMessageFile(workingMessageFileName);
+        loadWorkingMessage();
     }
     closeLog();
 }

@@ -142,8 +142,15 @@ public:
     void onSaveAddressFile();
     void onChooseAddressFile();
 
-    // Message area and message files (messagearea.cpp).
-    void loadMessageFile(const QString& fileName);
+    // Message area and message files (messagearea.cpp). A load that fails
+    // leaves the area empty and says why in the log.
+    enum class MessageLoad {
+        Loaded,
+        NotRead, // no file, or one that cannot be read
+        Refused, // its text cannot go in the area: a NUL, or more than it holds
+    };
+    MessageLoad loadMessageFile(const QString& fileName);
+    void loadWorkingMessage();
     void saveMessageFile(const QString& fileName);
     void onLoadMessageFile();
     void onSaveMessageFile();

@@ -10,6 +10,8 @@
 #include "platform/fileio.h"
 #include "platform/widgets/memotext.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -33,22 +35,27 @@ QStringList MainWindow::bodyLines() const
     return m_bodyRows->rows();
 }
 
-void MainWindow::loadMessageFile(const QString& fileName)
+MainWindow::MessageLoad MainWindow::loadMessageFile(const QString& fileName)
 {
     // Emptied first and not restored: every failure leaves the area empty.
     messageBody->clear();
     subjectEdit->clear();
     m_messageEncoding = textcodec::TextEncoding::Utf8;
+    bool textRead = false; // from here a failure refuses the file's text
     try {
         const QString capacity = QStringLiteral("Text exceeds memo capacity");
         QByteArray bytes;
         try {
             bytes = fileio::readFile(fileName, largestMessageFile(subjectEdit));
         } catch (const fileio::FileTooLargeError&) {
+            textRead = true;
             throw AppError(capacity);
         }
+        textRead = true;
         if (bytes.isEmpty())
-            return;
+            return MessageLoad::Loaded;
+        if (const qsizetype line = lineOfFirstNul(bytes))
+            throw AppError(QStringLiteral("Line %1 of %2 holds a NUL character").arg(line).arg(fileName));
         const textcodec::DecodedText text = textcodec::decodeText(bytes);
         bytes = QByteArray();
         const MessageText message = parseMessageFile(text.text);
@@ -57,11 +64,34 @@ void MainWindow::loadMessageFile(const QString& fileName)
         subjectEdit->setText(message.subject);
         setMemoText(messageBody, message.body);
         m_messageEncoding = text.encoding;
+        return MessageLoad::Loaded;
     } catch (const std::exception& e) {
         messageBody->clear();
         subjectEdit->clear();
         writeLog(QStringLiteral("LoadEMailMessage failed: ") + QString::fromUtf8(e.what()));
+        return textRead ? MessageLoad::Refused : MessageLoad::NotRead;
     }
+}
+
+// The close writes the message area over the working message: one whose
+// text was refused at the start is moved aside first, so that nothing of it
+// is lost (a copy kept earlier stays too).
+void MainWindow::loadWorkingMessage()
+{
+    if (loadMessageFile(workingMessageFileName) != MessageLoad::Refused)
+        return;
+    constexpr int kKeptCopies = 100;
+    for (int n = 1; n <= kKeptCopies; ++n) {
+        const QString kept = workingMessageFileName + QStringLiteral(".refused")
+                             + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n));
+        if (QFile::rename(workingMessageFileName, kept)) {
+            writeLog(QStringLiteral("The working message is kept as ") + kept);
+            return;
+        }
+        if (!QFileInfo::exists(kept))
+            break; // not for want of a free name
+    }
+    writeLog(QStringLiteral("Cannot keep the working message ") + workingMessageFileName);
 }
 
 void MainWindow::saveMessageFile(const QString& fileName)

@@ -16,6 +16,20 @@ MessageText parseMessageFile(QStringView text)
     return message;
 }
 
+qsizetype lineOfFirstNul(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul < 0)
+        return 0;
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < nul; ++i) {
+        // CR LF, a lone CR and a lone LF each end a line.
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
 QString composeMessageFile(const QString& subject, const QString& body)
 {
     return subject + QLatin1String("\r\n") + body;

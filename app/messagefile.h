@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -11,6 +12,11 @@ struct MessageText {
 };
 
 MessageText parseMessageFile(QStringView text);
+
+// The line, from 1 (the subject's), of the file's first NUL byte; 0 when it
+// has none. A NUL cannot go in a message: the subject edit and the client
+// end a text at it, so whatever follows on its line would be lost.
+qsizetype lineOfFirstNul(QByteArrayView bytes);
 
 // The subject, CR LF, then the body exactly as given.
 QString composeMessageFile(const QString& subject, const QString& body);

@@ -11,12 +11,13 @@ void setCaption(QLabel* label, const QString& text)
 PacedLabel::PacedLabel(QLabel* label) : m_label(label)
 {
     m_label->setUpdatesEnabled(false);
+    m_pendingFrame.setSingleShot(true);
+    QObject::connect(&m_pendingFrame, &QTimer::timeout, [this] { show(Clock::now()); });
 }
 
 PacedLabel::~PacedLabel()
 {
-    m_label->setAccessibleDescription(m_label->text());
-    m_label->setUpdatesEnabled(true); // schedules the repaint
+    show(Clock::now()); // schedules the repaint
 }
 
 void PacedLabel::fitTo(const QString& widest)
@@ -30,16 +31,21 @@ void PacedLabel::fitTo(const QString& widest)
 
 void PacedLabel::setText(const QString& text)
 {
-    const auto now = Clock::now();
-    const bool paint = now >= m_nextFrame;
     // Updates stay on from one painted text until the next text, so that the
     // event loop turned in between repaints the label once.
-    if (!paint) {
-        m_label->setUpdatesEnabled(false);
-        m_label->setText(text);
-        return;
-    }
-    setCaption(m_label, text);
+    m_label->setUpdatesEnabled(false);
+    m_label->setText(text);
+    const auto now = Clock::now();
+    if (now >= m_nextFrame)
+        show(now);
+    else if (!m_pendingFrame.isActive())
+        m_pendingFrame.start(std::chrono::ceil<std::chrono::milliseconds>(m_nextFrame - now));
+}
+
+void PacedLabel::show(Clock::time_point now)
+{
+    m_pendingFrame.stop();
+    m_label->setAccessibleDescription(m_label->text());
     m_label->setUpdatesEnabled(true); // schedules the repaint
     m_nextFrame = now + kFrame;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <chrono>
 
 class QLabel;
@@ -12,8 +13,10 @@ void setCaption(QLabel* label, const QString& text);
 // A label whose text changes far more often than a screen can show, as the
 // progress of a run does. While a PacedLabel lives, every text is set at
 // once but the label repaints, and tells accessibility of its caption, at
-// most once a frame, from the event loop the run keeps turning; a repaint
-// always shows the newest text, and the last one is shown and told once the
+// most once a frame, from the event loop the run keeps turning. The newest
+// text always reaches the screen: one that comes within a frame of the last
+// painted one is painted when its frame comes, also when no other text
+// follows (as during a wait); the last one is shown and told once the
 // PacedLabel is gone.
 class PacedLabel {
 public:
@@ -32,6 +35,10 @@ private:
     using Clock = std::chrono::steady_clock;
     static constexpr auto kFrame = std::chrono::milliseconds(16);
 
+    // Lets the label paint the text it holds, and tell it.
+    void show(Clock::time_point now);
+
     QLabel* m_label;
     Clock::time_point m_nextFrame{};
+    QTimer m_pendingFrame; // runs while a text waits for its frame
 };

@@ -1,10 +1,11 @@
 #include "app/sendjournal.h"
 
+#include "app/linefile.h"
 #include "platform/application.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QDir>
+#include <QHash>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
@@ -13,120 +14,116 @@
 
 namespace {
 
-constexpr char kHeading[] = "skyvane-journal 1";
+// Journals named after their list (one per list and message) have the
+// first heading; those of a message, the second.
+constexpr char kListHeading[] = "skyvane-journal 1";
+constexpr char kHeading[] = "skyvane-journal 2";
 constexpr char kSending[] = "sending";
 constexpr char kComplete[] = "complete";
+constexpr char kAssumedSent[] = "assumed-sent";
+constexpr char kAssumedUnsent[] = "assumed-unsent";
 
-QByteArray hashOf(const QStringList& parts)
+QByteArray messageHash(const JournalKey& key)
 {
+    QStringList parts = {key.from, key.subject, QString::number(key.bodyRows.size())};
+    parts += key.bodyRows;
+    parts += QString::number(key.attachments.size());
+    parts += key.attachments;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& part : parts) {
+    for (const QString& part : std::as_const(parts)) {
         const QByteArray bytes = part.toUtf8();
         // Each part with its length, so that no two lists of parts hash alike.
         hash.addData(QByteArray::number(bytes.size()) + ':');
         hash.addData(bytes);
     }
-    return hash.result().toHex();
+    return hash.result().toHex().left(16);
 }
 
-// A file name of letters, digits, '.', '-' and '_' only.
-QString safeName(const QString& name)
-{
-    QString safe;
-    for (const QChar c : name)
-        safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('-')
-                    ? c
-                    : QLatin1Char('_');
-    return safe.isEmpty() ? QStringLiteral("list") : safe;
-}
-
-// A last line without its end was cut short when the program ended: it is
-// dropped, so that the next line does not join it and the address it holds,
-// perhaps cut too, names nobody.
-void dropCutLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return;
-    const QByteArray text = file.readAll();
-    if (!text.isEmpty() && !text.endsWith('\n'))
-        file.resize(text.lastIndexOf('\n') + 1);
-}
+// What the lines so far say of one address; a later state replaces an
+// earlier one, but nothing replaces a delivery.
+enum class State { None, NotDelivered, Unknown, Assumed, Delivered };
 
 } // namespace
 
 QString SendJournal::pathFor(const JournalKey& key)
 {
-    QStringList message = {key.from, key.subject, QString::number(key.bodyRows.size())};
-    message += key.bodyRows;
-    message += QString::number(key.attachments.size());
-    message += key.attachments;
-    const QString name = safeName(QFileInfo(key.listFile).completeBaseName()) + QLatin1Char('-') +
-                         QString::fromLatin1(hashOf({key.listFile}).left(8)) + QLatin1Char('-') +
-                         QString::fromLatin1(hashOf(message).left(16)) + QStringLiteral(".journal");
-    return Application::dataFolder() + QLatin1Char('/') + name;
+    return Application::dataFolder() + QStringLiteral("/message-") + QString::fromLatin1(messageHash(key)) +
+           QStringLiteral(".journal");
 }
 
-EarlierRun SendJournal::read(const QString& path, QDate today)
+QStringList SendJournal::listNamedPaths(const JournalKey& key)
 {
+    // LIST-<hash of the list's path>-<hash of the message>.journal
+    const QDir folder(Application::dataFolder());
+    const QString pattern = QStringLiteral("*-") + QString(8, QLatin1Char('?')) + QLatin1Char('-') +
+                            QString::fromLatin1(messageHash(key)) + QStringLiteral(".journal");
+    QStringList paths;
+    // Links and FIFOs too, so that opening them refuses them aloud.
+    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addresses)
+{
+    // The journal holds addresses percent-encoded: each line is looked up
+    // as it stands, and only the list's addresses are kept.
+    QHash<QByteArray, qsizetype> indexOf;
+    indexOf.reserve(addresses.size());
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        indexOf.insert(QUrl::toPercentEncoding(addresses[i]), i);
+    QList<State> states(addresses.size(), State::None);
+    QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
+
     EarlierRun earlier;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != kHeading)
-        return earlier;
-    QHash<QString, QByteArray> last; // each recipient's last event
-    QStringList order;               // the recipients in order of their first event
-    bool complete = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        // A line cut short by the end of the program lacks its end or
-        // fields; the address it holds may be cut too.
-        const QList<QByteArray> fields = line.chopped(1).split('\t');
-        if (!line.endsWith('\n') || fields.size() != 3)
-            continue;
-        if (fields[0] == kComplete) {
-            complete = true; // what it sent still counts for the day
-            continue;
+    for (const QString& path : paths) {
+        earlier.refusal = linefile::read(path, {kHeading, kListHeading}, [&](QByteArrayView line) {
+            const qsizetype kindEnd = line.indexOf('\t');
+            const qsizetype stampEnd = kindEnd < 0 ? -1 : line.indexOf('\t', kindEnd + 1);
+            if (stampEnd < 0)
+                return;
+            const auto found = indexOf.constFind(line.sliced(stampEnd + 1).toByteArray());
+            if (found == indexOf.cend())
+                return;
+            State& state = states[*found];
+            const QByteArrayView kind = line.first(kindEnd);
+            if (kind == "sent" || kind == kAssumedSent) {
+                const QByteArrayView stamp = line.sliced(kindEnd + 1, stampEnd - kindEnd - 1);
+                if (stamp > lastDelivery)
+                    lastDelivery = stamp.toByteArray();
+                if (state != State::Delivered)
+                    state = kind == "sent" ? State::Delivered : State::Assumed;
+            } else if (state == State::Delivered) {
+                return;
+            } else if (kind == kSending || kind == "unknown") {
+                state = State::Unknown;
+            } else if (kind == "refused" || kind == "deferred" || kind == kAssumedUnsent) {
+                state = State::NotDelivered;
+            }
+        });
+        if (!earlier.refusal.isEmpty())
+            return EarlierRun{{}, {}, {}, {}, earlier.refusal};
+    }
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        switch (states[i]) {
+        case State::Delivered: earlier.delivered.insert(addresses[i]); break;
+        case State::Assumed: earlier.assumedDelivered.insert(addresses[i]); break;
+        case State::Unknown: earlier.unknown.append(addresses[i]); break;
+        case State::None:
+        case State::NotDelivered: break;
         }
-        const QString address = QUrl::fromPercentEncoding(fields[2]);
-        if (!last.contains(address))
-            order.append(address);
-        last[address] = fields[0];
-        if (fields[0] == "sent" &&
-            QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODate).toLocalTime().date() == today)
-            ++earlier.sentToday;
     }
-    if (complete)
-        return EarlierRun{false, {}, {}, earlier.sentToday};
-    earlier.found = true;
-    for (const QString& address : order) {
-        if (last[address] == "sent")
-            earlier.delivered.insert(address);
-        else if (last[address] == kSending || last[address] == "unknown")
-            earlier.unknown.append(address);
-    }
+    if (!lastDelivery.isEmpty())
+        earlier.lastDelivery = QDateTime::fromString(QString::fromLatin1(lastDelivery), Qt::ISODate);
     return earlier;
 }
 
-bool SendJournal::open(const QString& path, bool fresh)
+bool SendJournal::open(const QString& path)
 {
-    m_file.close();
-    m_file.setFileName(path);
-    m_error.clear();
+    m_path = path;
     m_sinceSync.invalidate();
-    const bool startsEmpty = fresh || !QFileInfo::exists(path);
-    if (!startsEmpty)
-        dropCutLine(path);
-    const QIODevice::OpenMode mode = startsEmpty ? QIODevice::WriteOnly | QIODevice::Truncate
-                                                 : QIODevice::WriteOnly | QIODevice::Append;
-    if (!m_file.open(mode)) {
-        m_error = QStringLiteral("Cannot create file ") + path + QStringLiteral(": ") + m_file.errorString();
-        return false;
-    }
-    if (startsEmpty) {
-        m_file.write(QByteArray(kHeading) + '\n');
-        m_file.flush();
-    }
-    return true;
+    m_error = linefile::openToAppend(m_file, path, kHeading);
+    return m_error.isEmpty();
 }
 
 bool SendJournal::syncToDisk()
@@ -147,6 +144,11 @@ void SendJournal::markSending(const QString& address)
 void SendJournal::record(const QString& address, SendOutcome outcome)
 {
     append(outcomeName(outcome).toLatin1(), address);
+}
+
+void SendJournal::settleUnknown(const QString& address, bool received)
+{
+    append(received ? kAssumedSent : kAssumedUnsent, address);
 }
 
 void SendJournal::complete()
@@ -176,5 +178,5 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     if (written && (!m_sinceSync.isValid() || m_sinceSync.elapsed() >= kSyncEveryMs || kind == kComplete))
         written = syncToDisk();
     if (!written && m_error.isEmpty())
-        m_error = QStringLiteral("Stream write error: ") + m_file.fileName();
+        m_error = QStringLiteral("Stream write error: ") + m_path;
 }

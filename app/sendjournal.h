@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
@@ -11,54 +11,66 @@
 #include "app/secondstamp.h"
 #include "app/sendoutcome.h"
 
-// What identifies a message for the journal: a run of the same list with
-// the same message continues its journal.
+// What identifies a message for the journal: whoever got a message with
+// the same sender, subject, body and attachments got this one, whatever
+// list they were sent from.
 struct JournalKey {
-    QString listFile; // the address file's path as the window names it; may be empty
     QString from;
     QString subject;
     QStringList bodyRows;
     QStringList attachments;
 };
 
-// What an earlier run of the same list and message left in its journal.
+// What the journals of a message say of the addresses of a list.
 struct EarlierRun {
-    bool found = false;        // there is a journal that is not complete
-    QSet<QString> delivered;   // the server took their message
-    QStringList unknown;       // the program ended between "." and the reply
-    int sentToday = 0;         // messages taken by the server on date today
+    QSet<QString> delivered;        // the server took their message
+    QSet<QString> assumedDelivered; // outcome unknown, and the user chose to count it received
+    QStringList unknown;            // the program ended between "." and the reply; not asked yet
+    QDateTime lastDelivery;         // the latest of those deliveries; invalid when none
+    QString refusal;                // why a journal could not be used; nothing else counts then
+
+    bool found() const { return !delivered.isEmpty() || !assumedDelivered.isEmpty() || !unknown.isEmpty(); }
 };
 
-// The journal of a send run: one line per event, appended and handed to the
-// system as it happens, so that however the program ends (also kill -9) the
-// file tells who got the message; lines reach the disk within kSyncEveryMs,
-// so a power cut loses at most that much. A recipient is
-// marked before the end of its DATA goes to the server; its outcome follows
-// when the transaction ends. A run that reaches the end of its list writes
-// a last line that makes the journal complete; a complete journal is
-// started afresh by the next run.
+// The journal of a message: one line per event of every run that sent it,
+// appended and handed to the system as it happens, so that however the
+// program ends (also kill -9) the file tells who got the message; lines
+// reach the disk within kSyncEveryMs, so a power cut loses at most that
+// much. A recipient is marked before the end of its DATA goes to the
+// server; its outcome follows when the transaction ends. A run that reached
+// the end of its list says so after its QUIT.
+//
+// A journal is only ever read for the addresses of the list about to be
+// sent, line by line: its size costs time, never memory.
 class SendJournal {
 public:
-    // The journal's path in the program's data folder: the list file's name
-    // and a hash of its path and of the message.
+    // The journal's path in the program's data folder: a hash of the message.
     static QString pathFor(const JournalKey& key);
-    // Reads the journal at path; a missing or complete one gives found false.
-    static EarlierRun read(const QString& path, QDate today);
+    // Journals of this message that earlier versions named after the list
+    // they sent; read with the message's own, never written.
+    static QStringList listNamedPaths(const JournalKey& key);
+    // What the journals at paths say of addresses (a missing journal says
+    // nothing); a delivery stands whatever follows it.
+    static EarlierRun read(const QStringList& paths, const QStringList& addresses);
 
-    // Opens the journal to append to it, or emptied when fresh. False, with
-    // errorText(), when it cannot be written.
-    bool open(const QString& path, bool fresh);
-    QString path() const { return m_file.fileName(); }
+    // Opens the journal to append to it, created when missing. False, with
+    // errorText(), when it cannot be used.
+    bool open(const QString& path);
+    QString path() const { return m_path; }
     // The recipient's message is about to end.
     void markSending(const QString& address);
     void record(const QString& address, SendOutcome outcome);
+    // The user's answer for an unknown outcome: counted as received (skip)
+    // or not, so that it is asked once.
+    void settleUnknown(const QString& address, bool received);
     void complete();
     void close();
 
     // Lines reach the disk at least this often.
     static constexpr qint64 kSyncEveryMs = 50;
 
-    // Why the last write failed; empty while all went well.
+    // Why the journal cannot be used, or the last write failed; empty while
+    // all went well.
     QString errorText() const { return m_error; }
 
 private:
@@ -66,6 +78,7 @@ private:
     bool syncToDisk();
 
     QFile m_file;
+    QString m_path;
     QString m_error;
     QElapsedTimer m_sinceSync; // invalid until the first sync
     SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};

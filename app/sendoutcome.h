@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 // What became of one recipient of a send run, as the journal and the report
 // name it.
@@ -18,10 +19,19 @@ inline QString outcomeName(SendOutcome outcome)
     return QStringLiteral("unknown");
 }
 
-// One recipient's outcome with the reply that decided it: the server's code
-// and text, or no code and the client's reason when the server said nothing.
+// One recipient's outcome with the reply that decided it: the server's code,
+// its text and the enhanced status it began with ("5.1.1", else empty); the
+// client's own code and reason for a recipient it refused itself; no code
+// and the reason when the server said nothing.
 struct RecipientResult {
+    RecipientResult() = default;
+    RecipientResult(SendOutcome outcome, int code, QString text, QString status = {})
+        : outcome(outcome), code(code), text(std::move(text)), status(std::move(status))
+    {
+    }
+
     SendOutcome outcome = SendOutcome::Unknown;
     int code = 0;
     QString text;
+    QString status;
 };

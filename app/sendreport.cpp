@@ -1,18 +1,27 @@
 #include "app/sendreport.h"
 
+#include "platform/application.h"
+#include "platform/fileio.h"
+
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <unistd.h>
 
-QString SendReport::pathFor(const QString& journalPath, const QDateTime& start)
+QString SendReport::pathFor(const QString& base, const QDateTime& start, int n)
 {
-    QString base = journalPath;
-    if (base.endsWith(QStringLiteral(".journal")))
-        base.chop(8);
-    base += QLatin1Char('-') + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = base + QStringLiteral(".csv");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".csv");
-    return path;
+    const QString name = base + QLatin1Char('-') + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return (n > 1 ? name + QLatin1Char('-') + QString::number(n) : name) + QStringLiteral(".csv");
+}
+
+QString SendReport::baseFor(const QString& listFileName)
+{
+    QString name;
+    for (const QChar c : QFileInfo(listFileName).completeBaseName())
+        name += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('-')
+                    ? c
+                    : QLatin1Char('_');
+    return Application::dataFolder() + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("list") : name);
 }
 
 QString SendReport::csvField(const QString& text)
@@ -27,13 +36,32 @@ QString SendReport::csvField(const QString& text)
     return field;
 }
 
-bool SendReport::open(const QString& path)
+bool SendReport::create(const QString& base, const QDateTime& start, const std::function<void(const QString&)>& say)
 {
+    // Enough tries for every run one could start within a second.
+    constexpr int kTries = 100;
     m_file.close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    m_path.clear();
+    for (int n = 1; n <= kTries && m_path.isEmpty(); ++n) {
+        const QString path = pathFor(base, start, n);
+        const fileio::DataFile opened = fileio::openDataFile(path, fileio::DataAccess::CreateNew);
+        if (opened.fd < 0) {
+            // Another run's report is simply passed by; anything else is said.
+            if (opened.error != EEXIST || opened.symbolicLink)
+                say(opened.refusal);
+            if (opened.error != EEXIST)
+                return false;
+            continue;
+        }
+        if (!m_file.open(opened.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(opened.fd);
+            return false;
+        }
+        m_path = path;
+    }
+    if (m_path.isEmpty())
         return false;
-    m_file.write("address,outcome,code,reply,time\r\n");
+    m_file.write("address,outcome,code,reply,time,status\r\n");
     m_file.flush();
     return true;
 }
@@ -44,6 +72,7 @@ void SendReport::row(const QString& address, const RecipientResult& result)
         return;
     const QStringList fields = {csvField(address), outcomeName(result.outcome),
                                 result.code > 0 ? QString::number(result.code) : QString(), csvField(result.text)};
-    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + ',' + m_stamp.now() + "\r\n");
+    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + ',' + m_stamp.now() + ',' + csvField(result.status).toUtf8()
+                 + "\r\n");
     m_file.flush();
 }

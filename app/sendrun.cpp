@@ -35,14 +35,16 @@ QList<QByteArray> linesToSend(const QStringList& rows)
 }
 
 // What the client may promise of the body, so that it picks the plainest
-// transfer encoding that keeps every row as it is.
+// transfer encoding that keeps every row as it is. A row goes on the wire
+// with its leading dot doubled (RFC 5321 4.5.2): one that does not fit
+// then goes in quoted-printable, as a longer one does.
 TSmtpBodyText bodyTextOf(const QStringList& rows)
 {
     constexpr qsizetype maxWireLine = TCustomSmtpClient::MaxWireLineLength;
     TSmtpBodyText kind = btAscii;
     for (const QString& row : rows) {
         const QByteArray text = row.toUtf8();
-        if (text.size() > maxWireLine)
+        if (text.size() + (text.startsWith('.') ? 1 : 0) > maxWireLine)
             return btAnyText;
         if (text.size() != row.size())
             kind = btShortLines;
@@ -64,26 +66,36 @@ QString failedText(int sent, int failed, qsizetype listSize)
 
 const QString kCanceled = QStringLiteral("Canceled");
 
+// The outcome as the journal and the report name it. A recipient that the
+// transaction left open never had its message ended.
+RecipientResult recipientResult(const TSmtpRcptResult& recipient)
+{
+    SendOutcome outcome = SendOutcome::Deferred;
+    switch (recipient.Outcome) {
+    case roSent: outcome = SendOutcome::Sent; break;
+    case roRefused: outcome = SendOutcome::Refused; break;
+    case roUnknown: outcome = SendOutcome::Unknown; break;
+    case roDeferred:
+    case roPending:
+    case roAccepted: break;
+    }
+    return {outcome, recipient.Code, recipient.Text, recipient.Status};
+}
+
 } // namespace
 
 SendRun::SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log)
     : m_window(window), m_client(client), m_log(log)
 {
-    m_client.OnCommand = [this](TCustomSmtpClient*, const QString& msg) {
-        echo(msg);
-        // The end of DATA: from here the server may have the message, so
-        // the journal says so before the line goes out.
-        if (msg == QLatin1String(".") && !m_current.isNull()) {
+    m_client.OnCommand = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
+    // From the end of data on the server may have the message, so the
+    // journal says so before the line goes out.
+    m_client.OnEndOfData = [this](TCustomSmtpClient*) {
+        if (!m_current.isNull())
             m_journal.markSending(m_current);
-            m_dataEnded = true;
-        }
     };
     m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { addUnsubscribeHeader(header); };
-    m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) {
-        echo(msg);
-        m_lastReply = msg;
-        m_replyAfterDataEnd = m_dataEnded;
-    };
+    m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
     m_client.OnGetData = [this](TCustomSmtpClient*, int lineNum, char* msgLine, int maxLen, bool& more) {
         getData(lineNum, msgLine, maxLen, more);
     };
@@ -93,6 +105,7 @@ SendRun::~SendRun()
 {
     // The client may outlive the run.
     m_client.OnCommand = nullptr;
+    m_client.OnEndOfData = nullptr;
     m_client.OnResponse = nullptr;
     m_client.OnGetData = nullptr;
     m_client.OnProcessHeader = nullptr;
@@ -155,10 +168,9 @@ void SendRun::sendEmails()
 void SendRun::sendToList()
 {
     Counts counts;
-    m_unsubscribed = Suppression::read();
     bool sessionLost = !openSession();
     bool listDone = false;
-    if (!sessionLost) {
+    if (!sessionLost && startDayCount()) {
         // The list may be replaced while the client waits: its length is
         // read anew before every recipient. Once the window is closing
         // nobody more is sent to.
@@ -187,6 +199,8 @@ void SendRun::sendToList()
             sessionLost = !stopping();
         }
     }
+    // The journal says the list is done once the session has ended.
+    quitAtEnd();
     finishBookkeeping(listDone && !stopping());
     endRun(counts.sent, counts.failed);
     if (sessionLost && !Application::terminating())
@@ -215,18 +229,17 @@ bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
     m_window.display(sendingTo);
     m_log.write(sendingTo);
     m_pace.started();
-    const RecipientResult result = sendTo(address);
+    const TSmtpRcptResult outcome = sendTo(address);
+    const RecipientResult result = recipientResult(outcome);
     keepResult(address, result);
     if (result.outcome == SendOutcome::Sent) {
         ++counts.sent;
         if (retry)
             --counts.failed; // counted when it was put off
-        if (m_leftToday > 0)
-            --m_leftToday;
     } else if (!retry) {
         ++counts.failed;
     }
-    if (result.outcome != SendOutcome::Sent && !recoverAfterFailure(address, result))
+    if (result.outcome != SendOutcome::Sent && !recoverAfterFailure(address, outcome))
         return false;
     m_log.open();
     if (!Application::terminating())
@@ -267,13 +280,11 @@ void SendRun::reportOpeningFailure()
     m_log.write(shown(reason));
 }
 
-// One transaction, with the client's properties read from the window now.
-RecipientResult SendRun::sendTo(const QString& address)
+// One transaction, with the client's properties read from the window now;
+// the client decides what became of the recipient.
+TSmtpRcptResult SendRun::sendTo(const QString& address)
 {
     m_current = address;
-    m_dataEnded = false;
-    m_replyAfterDataEnd = false;
-    m_lastReply.clear();
     const auto ended = qScopeGuard([this] { m_current = QString(); });
     try {
         m_client.RcptName = QStringList{address};
@@ -285,42 +296,27 @@ RecipientResult SendRun::sendTo(const QString& address)
         prepareBody();
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
-        return resultOf(m_client.WaitForCompletion(), QString());
+        m_client.WaitForCompletion();
+        return m_client.Recipients().value(0);
     } catch (const std::exception& e) {
-        return resultOf(false, QString::fromUtf8(e.what()));
+        // The client would not send it.
+        return {address, roRefused, 0, QString(), QString::fromUtf8(e.what()), false};
     }
 }
 
-// What a transaction's end says of its recipient. A reply of the server
-// decides; without one, the client's reason stands, and the message may
-// have arrived only when the connection ended after ".".
-RecipientResult SendRun::resultOf(bool succeeded, const QString& clientError) const
-{
-    const int code = m_lastReply.left(3).toInt();
-    const QString text = m_lastReply.mid(4);
-    if (succeeded)
-        return {SendOutcome::Sent, code, text};
-    if (!clientError.isNull())
-        return {SendOutcome::Refused, 0, clientError}; // the client would not send it
-    QString reason = m_client.ErrorMessage();
-    if (reason.isEmpty())
-        reason = socketerror::replyText(m_client.RequestResult());
-    if (m_dataEnded && !m_replyAfterDataEnd)
-        return {SendOutcome::Unknown, 0, reason};
-    if (code >= 400 && code < 500)
-        return {SendOutcome::Deferred, code, text};
-    if (code >= 500 && code < 600)
-        return {SendOutcome::Refused, code, text};
-    // The connection failed before the message ended: nothing arrived.
-    return {SendOutcome::Deferred, 0, reason};
-}
-
 // After a failed recipient the session is dropped and opened afresh; false
-// when that fails, which ends the run. The reason follows the failure.
-bool SendRun::recoverAfterFailure(const QString& address, const RecipientResult& result)
+// when that fails, which ends the run. The client's own refusal is said
+// with the address; a reply of the server, or why the connection ended,
+// follows on a line of its own.
+bool SendRun::recoverAfterFailure(const QString& address, const TSmtpRcptResult& result)
 {
-    say(QStringLiteral("Can't send to ") + shown(address));
-    say(shown(result.code > 0 ? QString::number(result.code) + QLatin1Char(' ') + result.text : result.text));
+    const QString cantSend = QStringLiteral("Can't send to ") + shown(address);
+    if (!result.Replied && result.Code != 0) {
+        say(cantSend + QStringLiteral(": ") + shown(result.Text));
+    } else {
+        say(cantSend);
+        say(shown(result.Code > 0 ? QString::number(result.Code) + QLatin1Char(' ') + result.Text : result.Text));
+    }
     if (dropSession())
         m_window.enableAbort(false);
     // Once the window is closing no new session is started.
@@ -367,16 +363,20 @@ bool SendRun::dropSession()
     return quitHandedOver;
 }
 
-void SendRun::endRun(int sent, int failed)
+// The reply to QUIT is echoed before the counts, so that they end the
+// report; the server closes the connection after it.
+void SendRun::quitAtEnd()
 {
-    // The reply to QUIT is echoed before the counts, so that they end the
-    // report; the server closes the connection after it.
     try {
         m_client.Quit();
         m_client.WaitForCompletion();
     } catch (const std::exception& e) {
         writeCaught(e);
     }
+}
+
+void SendRun::endRun(int sent, int failed)
+{
     const QString sentLine = QString::number(sent) + QStringLiteral(" emails sent succesfully");
     const QString failedLine = QString::number(failed) + QStringLiteral(" failed");
     m_window.display(sentLine);

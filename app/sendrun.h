@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/daycount.h"
 #include "app/listunsubscribe.h"
 #include "app/sendjournal.h"
 #include "app/sendpace.h"
 #include "app/sendreport.h"
 #include "listmanager/suppression.h"
+#include "transport/recipientresult.h"
 #include "transport/smtptypes.h"
 
 #include <QByteArray>
@@ -66,7 +68,7 @@ public:
     virtual void enableAbort(bool enabled) = 0;
 
     // The address file the list was loaded from or is saved to; empty when
-    // none. With the message it names the run's journal.
+    // none. It names the run's report.
     virtual QString listFileName() = 0;
     // The pace, the day's limit and the retries as set up.
     virtual SendLimits limits() = 0;
@@ -79,16 +81,17 @@ public:
 // recipient gets a message addressed to it alone; a failed recipient is
 // counted and logged and the session opened afresh.
 //
-// Transactions keep to the set pace and the day's limit; a recipient refused
-// for now (4xx) is tried again after the pass, each round on a fresh
-// session. A journal beside the program's files tells a later run of the
-// same list and message who already has it, and each run writes a report
-// with a row for each recipient.
+// Transactions keep to the set pace and the day's limit of the account; a
+// recipient refused for now (4xx) is tried again after the pass, each round
+// on a fresh session. A journal of the message beside the program's files
+// tells a later run of it, from any list, who already has it, and each run
+// writes a report with a row for each recipient.
 //
 // The run drives a synchronous client, which keeps the window's messages
 // flowing while it waits, so sendEmails() and abortTransaction() also run
-// nested inside a running sendEmails(). The client's body, command and
-// reply events belong to the run for its whole life.
+// nested inside a running sendEmails(). The client's body, command, reply
+// and end-of-data events belong to the run for its whole life; what became
+// of each recipient is the client's own report (Recipients()).
 class SendRun {
 public:
     SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log);
@@ -127,10 +130,10 @@ private:
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
-    RecipientResult sendTo(const QString& address);
-    RecipientResult resultOf(bool succeeded, const QString& clientError) const;
-    bool recoverAfterFailure(const QString& address, const RecipientResult& result);
+    TSmtpRcptResult sendTo(const QString& address);
+    bool recoverAfterFailure(const QString& address, const TSmtpRcptResult& result);
     bool dropSession();
+    void quitAtEnd();
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
     void say(const QString& line);
@@ -140,13 +143,18 @@ private:
 
     // The journal and the report (sendrun_journal.cpp).
     bool startBookkeeping();
+    bool refuseToStart(const QString& why);
+    bool readSuppression();
+    QStringList recipientsOfList();
+    bool askWhomToLeaveOut(const EarlierRun& earlier, qsizetype recipients, QStringList& settled);
     bool skippedFromEarlierRun(const QString& address);
     void keepResult(const QString& address, const RecipientResult& result);
     void reportRow(const QString& address, const RecipientResult& result);
     void finishBookkeeping(bool listDone);
-    void reportJournalTrouble();
+    void reportBookkeepingTrouble();
 
     // The pace and the retries (sendrun_pace.cpp).
+    bool startDayCount();
     qsizetype unsentFrom(qsizetype index);
     bool dailyLimitReached(const std::function<qsizetype()>& left);
     bool waitUntilDue(qint64 waitMs);
@@ -176,21 +184,19 @@ private:
     SendLimits m_limits;
     SendPace m_pace{0};
     PaceWait m_wait;
+    DayCount m_dayCount;             // of the account the run's first session opened
     int m_leftToday = -1;            // messages the day's limit still allows; -1: no limit
     bool m_dailyStop = false;        // the day's limit ended the run
     SendJournal m_journal;
     SendReport m_report;
     int m_reportRows = 0;
     bool m_journalTroubleShown = false;
+    bool m_dayCountTroubleShown = false;
     QSet<QString> m_skipDelivered;   // got this message in an earlier run
-    QSet<QString> m_skipUnknown;     // may have got it: the earlier run ended before the reply
+    QSet<QString> m_skipUnknown;     // may have got it, and the user chose to leave them out
     QStringList m_deferred;          // refused for now, to try again after the pass
     QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
 
-    // The transaction in progress.
-    QString m_current;               // its recipient
-    bool m_dataEnded = false;        // "." went to the server
-    bool m_replyAfterDataEnd = false;
-    QString m_lastReply;             // the server's last reply line in it
+    QString m_current;               // the recipient of the transaction in progress
 };

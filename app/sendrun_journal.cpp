@@ -1,18 +1,21 @@
-// The send run's journal, which lets a later run of the same list and
-// message leave out who already has it, and the run's report.
+// The send run's journal, which lets a later run of the same message leave
+// out who already has it whatever list it comes from, and the run's report.
 #include "app/sendrun.h"
 
 #include "app/activitylog.h"
 #include "app/showntext.h"
 #include "platform/application.h"
+#include "platform/error.h"
+#include "platform/fileio.h"
 #include "platform/prompts.h"
 
 #include <QDateTime>
 #include <algorithm>
 
-// Reads the limits and the journal of an earlier run, asks whom to leave
-// out, and opens this run's journal and report; false when the user
-// cancels the run.
+// Reads the suppression file and the journals of this message, asks whom to
+// leave out, and opens this run's journal and report; false when the run is
+// not to start: the user said so, or a file of the data folder cannot be
+// used (said in a line of its own).
 bool SendRun::startBookkeeping()
 {
     m_limits = m_window.limits();
@@ -25,39 +28,119 @@ bool SendRun::startBookkeeping()
     m_skipDelivered.clear();
     m_skipUnknown.clear();
     m_journalTroubleShown = false;
+    m_dayCountTroubleShown = false;
 
-    const JournalKey key{m_window.listFileName(), m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), {}};
+    // The folder once, then each file as it is opened: neither is ever
+    // followed through a symbolic link.
+    const QString folderRefusal = fileio::dataFolderRefusal(Application::dataFolder());
+    if (!folderRefusal.isEmpty())
+        return refuseToStart(folderRefusal);
+    if (!readSuppression())
+        return false;
+
+    const QStringList recipients = recipientsOfList();
+    const JournalKey key{m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), {}};
     const QString journalPath = SendJournal::pathFor(key);
-    const EarlierRun earlier = SendJournal::read(journalPath, QDate::currentDate());
-    m_leftToday = SendPace::leftToday(m_limits.perDay, earlier.sentToday);
-    bool fresh = true;
-    if (earlier.found) {
-        Prompts& prompts = Application::prompts();
-        bool skipping = true;
-        if (!earlier.delivered.isEmpty()) {
-            const Prompts::Answer answer = prompts.yesNoCancel(
-                QStringLiteral("%1 recipients already received this message in an earlier run. Skip them?")
-                    .arg(earlier.delivered.size()));
-            if (answer == Prompts::Answer::Cancel)
-                return false;
-            skipping = answer == Prompts::Answer::Yes;
-            if (skipping)
-                m_skipDelivered = earlier.delivered;
-        }
-        if (skipping && !earlier.unknown.isEmpty()) {
-            for (const QString& address : earlier.unknown)
-                say(QStringLiteral("Outcome unknown: ") + shown(address));
-            if (prompts.question(QStringLiteral("%1 recipients may have received this message in an earlier run "
-                                                "that ended before the server answered. Skip them?")
-                                     .arg(earlier.unknown.size())))
-                m_skipUnknown = QSet<QString>(earlier.unknown.cbegin(), earlier.unknown.cend());
-        }
-        fresh = !skipping;
-    }
-    if (!m_journal.open(journalPath, fresh))
-        reportJournalTrouble();
+    const EarlierRun earlier = SendJournal::read(SendJournal::listNamedPaths(key) << journalPath, recipients);
+    if (!earlier.refusal.isEmpty())
+        return refuseToStart(earlier.refusal);
+    QStringList settled; // unknown outcomes the user answered for
+    if (!askWhomToLeaveOut(earlier, recipients.size(), settled))
+        return false;
+    if (!m_journal.open(journalPath))
+        return refuseToStart(m_journal.errorText());
+    for (const QString& address : std::as_const(settled))
+        m_journal.settleUnknown(address, m_skipUnknown.contains(address));
     m_reportRows = 0;
-    m_report.open(SendReport::pathFor(journalPath, QDateTime::currentDateTime()));
+    m_report.create(SendReport::baseFor(m_window.listFileName()), QDateTime::currentDateTime(),
+                    [this](const QString& line) { say(line); });
+    return true;
+}
+
+// The line that says why the run does not start; the log is left closed,
+// as after any run.
+bool SendRun::refuseToStart(const QString& why)
+{
+    say(why);
+    m_log.close();
+    return false;
+}
+
+// Who asked to leave: the file is read line by line, and a line that is no
+// address is named and passed over; a file that cannot be used stops the
+// run, since nobody can tell who is in it.
+bool SendRun::readSuppression()
+{
+    const QString path = Suppression::defaultFileName();
+    try {
+        m_unsubscribed = Suppression::read(path);
+    } catch (const AppError& error) {
+        return refuseToStart(error.text());
+    }
+    // A few named, so that a file of junk does not bury the run's report.
+    constexpr qsizetype kNamed = 10;
+    const QList<Suppression::JunkLine>& junk = m_unsubscribed.junk();
+    for (const Suppression::JunkLine& line : junk.first(std::min(kNamed, junk.size())))
+        say(QStringLiteral("Skipping line %1 of %2: not an e-mail address: %3")
+                .arg(line.number)
+                .arg(path, shown(line.text)));
+    if (junk.size() > kNamed)
+        say(QStringLiteral("Skipping %1 more lines of %2 that are not e-mail addresses")
+                .arg(junk.size() - kNamed)
+                .arg(path));
+    return true;
+}
+
+// The list's addresses that the run would send to, each once.
+QStringList SendRun::recipientsOfList()
+{
+    QStringList recipients;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < m_window.addressCount(); ++i) {
+        const QString address = m_window.address(i);
+        if (!m_unsubscribed.contains(address) && !seen.contains(address)) {
+            seen.insert(address);
+            recipients.append(address);
+        }
+    }
+    return recipients;
+}
+
+// The questions about the list's recipients that the journals know of;
+// false when the run is not to start. settled gets the unknown outcomes
+// the user answered for.
+bool SendRun::askWhomToLeaveOut(const EarlierRun& earlier, qsizetype recipients, QStringList& settled)
+{
+    Prompts& prompts = Application::prompts();
+    const qsizetype received = earlier.delivered.size() + earlier.assumedDelivered.size();
+    if (recipients > 0 && received == recipients) {
+        // Everybody has it: only a deliberate Yes sends it again.
+        const QString date = earlier.lastDelivery.toLocalTime().date().toString(Qt::ISODate);
+        return prompts.questionDefaultNo(
+            QStringLiteral("All %1 recipients received this message on %2. Send it to all of them again?")
+                .arg(recipients)
+                .arg(date));
+    }
+    if (!earlier.delivered.isEmpty()) {
+        const Prompts::Answer answer = prompts.yesNoCancel(
+            QStringLiteral("%1 recipients already received this message in an earlier run. Skip them?")
+                .arg(earlier.delivered.size()));
+        if (answer == Prompts::Answer::Cancel)
+            return false;
+        if (answer == Prompts::Answer::No)
+            return true; // everybody gets it again
+    }
+    m_skipDelivered = earlier.delivered;
+    m_skipUnknown = earlier.assumedDelivered;
+    if (!earlier.unknown.isEmpty()) {
+        for (const QString& address : earlier.unknown)
+            say(QStringLiteral("Outcome unknown: ") + shown(address));
+        if (prompts.question(QStringLiteral("%1 recipients may have received this message in an earlier run "
+                                            "that ended before the server answered. Skip them?")
+                                 .arg(earlier.unknown.size())))
+            m_skipUnknown.unite(QSet<QString>(earlier.unknown.cbegin(), earlier.unknown.cend()));
+        settled = earlier.unknown;
+    }
     return true;
 }
 
@@ -76,11 +159,17 @@ bool SendRun::skippedFromEarlierRun(const QString& address)
 }
 
 // The journal has every outcome at once; the report has a recipient's last,
-// so one refused for now waits there until its attempts are over.
+// so one refused for now waits there until its attempts are over. What the
+// server may have taken counts for the account's day.
 void SendRun::keepResult(const QString& address, const RecipientResult& result)
 {
     m_journal.record(address, result.outcome);
-    reportJournalTrouble();
+    if (result.outcome == SendOutcome::Sent || result.outcome == SendOutcome::Unknown) {
+        m_dayCount.count();
+        if (m_leftToday > 0)
+            --m_leftToday;
+    }
+    reportBookkeepingTrouble();
     if (result.outcome == SendOutcome::Deferred && ++m_attempts[address] < m_limits.attempts) {
         m_deferred.append(address);
         m_lastResult[address] = result;
@@ -96,27 +185,34 @@ void SendRun::reportRow(const QString& address, const RecipientResult& result)
     ++m_reportRows;
 }
 
-// The ones still put off get their last outcome in the report; a run that
-// reached the end of its list completes its journal. The report is named
-// before the counts when it has rows.
+// After the session's QUIT: the ones still put off get their last outcome
+// in the report, and a run that reached the end of its list says so in its
+// journal. The report is named before the counts when it has rows.
 void SendRun::finishBookkeeping(bool listDone)
 {
     for (const QString& address : std::as_const(m_deferred))
         reportRow(address, m_lastResult.value(address));
     if (listDone)
         m_journal.complete();
-    reportJournalTrouble();
+    reportBookkeepingTrouble();
     m_journal.close();
+    m_dayCount.close();
     m_report.close();
-    if (m_reportRows > 0 && !Application::terminating())
+    // A report that could not be made has been said at the start.
+    if (m_reportRows > 0 && !m_report.path().isEmpty() && !Application::terminating())
         say(QStringLiteral("Report: ") + m_report.path());
 }
 
-// A journal that cannot be written is said once; the run goes on.
-void SendRun::reportJournalTrouble()
+// A journal or a day's count that cannot be written is said once; the run
+// goes on.
+void SendRun::reportBookkeepingTrouble()
 {
-    if (m_journalTroubleShown || m_journal.errorText().isEmpty())
-        return;
-    m_journalTroubleShown = true;
-    say(m_journal.errorText());
+    const auto sayOnce = [this](const QString& trouble, bool& shown) {
+        if (shown || trouble.isEmpty())
+            return;
+        shown = true;
+        say(trouble);
+    };
+    sayOnce(m_journal.errorText(), m_journalTroubleShown);
+    sayOnce(m_dayCount.errorText(), m_dayCountTroubleShown);
 }

@@ -15,6 +15,20 @@ bool SendRun::stopping() const
     return m_cancelRequested || ending();
 }
 
+// The account's messages of the day so far, the run's first session open:
+// its host, port and login are the client's now. False when its file
+// cannot be used (said); the run then sends nothing.
+bool SendRun::startDayCount()
+{
+    const QString path = DayCount::pathFor(m_client.Host, m_client.Port, m_client.AuthUser);
+    if (!m_dayCount.open(path, QDateTime::currentDateTime())) {
+        reportBookkeepingTrouble();
+        return false;
+    }
+    m_leftToday = SendPace::leftToday(m_limits.perDay, m_dayCount.sentToday());
+    return true;
+}
+
 // The recipients from index on that this run would send to.
 qsizetype SendRun::unsentFrom(qsizetype index)
 {

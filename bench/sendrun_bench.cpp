@@ -90,8 +90,10 @@ double bookkeepingSeconds(const QStringList& list)
     SendReport report;
     QElapsedTimer timer;
     timer.start();
-    journal.open(path, true);
-    report.open(SendReport::pathFor(path, QDateTime::currentDateTime()));
+    QFile::remove(path);
+    journal.open(path);
+    report.create(SendReport::baseFor(QStringLiteral("bookkeeping")), QDateTime::currentDateTime(),
+                  [](const QString&) {});
     for (const QString& address : list) {
         journal.markSending(address);
         journal.record(address, SendOutcome::Sent);

@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (cut == ReplyReader::Cut::Line) {
                 if (line.contains("\r\n") || line.contains('\0'))
                     std::abort();
-                parseReplyCode(line);
+                // The text and its enhanced status lie inside the line.
+                const ReplyCode reply = parseReplyCode(line);
+                if (reply.textAt < 0 || reply.textAt > line.size())
+                    std::abort();
+                const QByteArrayView text = QByteArrayView(line).sliced(reply.textAt);
+                if (enhancedStatus(text, reply.code).size() > text.size())
+                    std::abort();
                 taken += line + "\r\n";
                 continue;
             }

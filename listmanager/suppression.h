@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,10 +23,15 @@ public:
 
     // "suppressed.txt" in the data folder.
     static QString defaultFileName();
-    // The file's addresses; a missing file holds none. A file that cannot
-    // be read throws AppError (fileio::readFile).
+    // The file's addresses, line by line; a missing file holds none. A line
+    // that is no address (a NUL or another control character in it, a blank
+    // or "<" or ">" inside, no "@" between other characters) is passed over
+    // and kept in junk(); the lines after it count as any other. The file is
+    // opened as the data folder's files are (fileio::readDataFile): a
+    // symbolic link, a FIFO or a file that cannot be read throws AppError.
     static Suppression read(const QString& fileName = defaultFileName());
-    // Writes every address, in order, each followed by CR LF.
+    // Writes every address, in order, each followed by CR LF, then the
+    // lines read() passed over, so that rewriting the file loses nothing.
     void write(const QString& fileName = defaultFileName()) const;
 
     bool contains(QStringView address) const { return m_keys.contains(key(address)); }
@@ -38,7 +44,16 @@ public:
     // What two addresses share when they are the same.
     static QString key(QStringView address);
 
+    // A line of the file that read() passed over.
+    struct JunkLine {
+        qsizetype number; // from 1
+        QString text;
+    };
+    // In the order of the file.
+    const QList<JunkLine>& junk() const { return m_junk; }
+
 private:
     QStringList m_addresses;
     QSet<QString> m_keys;
+    QList<JunkLine> m_junk;
 };

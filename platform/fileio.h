@@ -38,6 +38,39 @@ QByteArray readFile(const QString& path, qsizetype maxSize);
 // as much as a desktop program may take, and several million addresses.
 inline constexpr qsizetype kMaxListFileSize = qsizetype(256) << 20;
 
+// The program's own files in its data folder (journals, reports, the
+// suppression file, the log) are opened through these, so that nobody who
+// can put a file there can turn one against the user: a symbolic link is
+// never followed (it could point anywhere, and the program often runs as
+// root), the open never waits (a FIFO would block the window for good), and
+// only a regular file is used.
+enum class DataAccess {
+    Read,      // an existing file, read only
+    Append,    // written at its end (and read), created when missing
+    CreateNew, // created, never an existing name (O_EXCL)
+};
+
+struct DataFile {
+    int fd = -1;     // the open file, the caller's to close; -1 when refused
+    int error = 0;   // errno of a refusal: ENOENT missing, EEXIST taken (CreateNew)
+    bool symbolicLink = false; // refused because the name is a symbolic link
+    bool notRegular = false;   // refused because it is a FIFO, a device, a folder…
+    QString refusal; // "Cannot use PATH: a symbolic link", "...: not a regular file", or the system's reason
+};
+DataFile openDataFile(const QString& path, DataAccess access);
+
+// "Cannot use PATH: reason", the line of every such refusal.
+QString cannotUse(const QString& path, const QString& reason);
+
+// Why the data folder cannot hold the program's files: "Cannot use FOLDER:
+// a symbolic link" or "...: not a folder"; empty when it can. The files are
+// opened by their paths, so the folder itself is checked once before they are.
+QString dataFolderRefusal(const QString& folder);
+
+// readFile() for a file of the data folder, opened as openDataFile() does;
+// a missing file reads as empty. AppError with the refusal otherwise.
+QByteArray readDataFile(const QString& path, qsizetype maxSize);
+
 // Writes through a temporary file renamed over the target, so a failed or
 // short write leaves the old file whole. "Cannot create file %s" when the
 // file cannot be created, "Stream write error" when a write falls short.

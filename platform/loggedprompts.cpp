@@ -35,6 +35,11 @@ bool LoggedPrompts::question(const QString& text)
     return false;
 }
 
+bool LoggedPrompts::questionDefaultNo(const QString& text)
+{
+    return question(text);
+}
+
 Prompts::Answer LoggedPrompts::yesNoCancel(const QString& text)
 {
     log(Application::title(), text);

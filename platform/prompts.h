@@ -27,6 +27,9 @@ public:
     virtual void information(const QString& text) = 0;
     // Caption "Information", information icon, Yes and No; true for Yes.
     virtual bool question(const QString& text) = 0;
+    // The same box for a question where Yes does what cannot be undone:
+    // No is the default button, and Escape or the close box answer No.
+    virtual bool questionDefaultNo(const QString& text) = 0;
     enum class Answer { Yes, No, Cancel };
     // The application title as caption, question icon, Yes, No and Cancel;
     // closing the box answers Cancel.

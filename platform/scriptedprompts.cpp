@@ -24,6 +24,12 @@ bool ScriptedPrompts::question(const QString& text)
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 
+bool ScriptedPrompts::questionDefaultNo(const QString& text)
+{
+    record(Kind::QuestionDefaultNo, text);
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
+
 Prompts::Answer ScriptedPrompts::yesNoCancel(const QString& text)
 {
     record(Kind::YesNoCancel, text);

@@ -10,7 +10,18 @@
 // answered from queues given beforehand.
 class ScriptedPrompts : public Prompts {
 public:
-    enum class Kind { Message, Warning, Information, Question, YesNoCancel, Error, OpenFile, SaveFile, Password };
+    enum class Kind {
+        Message,
+        Warning,
+        Information,
+        Question,
+        QuestionDefaultNo,
+        YesNoCancel,
+        Error,
+        OpenFile,
+        SaveFile,
+        Password
+    };
 
     struct Asked {
         Kind kind;
@@ -45,6 +56,8 @@ public:
     void warning(const QString& text) override { record(Kind::Warning, text); }
     void information(const QString& text) override { record(Kind::Information, text); }
     bool question(const QString& text) override;
+    // Answered from answers too, recorded as its own kind.
+    bool questionDefaultNo(const QString& text) override;
     Answer yesNoCancel(const QString& text) override;
     void error(const QString& text) override { record(Kind::Error, text); }
     QString openFile(const FileDialogOptions& options) override;

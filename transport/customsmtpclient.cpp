@@ -6,7 +6,8 @@
 // Followed: RFC 5321 (the SMTP client: commands, reply codes and
 // multi-line replies, the HELO fallback after EHLO), RFC 3207 (STARTTLS),
 // RFC 8314 (TLS from the first byte), RFC 4954 with RFC 4616 (AUTH LOGIN
-// and PLAIN), RFC 5322 (the message header).
+// and PLAIN), RFC 5322 (the message header), RFC 3463 with RFC 2034 (the
+// enhanced status codes of the recipients' outcomes).
 //
 // One state machine: each command sets the reply it awaits (Awaiting), and
 // EvaluateReply decides in one switch what follows the final reply line.
@@ -14,6 +15,7 @@
 // sent together; its replies pass through GroupReplied, in order.
 #include "customsmtpclient.h"
 
+#include "transport/addrspec.h"
 #include "transport/eventerrors.h"
 #include "transport/headertext.h"
 #include "transport/qtclientsocket.h"
@@ -31,7 +33,6 @@ const char* const AlreadyConnected = "SMTP component already connected";
 const char* const NoRecipient = "RcptName list is empty";
 const char* const BadCommand = "SMTP command holds a line break or NUL";
 const char* const BadHeader = "Header line holds a line break or NUL";
-const char* const NoSmtpUtf8 = "The server does not accept international addresses (SMTPUTF8)";
 
 // The result of a final reply line that is not accepted. A line without a
 // usable code (none, 0, or one the 16-bit completion would turn into 0)
@@ -44,6 +45,12 @@ int failureCode(int statusCode)
 }
 
 } // namespace
+
+// An address that is not one (RFC 3463 5.1.3: bad destination mailbox address syntax).
+const TCustomSmtpClient::Refusal TCustomSmtpClient::NotAnAddress{501, "5.1.3", "not an e-mail address"};
+// RFC 6531 3.5: a message that needs SMTPUTF8, to a server without it.
+const TCustomSmtpClient::Refusal TCustomSmtpClient::NoSmtpUtf8{
+    553, "5.6.7", "The server does not accept international addresses (SMTPUTF8)"};
 
 TCustomSmtpClient::StepList::StepList(std::initializer_list<Step> steps)
 {
@@ -135,6 +142,12 @@ void TCustomSmtpClient::TriggerSessionClosed(quint16 Error)
         OnSessionClosed(this, Error);
 }
 
+void TCustomSmtpClient::TriggerEndOfData()
+{
+    if (OnEndOfData)
+        OnEndOfData(this);
+}
+
 // ---- State and checks ----------------------------------------------------
 
 void TCustomSmtpClient::SetState(TSmtpClientState state, bool reported)
@@ -170,10 +183,12 @@ void TCustomSmtpClient::SetErrorMessage(const QString& text)
         m_errorMessage = text;
 }
 
-void TCustomSmtpClient::SetFailure(int statusCode, const QString& errorMessage)
+void TCustomSmtpClient::AbortFor(int statusCode, const QString& reason)
 {
+    DecideOpenLost(reason);
+    Abort(); // a request in flight completes with 10004
     m_statusCode = statusCode;
-    m_errorMessage = errorMessage;
+    m_errorMessage = reason;
 }
 
 // ---- Connect: lookup, connection, greeting -------------------------------
@@ -317,6 +332,7 @@ void TCustomSmtpClient::ReplyLineFailure(const QString& text)
 void TCustomSmtpClient::FailInFlight(const QString& text)
 {
     SetErrorMessage(text);
+    DecideOpenLost(text);
     m_socket->OnDataSent = nullptr;
     m_socket->Abort(); // SessionClosed runs inside when a connection was open
     if (m_state != csReady) {
@@ -348,6 +364,7 @@ void TCustomSmtpClient::RunEventHandler(F&& handler)
 void TCustomSmtpClient::SessionClosed(int error)
 {
     m_connected = false;
+    DecideOpenLost(socketerror::replyText(socketerror::Interrupted));
     TriggerSessionClosed(quint16(error));
     TriggerRequestDone(socketerror::Interrupted);
 }
@@ -523,6 +540,7 @@ void TCustomSmtpClient::EvaluateReply()
     m_requestResult = Accepts(replied, m_statusCode) ? 0 : failureCode(m_statusCode);
     if (m_requestResult != 0)
         SetRefusal(replied);
+    RecipientsReplied(replied);
     if (m_inGroup) {
         GroupReplied(replied);
         return;
@@ -602,10 +620,11 @@ void TCustomSmtpClient::MailFrom()
 {
     CheckReady();
     CheckConnected();
-    const QString from = headertext::addrSpec(FromName);
-    const QStringList addresses = QStringList{from} + RcptName;
-    if (FailsInternational(rqMailFrom, addresses))
+    BeginTransaction();
+    if (RefusesTransaction(rqMailFrom))
         return;
+    const QString from = headertext::addrSpec(FromName);
+    const QStringList addresses = SendableAddresses();
     const bool eightBit = BodyText == btShortLines && m_capabilities.eightBitMime;
     QString command = QStringLiteral("MAIL FROM:<") + headertext::asciiDomain(from) + QLatin1Char('>');
     if (eightBit)
@@ -617,51 +636,43 @@ void TCustomSmtpClient::MailFrom()
 }
 
 // An address with a non-ASCII local part cannot go to a server that does
-// not offer SMTPUTF8: the request fails before anything is sent, so that a
-// run counts the recipient and goes on.
-bool TCustomSmtpClient::FailsInternational(TSmtpRequest kind, const QStringList& addresses)
-{
-    if (!RefusesInternational(addresses))
-        return false;
-    FailAtOnce(kind, QString::fromLatin1(NoSmtpUtf8));
-    return true;
-}
-
+// not offer SMTPUTF8.
 bool TCustomSmtpClient::RefusesInternational(const QStringList& addresses) const
 {
-    return !m_capabilities.smtpUtf8 && std::any_of(addresses.cbegin(), addresses.cend(), [](const QString& address) {
-        return headertext::needsSmtpUtf8(headertext::addrSpec(address));
-    });
+    return !m_capabilities.smtpUtf8 && std::any_of(addresses.cbegin(), addresses.cend(), headertext::needsSmtpUtf8);
 }
 
+// A transaction that begins on its own: RcptTo outside SendMail.
 void TCustomSmtpClient::RcptTo()
 {
     if (RcptName.isEmpty())
         throw SmtpException(QString::fromLatin1(NoRecipient));
     CheckReady();
     CheckConnected();
-    CheckStepArguments({Step::RcptTo}); // every recipient, before the first is sent
-    if (FailsInternational(rqRcptTo, RcptName))
-        return;
+    if (!m_inComposite && !m_composing) {
+        BeginTransaction();
+        if (RefusesTransaction(rqRcptTo))
+            return;
+    }
     m_itemIndex = -1;
     do // a pipelined group takes every recipient's command at once
         RcptToNext();
-    while (m_composing && m_itemIndex + 1 < RcptName.size());
+    while (m_composing && NextSendable(m_itemIndex) < m_transaction.recipients.size());
 }
 
 void TCustomSmtpClient::RcptToNext()
 {
-    ++m_itemIndex;
-    ExecCommand(Awaiting::RcptTo,
-                QStringLiteral("RCPT TO:<") + headertext::asciiDomain(headertext::addrSpec(RcptName[m_itemIndex]))
-                    + QLatin1Char('>'));
+    m_itemIndex = NextSendable(m_itemIndex);
+    ExecCommand(Awaiting::RcptTo, QStringLiteral("RCPT TO:<")
+                                      + headertext::asciiDomain(headertext::addrSpec(m_transaction.recipients[m_itemIndex].Address))
+                                      + QLatin1Char('>'));
 }
 
 // A rejected recipient does not stop the others: the reply to the last one
 // decides, and ErrorMessage keeps the first rejection.
 void TCustomSmtpClient::RcptToReplied()
 {
-    if (m_itemIndex + 1 >= RcptName.size()) {
+    if (NextSendable(m_itemIndex) >= m_transaction.recipients.size()) {
         TriggerRequestDone(quint16(m_requestResult));
         return;
     }
@@ -751,12 +762,13 @@ void TCustomSmtpClient::CheckStepArguments(const StepList& steps) const
         bad = bad || breaksLine(SignOn);
     if (steps.contains(Step::MailFrom))
         bad = bad || breaksLine(smtptext::trimmed(FromName));
-    if (steps.contains(Step::RcptTo))
-        for (const QString& rcpt : RcptName)
-            bad = bad || breaksLine(smtptext::trimmed(rcpt));
+    // A recipient's address with a line break is no address: refused on its
+    // own (Recipients()), and never sent.
     if (bad)
         throw SmtpException(QString::fromLatin1(BadCommand));
-    if (steps.contains(Step::Data)
+    // A transaction refused at once sends no header.
+    const bool refusedAtOnce = steps.contains(Step::MailFrom) && TransactionRefusal();
+    if (steps.contains(Step::Data) && !refusedAtOnce
         && (breaksLine(HdrFrom) || breaksLine(HdrTo) || breaksLine(HdrSubject) || breaksLine(CharSet)))
         throw SmtpException(QString::fromLatin1(BadHeader));
 }
@@ -808,12 +820,10 @@ void TCustomSmtpClient::EndComposite()
 // ---- Pipelining (RFC 2920) -------------------------------------------------
 
 // Where the last EHLO offered PIPELINING. A transaction refused before
-// anything is sent (an international address without SMTPUTF8) goes step
-// by step, and fails as it does there.
+// anything is sent goes step by step, and fails as it does there.
 bool TCustomSmtpClient::Pipelines() const
 {
-    return m_capabilities.pipelining
-           && !RefusesInternational(QStringList{headertext::addrSpec(FromName)} + RcptName);
+    return m_capabilities.pipelining && !TransactionRefusal();
 }
 
 // The steps run through the virtual requests, as they do one by one, but
@@ -823,12 +833,14 @@ void TCustomSmtpClient::ComposeGroup(StepList steps)
 {
     m_group.clear();
     m_composing = true;
+    const Transaction last = m_transaction;
     try {
         while (!steps.done())
             StartStep(steps.take());
     } catch (...) {
         m_composing = false;
         m_group.clear();
+        m_transaction = last; // no transaction began
         throw;
     }
     m_composing = false;
@@ -884,9 +896,18 @@ void TCustomSmtpClient::GroupReplied(Awaiting replied)
             TriggerRequestDone(quint16(m_requestResult));
         return;
     }
+    if (m_requestResult == 0 && m_transaction.rcptAccepted) {
+        // The server took DATA for the recipients it accepted, and an
+        // empty message would reach them: the session is dropped instead,
+        // and the server discards the transaction.
+        EndFailedGroup();
+        m_socket->OnDataSent = nullptr;
+        m_socket->Abort();
+        return;
+    }
     if (m_requestResult == 0) {
-        // The server took DATA although the transaction had failed (RFC
-        // 2920 3.1): an empty message ends it, and it still fails.
+        // The server took DATA although the transaction had failed with no
+        // recipient (RFC 2920 3.1): an empty message ends it, and it still fails.
         SetState(csBetweenSteps, false);
         ExecCommand(Awaiting::AbandonedDataEnd, QStringLiteral("."));
         return;
@@ -901,6 +922,158 @@ void TCustomSmtpClient::EndFailedGroup()
 {
     m_requestResult = m_groupResult;
     TriggerRequestDone(quint16(m_groupResult));
+}
+
+// ---- The recipients' outcomes --------------------------------------------
+
+TSmtpRcptResult TCustomSmtpClient::RefusedFor(const Refusal& refusal)
+{
+    return {QString(), roRefused, refusal.code, QString::fromLatin1(refusal.status), QString::fromLatin1(refusal.text),
+            false};
+}
+
+// A line break anywhere in the entry, also in a name before "<…>", makes
+// it none: it cannot be told what was meant.
+bool TCustomSmtpClient::Sendable(const QString& rcpt)
+{
+    return !smtptext::breaksLine(smtptext::trimmed(rcpt)) && addrspec::isAddrSpec(headertext::addrSpec(rcpt));
+}
+
+// The envelope's addresses that go to the server: the sender's and those
+// of the recipients the client sends.
+QStringList TCustomSmtpClient::SendableAddresses() const
+{
+    QStringList addresses{headertext::addrSpec(FromName)};
+    for (const QString& rcpt : RcptName)
+        if (Sendable(rcpt))
+            addresses.append(headertext::addrSpec(rcpt));
+    return addresses;
+}
+
+// Why the client will not start the transaction at all, or none.
+const TCustomSmtpClient::Refusal* TCustomSmtpClient::TransactionRefusal() const
+{
+    const QStringList addresses = SendableAddresses();
+    if (!RcptName.isEmpty() && addresses.size() == 1)
+        return &NotAnAddress;
+    if (RefusesInternational(addresses))
+        return &NoSmtpUtf8;
+    return nullptr;
+}
+
+// The transaction fails before anything is sent, so that a run counts its
+// recipients and goes on; they are refused with the client's reason.
+bool TCustomSmtpClient::RefusesTransaction(TSmtpRequest kind)
+{
+    const Refusal* refusal = TransactionRefusal();
+    if (!refusal)
+        return false;
+    DecideOpen(RefusedFor(*refusal));
+    BeginFailure(kind, QString::fromLatin1(refusal->text));
+    m_statusCode = m_requestResult = refusal->code;
+    TriggerRequestDone(quint16(refusal->code));
+    return true;
+}
+
+// The transaction's recipients are RcptName's entries now; an entry that
+// is no address is refused at once and never sent.
+void TCustomSmtpClient::BeginTransaction()
+{
+    m_transaction = {};
+    for (const QString& rcpt : std::as_const(RcptName)) {
+        TSmtpRcptResult recipient;
+        recipient.Address = rcpt;
+        if (!Sendable(rcpt)) {
+            Decide(recipient, RefusedFor(NotAnAddress));
+            SetErrorMessage(recipient.Text);
+        }
+        m_transaction.recipients.append(recipient);
+    }
+}
+
+// The recipient after index whose RCPT TO goes to the server, or the count
+// when there is none.
+qsizetype TCustomSmtpClient::NextSendable(qsizetype index) const
+{
+    qsizetype next = index + 1;
+    while (next < m_transaction.recipients.size() && m_transaction.recipients[next].Outcome != roPending)
+        ++next;
+    return next;
+}
+
+// What the reply being evaluated makes of a recipient: accepted when the
+// command's request goes on, else refused for now (4xx) or for good.
+TSmtpRcptResult TCustomSmtpClient::ReplyResult(TSmtpRcptOutcome accepted) const
+{
+    TSmtpRcptResult result;
+    if (m_requestResult == 0)
+        result.Outcome = accepted;
+    else
+        result.Outcome = m_statusCode >= 400 && m_statusCode < 500 ? roDeferred : roRefused;
+    result.Code = m_statusCode;
+    const ReplyCode reply = parseReplyCode(m_replyLine);
+    const QByteArrayView text = QByteArrayView(m_replyLine).sliced(reply.textAt);
+    result.Status = QString::fromLatin1(enhancedStatus(text, m_statusCode));
+    result.Text = m_lastResponse.mid(reply.textAt);
+    result.Replied = true;
+    return result;
+}
+
+// Each reply decides the recipients it answers for: RCPT TO's its own
+// recipient; MAIL FROM, the last RCPT TO and DATA, when they fail the
+// transaction, and the end of data's reply every recipient still open. No
+// reply changes what an earlier one decided: with PIPELINING the refusal of
+// DATA that follows refused recipients ("554 no valid recipients") decides
+// nothing. A reply other than the one due (250 to DATA) fails as a refusal:
+// such a server answers the same way every time.
+void TCustomSmtpClient::RecipientsReplied(Awaiting replied)
+{
+    const bool failed = m_requestResult != 0;
+    switch (replied) {
+    case Awaiting::MailFrom:
+    case Awaiting::DataCommand:
+        if (failed)
+            DecideOpen(ReplyResult(roAccepted));
+        break;
+    case Awaiting::RcptTo: {
+        const qsizetype due = NextSendable(-1);
+        if (due >= m_transaction.recipients.size())
+            break; // MAIL FROM failed: its reply has decided every one
+        const TSmtpRcptResult result = ReplyResult(roAccepted);
+        Decide(m_transaction.recipients[due], result);
+        m_transaction.rcptAccepted = m_transaction.rcptAccepted || !failed;
+        if (failed && NextSendable(due) >= m_transaction.recipients.size())
+            DecideOpen(result); // the last one's refusal ends the transaction
+        break;
+    }
+    case Awaiting::DataEnd:
+        DecideOpen(ReplyResult(roSent));
+        break;
+    default:
+        break;
+    }
+}
+
+// The recipient keeps its address and takes everything else from by.
+void TCustomSmtpClient::Decide(TSmtpRcptResult& recipient, const TSmtpRcptResult& by)
+{
+    QString address = std::move(recipient.Address);
+    recipient = by;
+    recipient.Address = std::move(address);
+}
+
+void TCustomSmtpClient::DecideOpen(const TSmtpRcptResult& by)
+{
+    for (TSmtpRcptResult& recipient : m_transaction.recipients)
+        if (recipient.Outcome == roPending || recipient.Outcome == roAccepted)
+            Decide(recipient, by);
+}
+
+// The connection ended under the transaction: nothing arrived before the
+// end of data went, and after it the message may have.
+void TCustomSmtpClient::DecideOpenLost(const QString& reason)
+{
+    DecideOpen({QString(), m_transaction.dataEndSent ? roUnknown : roDeferred, 0, QString(), reason, false});
 }
 
 // ---- Completion ----------------------------------------------------------

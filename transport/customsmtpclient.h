@@ -2,11 +2,13 @@
 
 #include "transport/capabilities.h"
 #include "transport/clientsocket.h"
+#include "transport/recipientresult.h"
 #include "transport/replyreader.h"
 #include "transport/smtpexception.h"
 #include "transport/smtptypes.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,8 @@ class QFile;
 // Outcomes are completion codes: 0, the server's failing reply code, or a
 // socket error number (10004 when the connection closed under the request).
 // A call that cannot be accepted raises SmtpException instead, before
-// anything is sent and without changing the state.
+// anything is sent and without changing the state. Each recipient of a
+// transaction has an outcome of its own besides (Recipients()).
 //
 // One session at a time, in the thread that created the client. Events are
 // fired through the virtual Trigger operations, so a subclass extends the
@@ -82,6 +85,15 @@ public:
     bool AuthRefused() const { return m_authRefused; }
     // What the server offered in its last reply to EHLO (none after HELO).
     const SmtpCapabilities& Capabilities() const { return m_capabilities; }
+    // The recipients of the last transaction, in the order of RcptName when
+    // it began (MailFrom, or RcptTo on its own), each decided as the
+    // replies arrive. An entry that is not an e-mail address is refused at
+    // once ("not an e-mail address", 501 5.1.3) and never sent; the others
+    // go on without it. A transaction with no address to send, or with an
+    // international one the server cannot take ("The server does not accept
+    // international addresses (SMTPUTF8)", 553 5.6.7), fails before anything
+    // is sent.
+    const QList<TSmtpRcptResult>& Recipients() const { return m_transaction.recipients; }
 
     // Events.
     TSmtpDisplay OnDisplay;       // trace: "> " + command or data line, "< " + reply line
@@ -94,6 +106,10 @@ public:
     TSmtpSessionEvent OnSessionConnected; // the greeting was accepted
     TSmtpSessionEvent OnSessionClosed;    // the connection ended
     TSmtpProcessHeaderEvent OnProcessHeader;
+    // The end of data "." of a message is about to go: from here on the
+    // server may have the message. Not for the empty message that ends a
+    // pipelined transaction whose recipients were all refused.
+    TSmtpNotifyEvent OnEndOfData;
 
     // Requests.
     virtual void Connect();
@@ -115,8 +131,9 @@ public:
     virtual void Auth();
 
     // The body line limit handed to OnGetData, and the header line buffer's
-    // size. A body line longer than the 998 characters SMTP allows on the
-    // wire goes out as several. In quoted-printable a handler that fills
+    // size. In a 7bit or 8bit body a line longer than the 998 characters
+    // SMTP allows on the wire fails the request before the end of the data;
+    // in quoted-printable it goes out as several. There a handler that fills
     // all MaxLen bytes continues that line in its next call, so a line of
     // any length arrives whole (soft line breaks, RFC 2045 6.7).
     static constexpr int MaxLineLength = 1023;
@@ -139,14 +156,17 @@ protected:
     virtual void TriggerProcessHeader(QStringList& HdrLines);
     virtual void TriggerSessionConnected(quint16 Error);
     virtual void TriggerSessionClosed(quint16 Error);
+    virtual void TriggerEndOfData();
     virtual void SendCommand(const QString& Cmd);
     // Attachment files (used by TSmtpCli); a failure throws AttachmentException.
     virtual void OpenAttachment(QFile& file, const QString& fileName);
     virtual void EncodeAttachmentLine(QFile& file, QByteArray& line, bool& more);
     virtual void CloseAttachment(QFile& file);
 
-    // For the synchronous layer: a failure it decided itself, such as its time limit.
-    void SetFailure(int statusCode, const QString& errorMessage);
+    // For the synchronous layer: drops the connection for a reason it
+    // decided itself, such as its time limit. As Abort, and the request in
+    // flight and the recipients still open fail with that reason.
+    void AbortFor(int statusCode, const QString& reason);
 
     // Data in two halves, for subclasses that prepare the message in
     // between: CheckedHeader makes every refusal of Data and changes nothing
@@ -229,6 +249,28 @@ private:
     void RcptToNext();
     void PostRequestDone(quint16 error);
 
+    // The recipients' outcomes (m_transaction.recipients).
+    // A refusal of the client's own, as a server would give it.
+    struct Refusal {
+        int code;
+        const char* status;
+        const char* text;
+    };
+    static const Refusal NotAnAddress;
+    static const Refusal NoSmtpUtf8;
+    static TSmtpRcptResult RefusedFor(const Refusal& refusal);
+    static void Decide(TSmtpRcptResult& recipient, const TSmtpRcptResult& by);
+    static bool Sendable(const QString& rcpt);
+    QStringList SendableAddresses() const;
+    const Refusal* TransactionRefusal() const;
+    bool RefusesTransaction(TSmtpRequest kind);
+    void BeginTransaction();
+    qsizetype NextSendable(qsizetype index) const;
+    TSmtpRcptResult ReplyResult(TSmtpRcptOutcome accepted) const;
+    void RecipientsReplied(Awaiting replied);
+    void DecideOpen(const TSmtpRcptResult& by);
+    void DecideOpenLost(const QString& reason);
+
     // What follows each reply (the cases of EvaluateReply).
     void GreetingReplied();
     void EhloReplied();
@@ -289,7 +331,6 @@ private:
     void SendBodyLine();
     void SendQuotedPrintable();
     void SendBodyPiece(const char* piece, qsizetype size, bool last);
-    bool FailsInternational(TSmtpRequest kind, const QStringList& addresses);
     bool RefusesInternational(const QStringList& addresses) const;
     QString MessageIdDomain() const;
 
@@ -316,6 +357,12 @@ private:
     QString m_tokenStatus;         // the "status" of a token error challenge in this AUTH
     QString m_tokenScope;          // and its "scope"
     bool m_authRefused = false;
+    struct Transaction {
+        QList<TSmtpRcptResult> recipients;
+        bool dataEndSent = false;  // its "." has gone: a connection lost now leaves the outcome unknown
+        bool rcptAccepted = false; // the server took one of its recipients
+    };
+    Transaction m_transaction;     // the last one
 
     bool m_composing = false;      // ExecCommand composes into m_group instead of sending
     std::vector<ComposedCommand> m_group;

@@ -10,10 +10,11 @@
 // short-lined 8-bit text as it is over 8BITMIME ("8bit"), anything else in
 // quoted-printable, which keeps every line whole and every byte intact.
 //
-// No body line on the wire is longer than RFC 5321 allows (4.5.3.1.6):
-// a longer line from OnGetData goes out as several, none of them more than
-// 998 characters after its dot-stuffing (4.5.2), and none cut inside a
-// UTF-8 character.
+// No body line on the wire is longer than 998 characters after its
+// dot-stuffing (RFC 5321 4.5.3.1.6, 4.5.2), and none is ever cut: a line
+// of a 7bit or 8bit body that does not fit fails the request before the
+// end of the data, as a broken promise of BodyText (cutting it would
+// deliver another text than the one declared).
 #include "transport/customsmtpclient.h"
 
 #include "transport/headertext.h"
@@ -24,27 +25,6 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-constexpr qsizetype MaxBodyLine = TCustomSmtpClient::MaxWireLineLength;
-
-// The size of the next piece of a body line, rest being what is left of it:
-// a piece that starts with "." gets one more, so it is one shorter.
-qsizetype pieceSize(const char* rest, qsizetype restLength)
-{
-    const qsizetype whole = std::min(MaxBodyLine, restLength);
-    qsizetype size = whole == MaxBodyLine && rest[0] == '.' ? whole - 1 : whole;
-    if (size == restLength)
-        return size;
-    // A cut before a UTF-8 continuation byte moves back to its lead byte.
-    qsizetype back = size;
-    while (back > size - 3 && back > 1 && (uchar(rest[back]) & 0xC0) == 0x80)
-        --back;
-    return (uchar(rest[back]) & 0xC0) == 0xC0 ? back : size;
-}
-
-} // namespace
 
 void TCustomSmtpClient::Data()
 {
@@ -137,6 +117,10 @@ void TCustomSmtpClient::DataNext()
     }
 
     m_socket->OnDataSent = nullptr;
+    TriggerEndOfData();
+    if (!m_connected)
+        return; // the handler ended the session, which has failed the request
+    m_transaction.dataEndSent = true;
     ExecCommand(Awaiting::DataEnd, QStringLiteral("."));
 }
 
@@ -165,8 +149,8 @@ void TCustomSmtpClient::SendHeaderLine(const QString& text)
     m_socket->Send("\r\n", 2);
 }
 
-// The line OnGetData wrote, in pieces that fit the line limit; all of them
-// go out together.
+// The line OnGetData wrote (or a MIME line of the client's own), as it is,
+// or in quoted-printable.
 void TCustomSmtpClient::SendBodyLine()
 {
     m_socket->OnDataSent = m_lineSentHook;
@@ -176,12 +160,10 @@ void TCustomSmtpClient::SendBodyLine()
     }
     const char* line = m_lineBuffer.data();
     const qsizetype length = qsizetype(strnlen(line, MaxLineLength));
-    qsizetype at = 0;
-    do {
-        const qsizetype size = pieceSize(line + at, length - at);
-        SendBodyPiece(line + at, size, at + size >= length);
-        at += size;
-    } while (at < length);
+    if (length + (line[0] == '.' ? 1 : 0) > MaxWireLineLength)
+        throw SmtpException(QStringLiteral("Body line longer than 998 characters in a ")
+                            + QLatin1String(BodyTransferEncoding()) + QStringLiteral(" body"));
+    SendBodyPiece(line, length, true);
 }
 
 // A text line that fills the whole buffer goes on in the next one.

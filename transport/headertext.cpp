@@ -154,7 +154,13 @@ bool isAscii(const QString& text)
 QStringList unstructured(const QString& name, const QString& text)
 {
     if (isPlainText(text) && !text.contains(QLatin1String("=?"))) {
-        QStringList lines = fold(name, plainSegments(text));
+        QStringList segments = plainSegments(text);
+        // A reader drops the blanks between the colon and the value: blanks
+        // the text starts with go inside an encoded-word, with the word
+        // after them.
+        if (!text.isEmpty() && isWsp(text.front()))
+            segments = encodedWords(name, segments.takeFirst().mid(1)) + segments;
+        QStringList lines = fold(name, segments);
         if (fitsLines(lines))
             return lines;
     }

@@ -11,7 +11,9 @@
 namespace headertext {
 
 // An unstructured field (Subject): ASCII text goes as it is, folded at its
-// own blanks; text with any other character (or with what would read as an
+// own blanks, but for blanks it starts with, which go in an encoded-word
+// with its first word (a reader takes those before the value for the
+// separator); text with any other character (or with what would read as an
 // encoded-word, or that cannot be folded within 998) as encoded-words.
 QStringList unstructured(const QString& name, const QString& text);
 

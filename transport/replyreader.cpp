@@ -66,6 +66,7 @@ ReplyCode parseReplyCode(QByteArrayView line)
         negative = line[i] == '-';
         ++i;
     }
+    const qsizetype digitsAt = i;
     while (i < size && line[i] >= '0' && line[i] <= '9') {
         if (reply.code <= largest / 10)
             reply.code = reply.code * 10 + (line[i] - '0');
@@ -74,5 +75,28 @@ ReplyCode parseReplyCode(QByteArrayView line)
     if (negative)
         reply.code = -reply.code;
     reply.continuation = i < size && line[i] == '-';
+    reply.textAt = i > digitsAt && i < size && (line[i] == ' ' || line[i] == '-') ? i + 1 : i;
     return reply;
+}
+
+QByteArrayView enhancedStatus(QByteArrayView text, int code)
+{
+    const auto digits = [&text](qsizetype at) {
+        qsizetype end = at;
+        while (end < text.size() && end - at < 3 && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        return end - at;
+    };
+    const int codeClass = code / 100;
+    if ((codeClass != 2 && codeClass != 4 && codeClass != 5) || text.size() < 5
+        || text[0] != char('0' + codeClass) || text[1] != '.')
+        return {};
+    const qsizetype subject = digits(2);
+    if (subject == 0 || 2 + subject >= text.size() || text[2 + subject] != '.')
+        return {};
+    const qsizetype detailAt = 3 + subject;
+    const qsizetype end = detailAt + digits(detailAt);
+    if (end == detailAt || (end < text.size() && text[end] != ' '))
+        return {};
+    return text.first(end);
 }

@@ -52,9 +52,15 @@ private:
 struct ReplyCode {
     int code = 0;              // 0 when the line has no digits
     bool continuation = false; // a "-" right after the digits: more lines follow
+    qsizetype textAt = 0;      // where the text begins: after the digits and the blank or "-" after them
 };
 
 // Leading TAB, LF, CR and blanks are skipped; one "+" or "-" sign may come
 // before the decimal digits; the character right after the digits decides
 // the kind. A code too large for its type stops growing.
 ReplyCode parseReplyCode(QByteArrayView line);
+
+// The enhanced status code a reply's text begins with (RFC 3463, given as
+// RFC 2034 says: "5.1.1 …"), or an empty text when there is none. Its
+// class must be the first digit of the reply's code.
+QByteArrayView enhancedStatus(QByteArrayView text, int code);

@@ -38,6 +38,8 @@ enum TSmtpClientState {
 
 // What the caller promises of the body lines before they are pulled, so
 // that the header can name their transfer encoding (RFC 2045, RFC 6152).
+// A line's length counts a leading dot twice, as it goes on the wire; a
+// line that breaks the promise fails the request and is never cut.
 enum TSmtpBodyText {
     btAnyText,    // any bytes, lines of any length: quoted-printable
     btShortLines, // no line over 998 bytes: 8bit when the server offers 8BITMIME, else quoted-printable

@@ -35,8 +35,7 @@ bool TSyncSmtpCli::WaitForCompletion()
         if (State() == csReady)
             return RequestResult() == 0;
         if (Application::terminating() || m_timeStop.hasExpired()) {
-            Abort(); // a request in flight completes with 10004
-            SetFailure(426, QStringLiteral("426 Timeout"));
+            AbortFor(426, QStringLiteral("426 Timeout"));
             return false;
         }
         if (!m_timeStop.isForever() && !m_wakeUp.isActive())

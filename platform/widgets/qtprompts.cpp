@@ -89,6 +89,15 @@ bool QtPrompts::question(const QString& text)
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtPrompts::questionDefaultNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), boxText(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 Prompts::Answer QtPrompts::yesNoCancel(const QString& text)
 {
     switch (showBox(QMessageBox::Question, Application::title(), text,

@@ -11,6 +11,7 @@ public:
     void warning(const QString& text) override;
     void information(const QString& text) override;
     bool question(const QString& text) override;
+    bool questionDefaultNo(const QString& text) override;
     Answer yesNoCancel(const QString& text) override;
     void error(const QString& text) override;
     QString openFile(const FileDialogOptions& options) override;

@@ -1,11 +1,15 @@
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
 #include "tests/app/mailerrun.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,23 +73,62 @@ TEST(ActivityLog, ALogThatCannotBeCreatedIsReportedInTheDisplayAreaAndTheProgram
     EXPECT_TRUE(run.prompts.asked.isEmpty());
 }
 
-// A full disk (here /dev/full) loses the lines and nothing else: the user
-// is told once, and the close still saves the settings and the message.
+// A log that is a symbolic link, or a FIFO, is never written through: the
+// link's target stays as it was, the FIFO never blocks, and each attempt
+// says why.
+TEST(ActivityLog, ALogThatIsALinkOrAFifoIsRefusedAndNothingIsWrittenThrough)
+{
+    testsupport::TempFolder elsewhere;
+    const QString target = elsewhere.write(QStringLiteral("passwd"), "root:x:0:0\n");
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        {"link", [&](const QString& log) { return QFile::link(target, log); }, "a symbolic link"},
+        {"dangling link",
+         [&](const QString& log) { return QFile::link(elsewhere.path(QStringLiteral("created")), log); },
+         "a symbolic link"},
+        {"FIFO", [](const QString& log) { return ::mkfifo(QFile::encodeName(log).constData(), 0600) == 0; },
+         "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MailerRun run;
+        ASSERT_TRUE(c.make(run.programFile("log")));
+        run.dir.write("skyvane-mailer.txt", "");
+        run.start();
+        run.form().writeLog("never written");
+        const QString refusal = "Cannot use " + run.programFile("log") + ": " + c.reason;
+        EXPECT_EQ(run.form().displayArea->lines(), QStringList{refusal});
+        run.stop();
+        EXPECT_TRUE(QFile::exists(run.programFile("ini")));
+    }
+    EXPECT_EQ(elsewhere.read(QStringLiteral("passwd")), "root:x:0:0\n");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path(QStringLiteral("created"))));
+}
+
+// A full disk (here a log beyond the size this process may write) loses
+// the lines and nothing else: the user is told once, and the close still
+// saves the settings and the message.
 TEST(ActivityLog, ALogThatCannotBeWrittenIsReportedOnceAndTheCloseStillSaves)
 {
     MailerRun run;
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), run.programFile("log")));
+    run.dir.write("skyvane-mailer.log", QByteArray(128 * 1024, 'x'));
     run.dir.write("skyvane-mailer.txt", "Subject\r\nBody");
-    run.start();
-    run.form().writeLog("lost");
-    run.form().writeLog("lost again");
-    run.form().signOnEdit->setText(QStringLiteral("new sign-on"));
-    run.form().subjectEdit->setText(QStringLiteral("New subject"));
-    run.stop();
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        run.start();
+        run.form().writeLog("lost");
+        run.form().writeLog("lost again");
+        run.form().signOnEdit->setText(QStringLiteral("new sign-on"));
+        run.form().subjectEdit->setText(QStringLiteral("New subject"));
+        run.stop();
+    }
 
     using Kind = ScriptedPrompts::Kind;
     EXPECT_EQ(run.prompts.texts(Kind::Message),
-              QStringList{"Cannot write to the log file " + run.programFile("log") + ": No space left on device"});
+              QStringList{"Cannot write to the log file " + run.programFile("log") + ": File too large"});
     EXPECT_EQ(run.prompts.asked.size(), 1);
     EXPECT_TRUE(run.dir.read(QStringLiteral("skyvane-mailer.ini")).contains("new sign-on"));
     EXPECT_TRUE(run.dir.read(QStringLiteral("skyvane-mailer.txt")).startsWith("New subject"));

@@ -169,9 +169,10 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
 
     const QStringList counts = {"3 emails sent succesfully", "0 failed"};
     const QStringList lines = form().displayArea->lines();
-    ASSERT_GE(lines.size(), 3);
+    ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.mid(lines.size() - 2), counts);
-    EXPECT_TRUE(lines[lines.size() - 3].startsWith(kEcho + "221")) << lines[lines.size() - 3].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 3].startsWith("Report: ")) << lines[lines.size() - 3].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 4].startsWith(kEcho + "221")) << lines[lines.size() - 4].toStdString();
 
     DisplayArea* area = form().displayArea;
     // The last lines reach the widget within its show delay.
@@ -353,17 +354,20 @@ TEST_F(MainWindowSendRun, ARecipientRefusedWhileTheWindowClosesCountsFailed)
     expectIdle();
 }
 
-// The log on a full disk: the run goes to its normal end, QUIT and the
-// count lines included, and the failure is reported once for the whole run.
+// The log on a full disk (here a log beyond the size this process may
+// write): the run goes to its normal end, QUIT and the count lines
+// included, and the failure is reported once for the whole run.
 TEST_F(MainWindowSendRun, ALogThatCannotBeWrittenDoesNotStopTheRun)
 {
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
-    ASSERT_TRUE(QFile::remove(run.programFile("log"))); // closed since the first show
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), run.programFile("log")));
+    run.dir.write("skyvane-mailer.log", QByteArray(128 * 1024, 'x')); // closed since the first show
     const QList<QByteArray> addresses = {"ann@example.com", "bob@example.org", "cy@example.net"};
     setList(addresses);
-    clickSend();
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        clickSend();
+    }
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
@@ -372,7 +376,7 @@ TEST_F(MainWindowSendRun, ALogThatCannotBeWrittenDoesNotStopTheRun)
     expectAMessageForEachAlone(server, addresses);
     expectIdle();
     EXPECT_EQ(run.prompts.texts(Kind::Message),
-              QStringList{"Cannot write to the log file " + run.programFile("log") + ": No space left on device"});
+              QStringList{"Cannot write to the log file " + run.programFile("log") + ": File too large"});
 }
 
 TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
@@ -412,7 +416,7 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     clickSend();
 
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
-                                     "Can't send to eve@example.com\\r\\nX", "SMTP command holds a line break or NUL",
+                                     "Can't send to eve@example.com\\r\\nX: not an e-mail address",
                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
                                      "1 failed"}));
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});

@@ -2,6 +2,7 @@
 // (8-bit header and body checks, RFC 5321 envelopes, a fully qualified
 // EHLO name required), as large receivers run it; every delivered message
 // is read back by a strict standard parser.
+#include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
@@ -109,6 +110,35 @@ TEST_F(MainWindowStrictServer, TextInManyScriptsReachesThirtyRecipientsAsTyped)
     recipients.sort();
     expected.sort();
     EXPECT_EQ(recipients, expected);
+}
+
+// A message file loaded from disk reaches the reader as the file has it:
+// the blanks a subject starts with, and a line of 998 characters that starts
+// with a dot, in the rows the memo shows it in.
+TEST_F(MainWindowStrictServer, ALoadedMessageFileArrivesAsTheFileHasIt)
+{
+    const QString subject = QStringLiteral("   Three blanks first");
+    const QString dotRow = QLatin1Char('.') + QString(997, QLatin1Char('d'));
+    const QString file = run.dir.write(QStringLiteral("offer.ems"),
+                                       (subject + QStringLiteral("\r\n") + dotRow + QStringLiteral("\r\nEnd.")).toUtf8());
+    form().messageFileEdit->setText(file);
+    form().loadMessageButton->click(); // the dialog is cancelled: the edit's file loads
+    ASSERT_EQ(form().subjectEdit->text(), subject);
+    form().fromEdit->setText(QStringLiteral("sender@example.com"));
+    form().signOnEdit->setText(QStringLiteral("tester.example"));
+    setList({"ann@example.com"});
+    clickSend();
+
+    EXPECT_EQ(lastLines(2), (QStringList{"1 emails sent succesfully", "0 failed"})) << postfix->log().toStdString();
+    const QList<QByteArray> delivered = postfix->waitForDelivered(1);
+    ASSERT_EQ(delivered.size(), 1) << postfix->log().toStdString();
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(delivered.first());
+    EXPECT_EQ(mail.defects, QStringList{}) << delivered.first().constData();
+    EXPECT_EQ(mail.subject, subject);
+    const QStringList rows = form().bodyLines();
+    ASSERT_TRUE(rows.first().startsWith(QLatin1Char('.')));
+    EXPECT_EQ(rows.join(QString()), dotRow + QStringLiteral("End."));
+    EXPECT_EQ(mail.body, rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 // "Your full name" is no domain: the client greets with the machine's fully

@@ -34,6 +34,13 @@ QString wideLine()
     return wide;
 }
 
+// The bytes of a literal, NULs inside it included.
+template <qsizetype N>
+QByteArray bytesOf(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 QString lastLogText(const MailerRun& run)
 {
     const QList<QByteArray> lines = run.log().split('\n');
@@ -93,6 +100,15 @@ TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
          run.dir.write("big.ems", "S\r\n" + QByteArray((1 << 20) + 1, 'x')), "Text exceeds memo capacity"},
         {"subject longer than its edit takes", run.dir.write("wide.ems", QByteArray(40000, 's') + "\r\nb"),
          "Text exceeds memo capacity"},
+        // The subject edit and the client would end a text at a NUL: the
+        // rest of its line would be lost without a word.
+        {"a NUL in the subject", run.dir.write("nul1.ems", bytesOf("Sub\0ject\r\nBody")),
+         "Line 1 of " + run.dir.path("nul1.ems") + " holds a NUL character"},
+        {"a NUL in the body after CR LF, lone CR and lone LF line ends",
+         run.dir.write("nul4.ems", bytesOf("S\r\none\rtwo\nthree\0 and more\r\nlast")),
+         "Line 4 of " + run.dir.path("nul4.ems") + " holds a NUL character"},
+        {"a NUL as the last byte of a Latin-1 file", run.dir.write("nul3.ems", bytesOf("S\r\n\r\nGr\xfc\xdf\0")),
+         "Line 3 of " + run.dir.path("nul3.ems") + " holds a NUL character"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +192,39 @@ TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
     run.form().hide();
     run.form().show();
     EXPECT_EQ(run.form().subjectEdit->text(), "Changed");
+}
+
+// The close writes the area over the working message: one refused at the
+// start is kept beside it first, byte for byte, and a later refusal keeps
+// its own copy.
+TEST(MessageArea, AWorkingMessageWithANulIsRefusedAndKept)
+{
+    const QByteArray first = bytesOf("Offer\r\nPrice:\0 5 EUR\r\n");
+    const QByteArray second = bytesOf("\0");
+    MailerRun run;
+    run.dir.write("skyvane-mailer.txt", first);
+    run.start();
+    const QString working = run.programFile("txt");
+    EXPECT_EQ(run.form().subjectEdit->text(), "");
+    EXPECT_EQ(run.form().messageBody->toPlainText(), "");
+    QList<QByteArray> log = run.log().split('\n');
+    ASSERT_GE(log.size(), 3);
+    EXPECT_TRUE(log[log.size() - 3].endsWith("LoadEMailMessage failed: Line 2 of " + working.toUtf8()
+                                             + " holds a NUL character\r"));
+    EXPECT_EQ(lastLogText(run), "The working message is kept as " + working + ".refused");
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt.refused"), first);
+    run.form().subjectEdit->setText("Typed anew");
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "Typed anew\r\n");
+
+    run.dir.write("skyvane-mailer.txt", second);
+    run.start();
+    EXPECT_EQ(lastLogText(run), "The working message is kept as " + working + ".refused.2");
+    run.stop();
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt.refused"), first);
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt.refused.2"), second);
+    EXPECT_EQ(run.dir.read("skyvane-mailer.txt"), "\r\n");
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
 }
 
 TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)

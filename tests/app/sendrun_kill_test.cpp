@@ -87,7 +87,10 @@ QString journalPath(const testsupport::TempFolder& dir)
 
 EarlierRun journalNow(const testsupport::TempFolder& dir)
 {
-    return SendJournal::read(journalPath(dir), QDate::currentDate());
+    QStringList addresses;
+    for (const QByteArray& address : kAddresses)
+        addresses.append(QString::fromLatin1(address));
+    return SendJournal::read({journalPath(dir)}, addresses);
 }
 
 // Polls the journal until it has the recipient's delivery, at most 10 s.
@@ -193,8 +196,9 @@ TEST_P(SendRunKilled, AResumedRunGivesEveryRecipientOneCopyExceptWhoseOutcomeIsU
 
     // The journal at the kill: who was delivered before, and the recipient
     // killed at as the point allows.
+    ASSERT_FALSE(journalPath(dir).isEmpty());
     const EarlierRun atKill = journalNow(dir);
-    ASSERT_TRUE(atKill.found);
+    ASSERT_EQ(atKill.refusal, QString());
     QSet<QString> delivered;
     for (int i = 0; i < kill.recipient - 1; ++i)
         delivered.insert(QString::fromLatin1(kAddresses[i]));
@@ -233,15 +237,17 @@ INSTANTIATE_TEST_SUITE_P(KillPoints, SendRunKilled, ::testing::ValuesIn(kKillPoi
                          [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.id); });
 
 // A resumed run killed in turn: its journal goes on from the first run's,
-// so that the next run knows what both left.
-TEST(SendRunKilledTwice, TheNextRunSkipsAndReportsWhatBothLeftUnknown)
+// so that the next run knows what both left. An unknown outcome is asked
+// once: the answer stands for the runs after.
+TEST(SendRunKilledTwice, TheNextRunSkipsAndReportsWhatBothLeftUnknownAskingOnlyForTheNewOne)
 {
     testsupport::TempFolder dir;
     CheckpointSmtpServer server;
     ASSERT_NO_FATAL_FAILURE(runUntilKilled(server, dir, Point::DataEnded, 2, kSmallBody, "r2@example.com"));
     // It skips r1 and r2 and ends after the end of r3's message.
     ASSERT_NO_FATAL_FAILURE(runUntilKilled(server, dir, Point::DataEnded, 1, kSmallBody, "r3@example.com"));
-    EXPECT_EQ(journalNow(dir).unknown, (QStringList{"r2@example.com", "r3@example.com"}));
+    EXPECT_EQ(journalNow(dir).unknown, QStringList{"r3@example.com"});
+    EXPECT_EQ(sorted(journalNow(dir).assumedDelivered), QStringList{"r2@example.com"});
 
     QStringList output;
     ASSERT_NO_FATAL_FAILURE(runToEnd(server, dir, kSmallBody, output));
@@ -249,7 +255,7 @@ TEST(SendRunKilledTwice, TheNextRunSkipsAndReportsWhatBothLeftUnknown)
         EXPECT_EQ(server.copiesFor(address), 1) << address.constData();
     expectWholeMessages(server, kSmallBody);
     EXPECT_EQ(asked(output), (QStringList{"asked: Are you connected to the Internet now?", resumeQuestion(1),
-                                          unknownQuestion(2)}));
+                                          unknownQuestion(1)}));
     EXPECT_EQ(reportRows(output), (QStringList{"address,outcome", "r1@example.com,skipped", "r2@example.com,unknown",
                                                "r3@example.com,unknown"}));
 }

@@ -3,12 +3,14 @@
 // replies and drops.
 #include "app/activitylog.h"
 #include "app/addresslist.h"
+#include "app/sendjournal.h"
 #include "app/sendrun.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "tests/app/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/strictmail.h"
+#include "tests/support/strictpostfix.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/tlsservers.h"
 #include "transport/syncsmtpcli.h"
@@ -17,11 +19,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +169,15 @@ protected:
         return lines;
     }
     QStringList logged() const { return named(logTexts(dir.read(QStringLiteral("run.log")))); }
+
+    // A run over the list cancelled by a second "Send Emails" during its
+    // second recipient.
+    void sendTwoThenCancel(const QList<QByteArray>& addresses)
+    {
+        window.setList(addresses);
+        whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); });
+        sendEmails({true});
+    }
     QStringList reported() const { return named(window.report); }
 
     // Idle as a run leaves it, also the progress caption painted again.
@@ -261,12 +279,14 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
         QFile::remove(dir.path(QStringLiteral("run.log")));
         window.report.clear();
         window.setList({"ann@example.com", c.address, "cy@example.net"});
+        prompts.choices = {Prompts::Answer::No}; // ann and cy get it again
         sendEmails();
 
         // The client's refusal is the reason, and it is never retried.
-        const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown, "Can't send to " + c.shown,
-                                      "SMTP command holds a line break or NUL", "Sending to cy@example.net",
-                                      "Report: *.csv", "2 emails sent succesfully", "1 failed"};
+        const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown,
+                                      "Can't send to " + c.shown + ": not an e-mail address",
+                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
+                                      "1 failed"};
         EXPECT_EQ(logged(), expected);
         EXPECT_EQ(reported().mid(1), expected);
         EXPECT_EQ(window.progress.last(), QStringLiteral("2/1/3"));
@@ -665,6 +685,13 @@ TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
         {"300-character subjects", "Jane", longWords, {greekWords}},
         {"300-character Greek subject", "Jane", greekWords, {"ok"}},
         {"lines starting with a dot", "Jane", "dots", {".", ".é starts with a dot", "..two", "trailing space "}},
+        {"a 998-character row starting with a dot", "Jane", "dot", {"." + QString(997, QLatin1Char('d')), "next"}},
+        {"a 998-byte 8-bit row starting with a dot", "Jane", "dot",
+         {QStringLiteral(".é") + QString(995, QLatin1Char('e')), "next"}},
+        {"a subject that starts with blanks", "Jane", "   three blanks  first ", {"ok"}},
+        {"a subject that starts with a tab", "Jane", "\t tabbed", {"ok"}},
+        {"a subject of blanks", "Jane", "  ", {"ok"}},
+        {"blanks before a long non-ASCII subject", "Jane", "  " + greekWords, {"ok"}},
         {"a 5000-character line", "Jane", "long", {QString(QStringLiteral("ab€ ")).repeated(1250), "ASCII next",
                                                    QString(5000, QLatin1Char('q'))}},
     };
@@ -679,7 +706,7 @@ TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
             window.from = c.name + QStringLiteral(" <sender@example.com>");
             window.subjectText = c.subject;
             window.rows = c.rows;
-            sendEmails();
+            sendEmails({true}); // again, to the second server
             const QList<QByteArray> messages = server.messages();
             ASSERT_FALSE(messages.isEmpty());
             const QByteArray& message = messages.last();
@@ -753,7 +780,7 @@ TEST_F(SendRunTest, EveryMessageCarriesAListUnsubscribeHeaderWithItsOwnRecipient
         window.setList(addresses);
         window.from = QStringLiteral("The Sender <sender@example.com>");
         window.unsubscribe = c.options;
-        sendEmails();
+        sendEmails({true}); // the same message again, to another server
         const QList<QByteArray> messages = server.messages();
         ASSERT_EQ(messages.size(), addresses.size());
         for (qsizetype i = 0; i < messages.size(); ++i) {
@@ -806,24 +833,20 @@ QList<QByteArray> recipientsOf(const TlsSmtpd& server)
     return recipients;
 }
 
-// The journal's times moved a day back, as if its run had been yesterday.
-void moveJournalToYesterday(const QString& folder)
+// The account's day count moved a day back, as if its messages had gone
+// yesterday.
+void moveDayCountToYesterday(const QString& folder)
 {
-    const QStringList journals = QDir(folder).entryList({QStringLiteral("*.journal")});
-    ASSERT_EQ(journals.size(), 1);
-    QFile file(folder + QLatin1Char('/') + journals.first());
+    const QStringList counts = QDir(folder).entryList({QStringLiteral("*.daycount")});
+    ASSERT_EQ(counts.size(), 1);
+    QFile file(folder + QLatin1Char('/') + counts.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
     for (QByteArray& line : lines) {
-        QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 3)
-            continue;
-        fields[1] = QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODate)
-                        .addDays(-1)
-                        .toString(Qt::ISODate)
-                        .toLatin1();
-        line = fields.join('\t');
+        const QDateTime time = QDateTime::fromString(QString::fromLatin1(line), Qt::ISODate);
+        if (time.isValid())
+            line = time.addDays(-1).toString(Qt::ISODate).toLatin1();
     }
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(lines.join('\n'));
@@ -890,7 +913,7 @@ TEST_F(SendRunTest, TheDaysLimitStopsTheRunAndTheNextDayGoesOnWhereItStopped)
     EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
               QStringList{"10 recipients already received this message in an earlier run. Skip them?"});
 
-    moveJournalToYesterday(dir.path(QString()));
+    moveDayCountToYesterday(dir.path(QString()));
     window.report.clear();
     prompts.choices = {Prompts::Answer::Yes};
     sendEmails();
@@ -906,9 +929,7 @@ TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     const QList<QByteArray> addresses = numberedAddresses(4);
-    window.setList(addresses);
-    whenSent(client, QStringLiteral("."), 2, [this] { run.sendEmails(); }); // cancels after the second
-    sendEmails({true});
+    sendTwoThenCancel(addresses);
     ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
 
     prompts.choices = {Prompts::Answer::Cancel};
@@ -918,12 +939,39 @@ TEST_F(SendRunTest, TheResumeQuestionSkipsSendsToEveryoneOrStartsNothing)
     prompts.choices = {Prompts::Answer::Yes};
     sendEmails();
     EXPECT_EQ(recipientsOf(server), addresses);
-    // That run reached the end of the list: the next one starts afresh.
+    expectIdle();
+}
+
+// Every recipient of the list has the message: a second Send asks, No
+// being the default, and sends nobody a second copy unless told to.
+TEST_F(SendRunTest, ASecondSendOfAFinishedRunAsksBeforeAnySecondCopy)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(3);
+    window.setList(addresses);
+    sendEmails();
+    ASSERT_EQ(recipientsOf(server), addresses);
+    const QString again = QStringLiteral("All 3 recipients received this message on %1. Send it to all of them again?")
+                              .arg(QDate::currentDate().toString(Qt::ISODate));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        prompts.clear();
+        window.report.clear();
+        sendEmails({yes});
+        EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo), QStringList{again});
+        EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{});
+        expectIdle();
+    }
+    EXPECT_EQ(recipientsOf(server), addresses + addresses);
+    // The list's own addresses count: one of them twice, one more that
+    // asked to leave, change nothing.
+    dir.write(QStringLiteral("suppressed.txt"), "gone@example.com\r\n");
+    window.setList(addresses + QList<QByteArray>{addresses[0], "gone@example.com"});
     prompts.clear();
     sendEmails();
-    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{});
-    EXPECT_EQ(recipientsOf(server), addresses + addresses);
-    expectIdle();
+    EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo), QStringList{again});
+    EXPECT_EQ(recipientsOf(server).size(), 6);
 }
 
 namespace {
@@ -946,11 +994,11 @@ QStringList reportRows(const QString& folder)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // Every time carries its zone.
+    // Every time carries its zone; the enhanced status follows it.
     static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -1)).hasMatch()) << rows[i].toStdString();
-        rows[i] = rows[i].section(QLatin1Char(','), 0, -2);
+        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -2, -2)).hasMatch()) << rows[i].toStdString();
+        rows[i] = rows[i].section(QLatin1Char(','), 0, -3) + QLatin1Char(',') + rows[i].section(QLatin1Char(','), -1);
     }
     return rows;
 }
@@ -974,9 +1022,9 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(reportRows(dir.path(QString())),
-              (QStringList{"address,outcome,code,reply,time", "ann@example.com,sent,250,queued",
-                           "bob@example.org,refused,550,no such user", "cy@example.net,sent,250,queued",
-                           "dan@example.net,deferred,421,\"too busy, closing\""}));
+              (QStringList{"address,outcome,code,reply,time,status", "ann@example.com,sent,250,queued,",
+                           "bob@example.org,refused,550,no such user,", "cy@example.net,sent,250,queued,",
+                           "dan@example.net,deferred,421,\"too busy, closing\","}));
     const QStringList log = logged();
     EXPECT_EQ(log.count(QStringLiteral("Sending to cy@example.net")), 2);
     EXPECT_EQ(log.count(QStringLiteral("Sending to dan@example.net")), 3);
@@ -989,17 +1037,195 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
     expectIdle();
 }
 
-TEST(SendReport, ARunStartedInTheSameSecondGetsAReportOfItsOwn)
+// The report's rows by address: outcome, code and enhanced status.
+QHash<QString, QString> reportedOutcomes(const QString& folder)
+{
+    QHash<QString, QString> outcomes;
+    const QStringList rows = reportRows(folder);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QString& row = rows[i];
+        outcomes[row.section(QLatin1Char(','), 0, 0)] = row.section(QLatin1Char(','), 1, 2) + QLatin1Char(',')
+                                                         + row.section(QLatin1Char(','), -1);
+    }
+    return outcomes;
+}
+
+// The replies a real server won't give on demand, each decided by the
+// client: the recipient's own refusal when DATA was taken anyway, a
+// success where another was due, the client's own refusals. Only a 4xx
+// is tried again; a refusal costs no pause.
+TEST_F(SendRunTest, EachOddReplyIsReportedAsTheClientDecidedIt)
+{
+    const QString smuggled = QStringLiteral("a@example.net> NOTIFY=SUCCESS ORCPT=rfc822;x@evil.example");
+    const QStringList dropped = {"C: QUIT", "D"};
+    const struct Case {
+        const char* what;
+        bool pipelining;
+        QString address;
+        QStringList dialogue; // the recipient's transaction, up to the run's QUIT
+        QStringList shown;    // after "Sending to" the address
+        QString row;          // outcome,code,status
+        bool retried;         // sent on the second attempt
+    } cases[] = {
+        {"550, then 354 and the lone \".\"", true, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 550 5.1.1 no such user",
+          "C: DATA", "S: 354 go ahead", "C: .", "S: 554 5.5.1 Error: no valid recipients"},
+         {"Can't send to x@example.com", "550 5.1.1 no such user"}, "refused,550,5.1.1", false},
+        {"451 at RCPT", true, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 451 4.7.1 greylisted",
+          "C: DATA", "S: 554 5.5.1 Error: no valid recipients"},
+         {"Can't send to x@example.com", "451 4.7.1 greylisted"}, "sent,250,", true},
+        {"421 mid-run", false, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 421 4.7.0 closing", "X"},
+         {"Can't send to x@example.com", "421 4.7.0 closing"}, "sent,250,", true},
+        {"250 to DATA", false, "x@example.com",
+         {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 250 ok", "C: DATA",
+          "S: 250 2.0.0 what data"},
+         {"Can't send to x@example.com", "250 2.0.0 what data"}, "refused,250,2.0.0", false},
+        {"no SMTPUTF8", true, "jörg@example.com", {},
+         {"Can't send to jörg@example.com: The server does not accept international addresses (SMTPUTF8)"},
+         "refused,553,5.6.7", false},
+        {"parameters in the entry", true, smuggled, {}, {"Can't send to " + smuggled + ": not an e-mail address"},
+         "refused,501,5.1.3", false},
+        {"a blank entry", false, " ", {}, {"Can't send to  : not an e-mail address"}, "refused,501,5.1.3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList session = c.pipelining ? QStringList{"S: 220 scripted ready", "C: EHLO tester.example",
+                                                               "S: 250-hello", "S: 250 PIPELINING"}
+                                                 : sendrunsupport::session();
+        const QStringList sent = transaction("cy@example.net") + QStringList{"S: 250 queued"};
+        QStringList dialogue = session + c.dialogue + (c.dialogue.endsWith("X") ? QStringList{} : dropped) + session
+                               + sent;
+        if (c.retried)
+            dialogue += dropped + session + transaction(c.address) + QStringList{"S: 250 queued"};
+        ScriptedSmtpServer server(dialogue + quit());
+        testsupport::TempFolder programFolder;
+        Application::setExecutablePath(programFolder.path(QStringLiteral("skyvane-mailer")));
+        QFile::remove(dir.path(QStringLiteral("run.log")));
+        useServer(server.portText());
+        window.setList({c.address.toLatin1(), "cy@example.net"}); // the list holds Latin-1 here
+        window.report.clear();
+        sendEmails();
+
+        EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+        // The display; the log has the same lines (say()).
+        const QStringList log = reported();
+        const qsizetype sending = log.indexOf("Sending to " + c.address);
+        ASSERT_GE(sending, 0);
+        EXPECT_EQ(log.mid(sending + 1, c.shown.size()), c.shown);
+        EXPECT_EQ(log.count("Sending to " + c.address), c.retried ? 2 : 1);
+        EXPECT_EQ(reportedOutcomes(programFolder.path()).value(c.address), c.row);
+        EXPECT_EQ(log.mid(log.size() - 2), c.retried ? (QStringList{"2 emails sent succesfully", "0 failed"})
+                                                     : (QStringList{"1 emails sent succesfully", "1 failed"}));
+        EXPECT_FALSE(server.received().contains("NOTIFY"));
+    }
+}
+
+// Forty recipients of a strict Postfix that refuses five for good, four for
+// now and closes the session at one: every row of the report agrees with
+// Postfix's own log, whether the commands of a transaction go together or
+// one by one. Those refused for now are tried again, the others not.
+TEST_F(SendRunTest, EveryRowAgreesWithTheLogOfAStrictPostfixWithAndWithoutPipelining)
+{
+    using testsupport::StrictPostfix;
+    const QString unavailable = StrictPostfix::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QList<QByteArray> addresses;
+    const auto add = [&addresses](const char* localPart, int count) {
+        for (int i = 0; i < count; ++i)
+            addresses.append(localPart + QByteArray::number(i) + '@'
+                             + StrictPostfix::domains()[i % StrictPostfix::domains().size()].toLatin1());
+    };
+    add("reader", 30);
+    add("gone", 5);
+    add("later", 4);
+    add("busy", 1);
+    // Mixed through the list: every fourth address one that is refused.
+    for (qsizetype i = 30, at = 2; i < addresses.size(); ++i, at += 4)
+        addresses.move(i, at);
+    const QHash<QString, QString> expectedFromPostfix = {
+        {"sent", "sent,250,2.0.0"}, {"550 5.1.1", "refused,550,5.1.1"}, {"451 4.2.0", "deferred,451,4.2.0"},
+        {"421 4.7.0", "deferred,421,4.7.0"}};
+
+    for (const bool pipelining : {true, false}) {
+        SCOPED_TRACE(pipelining ? "PIPELINING offered" : "PIPELINING not offered");
+        StrictPostfix postfix({{{QStringLiteral("gone"), "550 5.1.1 No such user here"},
+                                {QStringLiteral("later"), "451 4.2.0 Greylisted for now"},
+                                {QStringLiteral("busy"), "421 4.7.0 Too busy now"}},
+                               pipelining});
+        ASSERT_TRUE(postfix.running()) << postfix.failure().toStdString();
+        testsupport::TempFolder programFolder; // a report of its own
+        Application::setExecutablePath(programFolder.path(QStringLiteral("skyvane-mailer")));
+        useServer(postfix.portText());
+        window.setList(addresses);
+        window.report.clear();
+        window.echo.clear();
+        sendEmails();
+
+        EXPECT_EQ(postfix.waitForDelivered(30).size(), 30) << postfix.log().toStdString();
+        EXPECT_EQ(reported().mid(reported().size() - 2), (QStringList{"30 emails sent succesfully", "10 failed"}));
+        const QHash<QString, QString> verdicts = postfix.recipientVerdicts();
+        const QHash<QString, QString> rows = reportedOutcomes(programFolder.path());
+        int agreeing = 0;
+        for (const QByteArray& a : addresses) {
+            const QString address = QString::fromLatin1(a);
+            const QString expected = expectedFromPostfix.value(verdicts.value(address), "not in the log");
+            EXPECT_EQ(rows.value(address), expected) << address.toStdString();
+            agreeing += rows.value(address) == expected;
+        }
+        EXPECT_EQ(agreeing, 40) << postfix.log().toStdString();
+        // Tried again: only those refused for now, on each of the three attempts.
+        const QStringList log = logged();
+        for (const QByteArray& a : addresses) {
+            const QString address = QString::fromLatin1(a);
+            const int tries = address.startsWith("later") || address.startsWith("busy") ? 3 : 1;
+            EXPECT_EQ(log.count(QStringLiteral("Sending to ") + address), tries) << address.toStdString();
+        }
+        // The recipient's own reply, never DATA's.
+        EXPECT_FALSE(log.join('\n').contains(QStringLiteral("no valid recipients")));
+        const qsizetype cantSend = log.indexOf(QStringLiteral("Can't send to gone0@example.com"));
+        ASSERT_GE(cantSend, 0);
+        EXPECT_EQ(log[cantSend + 1],
+                  "550 5.1.1 <gone0@example.com>: Recipient address rejected: No such user here");
+        EXPECT_EQ(window.echo.contains(QStringLiteral("250-PIPELINING")), pipelining);
+        QFile::remove(dir.path(QStringLiteral("run.log")));
+    }
+}
+
+// Each report is a new file: a run started in the same second gets the
+// next name, and a link at a report's name is said and passed by, so that
+// nothing is ever written where it leads.
+TEST(SendReport, EveryReportIsANewFileOfTheFolderNeverOneThatIsThere)
 {
     testsupport::TempFolder dir;
-    const QString journal = dir.path(QStringLiteral("friends.journal"));
+    testsupport::TempFolder elsewhere;
+    const QString base = dir.path(QStringLiteral("friends"));
     const QDateTime start(QDate(2026, 12, 24), QTime(18, 5, 7));
-    const QString first = SendReport::pathFor(journal, start);
-    EXPECT_EQ(first, dir.path(QStringLiteral("friends-20261224-180507.csv")));
-    dir.write(QStringLiteral("friends-20261224-180507.csv"), "address,outcome\r\n");
-    EXPECT_EQ(SendReport::pathFor(journal, start), dir.path(QStringLiteral("friends-20261224-180507-2.csv")));
-    dir.write(QStringLiteral("friends-20261224-180507-2.csv"), "address,outcome\r\n");
-    EXPECT_EQ(SendReport::pathFor(journal, start), dir.path(QStringLiteral("friends-20261224-180507-3.csv")));
+    EXPECT_EQ(SendReport::pathFor(base, start), dir.path(QStringLiteral("friends-20261224-180507.csv")));
+    QStringList said;
+    const auto say = [&said](const QString& line) { said.append(line); };
+
+    SendReport report;
+    ASSERT_TRUE(report.create(base, start, say));
+    EXPECT_EQ(report.path(), dir.path(QStringLiteral("friends-20261224-180507.csv")));
+    report.close();
+    // The next name is a dangling link, the one after a link to a file.
+    const QString dangling = dir.path(QStringLiteral("friends-20261224-180507-2.csv"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(QStringLiteral("created-outside.csv")), dangling));
+    ASSERT_TRUE(QFile::link(elsewhere.write(QStringLiteral("kept.txt"), "kept"),
+                            dir.path(QStringLiteral("friends-20261224-180507-3.csv"))));
+    ASSERT_TRUE(report.create(base, start, say));
+    report.row(QStringLiteral("ann@example.com"), {SendOutcome::Sent, 250, QStringLiteral("ok")});
+    report.close();
+    EXPECT_EQ(report.path(), dir.path(QStringLiteral("friends-20261224-180507-4.csv")));
+    EXPECT_EQ(said, (QStringList{"Cannot use " + dangling + ": a symbolic link",
+                                 "Cannot use " + dir.path("friends-20261224-180507-3.csv") + ": a symbolic link"}));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path(QStringLiteral("created-outside.csv"))));
+    EXPECT_EQ(elsewhere.read(QStringLiteral("kept.txt")), "kept");
+    EXPECT_TRUE(dir.read(QStringLiteral("friends-20261224-180507-4.csv")).startsWith("address,outcome,code,reply,time,status\r\nann@example.com,sent,250,ok,"));
+    EXPECT_EQ(SendReport::baseFor(QStringLiteral("/lists/My friends.ema")), QStringLiteral("My_friends").prepend(Application::dataFolder() + "/"));
 }
 
 TEST(SendReport, AFieldIsQuotedWhereCsvNeedsItAndNeverStartsAFormula)
@@ -1036,4 +1262,353 @@ TEST(SendPace, TheNextTransactionIsDueAnIntervalAfterThePreviousStart)
     EXPECT_EQ(SendPace::leftToday(0, 500), -1);
     EXPECT_EQ(SendPace::leftToday(10, 4), 6);
     EXPECT_EQ(SendPace::leftToday(10, 12), 0);
+}
+
+// The journal, the day's count, the report and the suppression file in the
+// data folder, as runs and anyone who can write there leave them.
+namespace {
+
+// Postfix's smtp-sink on a free loopback port: it offers PIPELINING and
+// takes every message without keeping it.
+class PipeliningSink {
+public:
+    PipeliningSink()
+    {
+        QStringList args;
+        if (testsupport::runningAsRoot())
+            args << QStringLiteral("-u") << QStringLiteral("nobody");
+        m_process.start(QStringLiteral("/usr/sbin/smtp-sink"), args << QStringLiteral("127.0.0.1:%1").arg(port)
+                                                                   << QStringLiteral("16"));
+        const QDeadlineTimer deadline(5000);
+        while (!listening() && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    ~PipeliningSink()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    const quint16 port = testsupport::freePort();
+
+private:
+    bool listening() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return probe.waitForConnected(100);
+    }
+    QProcess m_process;
+};
+
+} // namespace
+
+// The journal says a list is done only once its session has ended: a
+// server that has QUIT before it finds no "complete" in the journal, with
+// PIPELINING (smtp-sink, the strict Postfix) or without (aiosmtpd).
+TEST_F(SendRunTest, TheJournalSaysTheListIsDoneOnlyAfterQuit)
+{
+    enum class Server { Aiosmtpd, SmtpSink, StrictPostfix };
+    for (const auto& [kind, name] : {std::pair{Server::Aiosmtpd, "aiosmtpd"}, std::pair{Server::SmtpSink, "smtp-sink"},
+                                     std::pair{Server::StrictPostfix, "the strict Postfix"}}) {
+        SCOPED_TRACE(name);
+        std::optional<TlsSmtpd> aiosmtpd;
+        std::optional<PipeliningSink> sink;
+        std::unique_ptr<testsupport::StrictPostfix> postfix;
+        switch (kind) {
+        case Server::Aiosmtpd:
+            aiosmtpd.emplace(TlsSmtpd::plainOptions());
+            useServer(aiosmtpd->portText());
+            break;
+        case Server::SmtpSink:
+            sink.emplace();
+            useServer(QString::number(sink->port));
+            break;
+        case Server::StrictPostfix:
+            if (!testsupport::StrictPostfix::unavailableReason().isEmpty())
+                continue; // said by the strict server's own tests
+            postfix = std::make_unique<testsupport::StrictPostfix>();
+            ASSERT_TRUE(postfix->running()) << postfix->failure().toStdString();
+            useServer(postfix->portText());
+            break;
+        }
+        window.subjectText = QStringLiteral("Through ") + QLatin1String(name);
+        window.setList(numberedAddresses(3));
+        const QString journal = QFileInfo(SendJournal::pathFor({window.from, window.subjectText, window.rows, {}}))
+                                    .fileName();
+        std::optional<QByteArray> atQuit;
+        whenSent(client, QStringLiteral("QUIT"), 1, [&] { atQuit = dir.read(journal); });
+        sendEmails();
+
+        ASSERT_TRUE(atQuit.has_value());
+        EXPECT_EQ(atQuit->count("\nsent\t"), 3);
+        EXPECT_FALSE(atQuit->contains("\ncomplete\t")) << atQuit->constData();
+        EXPECT_TRUE(dir.read(journal).contains("\ncomplete\t"));
+        EXPECT_EQ(reported().mid(reported().size() - 3),
+                  (QStringList{"Report: *.csv", "3 emails sent succesfully", "0 failed"}));
+        expectIdle();
+    }
+}
+
+// The message names the journal, not the list's path: a list moved,
+// renamed or copied, or another list that shares some of its addresses,
+// finds who already got the message, and the question counts the list's own.
+TEST_F(SendRunTest, WhoGotTheMessageIsRecognisedFromAnyList)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QList<QByteArray> addresses = numberedAddresses(4);
+    sendTwoThenCancel(addresses);
+    ASSERT_EQ(recipientsOf(server), addresses.mid(0, 2));
+
+    window.listFile = QStringLiteral("/elsewhere/renamed.ema");
+    prompts.clear();
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"2 recipients already received this message in an earlier run. Skip them?"});
+    EXPECT_EQ(recipientsOf(server), addresses);
+
+    // Another list: one of its three addresses has the message.
+    window.listFile = QStringLiteral("/lists/others.ema");
+    window.setList({"new1@example.com", addresses[3], "new2@example.com"});
+    prompts.clear();
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"1 recipients already received this message in an earlier run. Skip them?"});
+    const QList<QByteArray> newOnes = {"new1@example.com", "new2@example.com"};
+    EXPECT_EQ(recipientsOf(server), addresses + newOnes);
+    expectIdle();
+}
+
+// A journal far larger than the list: the question counts the addresses of
+// the list that the journal has, not the journal's lines.
+TEST_F(SendRunTest, TheSkipQuestionCountsTheListsAddressesWhateverTheJournalHolds)
+{
+    const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
+    {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("skyvane-journal 2\n");
+        QByteArray block;
+        for (int i = 0; i < 10'000; ++i)
+            block += "sent\t2026-01-01T10:00:00Z\tother" + QByteArray::number(i) + "%40example.com\n";
+        for (int n = 0; n < 20; ++n) // 200,000 recipients of other lists
+            file.write(block);
+        file.write("sent\t2026-01-01T10:00:00Z\tuser1%40example.com\n");
+        file.write("sent\t2026-01-01T10:00:00Z\tuser3%40example.com\n");
+    }
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(5));
+    prompts.choices = {Prompts::Answer::Yes};
+    sendEmails();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel),
+              QStringList{"2 recipients already received this message in an earlier run. Skip them?"});
+    const QList<QByteArray> expected = {"user0@example.com", "user2@example.com", "user4@example.com"};
+    EXPECT_EQ(recipientsOf(server), expected);
+}
+
+// The day's limit belongs to the account: a second message the same day
+// through the same server and login finds it spent, another account not.
+TEST_F(SendRunTest, TheDaysLimitCountsEveryMessageOfTheAccount)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.sendLimits.perDay = 3;
+    window.setList(numberedAddresses(5));
+    sendEmails();
+    ASSERT_EQ(recipientsOf(server).size(), 3);
+
+    window.subjectText = QStringLiteral("Another message");
+    window.report.clear();
+    sendEmails();
+    EXPECT_EQ(recipientsOf(server).size(), 3);
+    EXPECT_EQ(reported().mid(1), (QStringList{"Daily limit of 3 reached: 5 recipients left for tomorrow",
+                                              "0 emails sent succesfully", "0 failed"}));
+
+    TlsSmtpd otherServer(TlsSmtpd::plainOptions());
+    useServer(otherServer.portText());
+    sendEmails();
+    EXPECT_EQ(recipientsOf(otherServer).size(), 3);
+    expectIdle();
+}
+
+// Whatever stands at a journal's name that is no journal of ours, the run
+// does not start: it says why, sends nobody and writes nothing through it.
+TEST_F(SendRunTest, AJournalThatIsALinkOrAFifoStopsTheRunBeforeAnything)
+{
+    testsupport::TempFolder elsewhere;
+    const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
+    const QString target = elsewhere.write(QStringLiteral("shadow"), "root:*:19000:0:99999:7:::\n");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"link", [&] { return QFile::link(target, journal); }, "a symbolic link"},
+        {"dangling link", [&] { return QFile::link(elsewhere.path(QStringLiteral("made")), journal); },
+         "a symbolic link"},
+        {"FIFO", [&] { return !testsupport::makeFifo(dir, QFileInfo(journal).fileName()).isEmpty(); },
+         "not a regular file"},
+    };
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(2));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(journal);
+        ASSERT_TRUE(c.make());
+        window.report.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        sendEmails();
+        EXPECT_LT(elapsed.elapsed(), 5000); // never waits on the FIFO
+        EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + journal + ": " + c.reason}));
+        EXPECT_EQ(window.serverSettingsApplied, 0);
+        expectIdle();
+    }
+    EXPECT_EQ(server.envelopes().size(), 0);
+    EXPECT_EQ(elsewhere.read(QStringLiteral("shadow")), "root:*:19000:0:99999:7:::\n");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path(QStringLiteral("made"))));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.csv")}), QStringList{});
+}
+
+// A link at the next report's name (dangling, so following it would make a
+// file elsewhere) is said and passed by; the report goes beside it.
+TEST_F(SendRunTest, ALinkAtTheReportsNameIsPassedByAndNothingIsMadeWhereItLeads)
+{
+    testsupport::TempFolder elsewhere;
+    // This second's report name and the next's, so that the run meets one.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList links;
+    for (int s = 0; s <= 1; ++s) {
+        links.append(SendReport::pathFor(SendReport::baseFor(window.listFile), now.addSecs(s)));
+        ASSERT_TRUE(QFile::link(elsewhere.path(QStringLiteral("report%1.csv").arg(s)), links.last()));
+    }
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(2));
+    sendEmails();
+
+    EXPECT_EQ(recipientsOf(server).size(), 2);
+    const QStringList refusals = window.report.filter(QStringLiteral(": a symbolic link"));
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(links.contains(refusals.first().section(QStringLiteral(": a symbolic link"), 0, 0).mid(11)))
+        << refusals.first().toStdString();
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{});
+    const QStringList rows = reportRows(dir.path(QString()));
+    EXPECT_EQ(rows.size(), 3) << rows.join(QLatin1Char(' ')).toStdString();
+}
+
+// A suppression file is read line by line: a line with a NUL, or another
+// that is no address, is named and passed over, and the addresses after it
+// still keep their owners off the run.
+TEST_F(SendRunTest, JunkInTheSuppressionFileIsNamedAndTheAddressesAfterItStillCount)
+{
+    dir.write(QStringLiteral("suppressed.txt"),
+              QByteArray("user1@example.com\r\nbroken") + '\0' +
+                  "line@example.com\r\n\r\nBob Smith <x@example.com>\r\nuser3@example.com\r\n");
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(5));
+    sendEmails();
+
+    const QString file = dir.path(QStringLiteral("suppressed.txt"));
+    EXPECT_EQ(reported().mid(1, 2),
+              (QStringList{"Skipping line 2 of " + file + ": not an e-mail address: broken\\0line@example.com",
+                           "Skipping line 4 of " + file + ": not an e-mail address: Bob Smith <x@example.com>"}));
+    const QList<QByteArray> expected = {"user0@example.com", "user2@example.com", "user4@example.com"};
+    EXPECT_EQ(recipientsOf(server), expected);
+    expectIdle();
+}
+
+// A suppression file or a data folder that cannot be used: nobody can tell
+// who asked to leave, or where the journal leads, so the run does not start.
+TEST_F(SendRunTest, ASuppressionFileOrADataFolderThatCannotBeUsedStopsTheRun)
+{
+    testsupport::TempFolder elsewhere;
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList(numberedAddresses(2));
+
+    const QString suppressed = dir.path(QStringLiteral("suppressed.txt"));
+    ASSERT_TRUE(QFile::link(elsewhere.write(QStringLiteral("list"), "user0@example.com\n"), suppressed));
+    sendEmails();
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + suppressed + ": a symbolic link"}));
+    QFile::remove(suppressed);
+
+    // The program's folder reached through a link to it.
+    const QString linked = elsewhere.path(QStringLiteral("program"));
+    ASSERT_TRUE(QFile::link(dir.path(QString()), linked));
+    Application::setExecutablePath(linked + QStringLiteral("/skyvane-mailer"));
+    window.report.clear();
+    sendEmails();
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + linked + ": a symbolic link"}));
+    EXPECT_EQ(server.envelopes().size(), 0);
+    expectIdle();
+}
+
+// An outcome left unknown by an earlier run is asked once: the answer goes
+// into the journal, and the next run counts those recipients by it instead
+// of asking again about them and every earlier one.
+TEST_F(SendRunTest, AnUnknownOutcomeIsAskedOnceAndTheAnswerStands)
+{
+    const QString unknownQuestion = QStringLiteral("2 recipients may have received this message in an earlier run "
+                                                   "that ended before the server answered. Skip them?");
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip);
+        const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
+        dir.write(QFileInfo(journal).fileName(), "skyvane-journal 2\n"
+                                                 "sending\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
+                                                 "sent\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
+                                                 "sending\t2026-01-01T10:00:01Z\tuser1%40example.com\n"
+                                                 "sending\t2026-01-01T10:00:02Z\tuser2%40example.com\n");
+        TlsSmtpd server(TlsSmtpd::plainOptions());
+        useServer(server.portText());
+        window.setList(numberedAddresses(4));
+        window.report.clear();
+        prompts.clear();
+        prompts.choices = {Prompts::Answer::Yes};
+        sendEmails({skip});
+        EXPECT_EQ(prompts.texts(Kind::Question).mid(1), QStringList{unknownQuestion});
+        EXPECT_EQ(reported().filter(QStringLiteral("Outcome unknown: ")),
+                  (QStringList{"Outcome unknown: user1@example.com", "Outcome unknown: user2@example.com"}));
+        const QList<QByteArray> sent = skip ? QList<QByteArray>{"user3@example.com"}
+                                            : QList<QByteArray>{"user1@example.com", "user2@example.com",
+                                                                "user3@example.com"};
+        EXPECT_EQ(recipientsOf(server), sent);
+
+        // Everybody counts as having it now: nobody is asked about again.
+        prompts.clear();
+        window.report.clear();
+        sendEmails();
+        EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo),
+                  QStringList{"All 4 recipients received this message on " +
+                              QDate::currentDate().toString(Qt::ISODate) + ". Send it to all of them again?"});
+        EXPECT_EQ(prompts.texts(Kind::Question).size(), 1); // the connection
+        EXPECT_EQ(reported().filter(QStringLiteral("Outcome unknown: ")), QStringList{});
+        EXPECT_EQ(recipientsOf(server), sent);
+        QFile::remove(journal);
+    }
+}
+
+// The account's day count is read once the first session is open (its
+// server and login are known then): a link at its name ends the run before
+// the first recipient, and nothing is written where it leads.
+TEST_F(SendRunTest, ADayCountThatIsALinkEndsTheRunBeforeAnyRecipient)
+{
+    testsupport::TempFolder elsewhere;
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    const QString dayCount = DayCount::pathFor(window.hostText, window.port, window.user);
+    ASSERT_TRUE(QFile::link(elsewhere.write(QStringLiteral("kept"), "kept"), dayCount));
+    window.setList(numberedAddresses(2));
+    sendEmails();
+
+    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + dayCount + ": a symbolic link",
+                                       "0 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(server.envelopes().size(), 0);
+    EXPECT_EQ(elsewhere.read(QStringLiteral("kept")), "kept");
+    expectIdle();
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 using testsupport::TempFolder;
 
@@ -143,4 +145,68 @@ TEST(FileIo, AFileLargerThanTheBoundIsRefusedBeforeItIsRead)
     const QString sparse = dir.write("sparse.ems", "");
     ASSERT_TRUE(QFile::resize(sparse, qint64(2) << 30));
     EXPECT_EQ(readError(sparse, qsizetype(256) << 20), "Cannot open file " + sparse + ": larger than 256 MB");
+}
+
+// Every way to open a file of the data folder, against everything that can
+// stand at its name: a link is never followed (the target stays as it was,
+// a dangling link makes no file elsewhere), a FIFO never waits, only a
+// regular file is used, and a new file is never one that is there.
+TEST(FileIo, TheDataFoldersFilesAreNeverLinksFifosOrOthersFiles)
+{
+    TempFolder dir;
+    TempFolder elsewhere;
+    const QString target = elsewhere.write(QStringLiteral("target"), "kept");
+    const QString regular = dir.write(QStringLiteral("regular"), "ours");
+    const QString link = dir.path(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString dangling = dir.path(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(QStringLiteral("made")), dangling));
+    const QString fifo = testsupport::makeFifo(dir, QStringLiteral("fifo"));
+    ASSERT_FALSE(fifo.isEmpty());
+    const QString missing = dir.path(QStringLiteral("missing"));
+
+    using A = fileio::DataAccess;
+    const QString isLink = QStringLiteral("a symbolic link");
+    const QString notRegular = QStringLiteral("not a regular file");
+    const struct {
+        QString path;
+        A access;
+        QString reason; // empty: opened
+    } cases[] = {
+        {regular, A::Read, ""},         {regular, A::Append, ""},          {regular, A::CreateNew, "File exists"},
+        {link, A::Read, isLink},        {link, A::Append, isLink},         {link, A::CreateNew, isLink},
+        {dangling, A::Read, isLink},    {dangling, A::Append, isLink},     {dangling, A::CreateNew, isLink},
+        {fifo, A::Read, notRegular},    {fifo, A::Append, notRegular},     {fifo, A::CreateNew, "File exists"},
+        {missing, A::Read, "No such file or directory"},                   {dir.path("new"), A::CreateNew, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(int(c.access)));
+        const fileio::DataFile file = fileio::openDataFile(c.path, c.access);
+        if (file.fd >= 0)
+            ::close(file.fd);
+        EXPECT_EQ(file.fd >= 0, c.reason.isEmpty());
+        EXPECT_EQ(file.refusal, c.reason.isEmpty() ? QString() : "Cannot use " + c.path + ": " + c.reason);
+        EXPECT_EQ(file.symbolicLink, c.reason == isLink);
+    }
+    EXPECT_EQ(elsewhere.read(QStringLiteral("target")), "kept");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"target"});
+
+    // Read whole, a missing file is empty and a refused one says why.
+    EXPECT_EQ(fileio::readDataFile(regular, 16), "ours");
+    EXPECT_EQ(fileio::readDataFile(missing, 16), "");
+    EXPECT_THROW(fileio::readDataFile(link, 16), AppError);
+    EXPECT_THROW(fileio::readDataFile(regular, 2), fileio::FileTooLargeError);
+}
+
+// The folder itself is checked once, before its files are opened by path.
+TEST(FileIo, TheDataFolderIsAFolderAndNoLink)
+{
+    TempFolder dir;
+    const QString file = dir.write(QStringLiteral("file"), "");
+    const QString link = dir.path(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(dir.path(QString()), link));
+    EXPECT_EQ(fileio::dataFolderRefusal(dir.path(QString())), QString());
+    EXPECT_EQ(fileio::dataFolderRefusal(link), "Cannot use " + link + ": a symbolic link");
+    EXPECT_EQ(fileio::dataFolderRefusal(file), "Cannot use " + file + ": not a folder");
+    EXPECT_EQ(fileio::dataFolderRefusal(dir.path("none")), "Cannot use " + dir.path("none") + ": No such file or directory");
 }

@@ -12,7 +12,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -76,6 +78,44 @@ TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(buttons, c.buttons);
+    }
+}
+
+// The question for what cannot be undone: No is the default, so Enter
+// answers No, and so do Escape and the close box; only a click on Yes is Yes.
+TEST(QtPrompts, TheQuestionWithNoAsDefaultTakesEnterAndEscapeForNo)
+{
+    const struct {
+        const char* what;
+        std::function<void(QMessageBox&)> answer;
+        bool yes;
+    } cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"close box", [](QMessageBox& box) { box.close(); }, false},
+        {"Yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, true},
+    };
+    QtPrompts real;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QAbstractButton* byDefault = nullptr;
+        QString caption;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            byDefault = box->defaultButton();
+            caption = box->windowTitle();
+            EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            EXPECT_EQ(byDefault, box->button(QMessageBox::No));
+            c.answer(*box);
+        });
+        answer.start(10);
+        EXPECT_EQ(real.questionDefaultNo("Send it to all of them again?"), c.yes);
+        EXPECT_NE(byDefault, nullptr);
+        EXPECT_EQ(caption, "Information");
     }
 }
 

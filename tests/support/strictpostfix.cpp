@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -46,7 +47,7 @@ QByteArray masterCf(quint16 port)
            "postlog   unix-dgram n - n - 1 postlogd\n";
 }
 
-QByteArray mainCf(const QString& dir, const passwd& nobody)
+QByteArray mainCf(const QString& dir, const passwd& nobody, const StrictPostfix::Options& options)
 {
     const QByteArray d = dir.toUtf8();
     const QByteArray uid = QByteArray::number(nobody.pw_uid), gid = QByteArray::number(nobody.pw_gid);
@@ -90,7 +91,20 @@ QByteArray mainCf(const QString& dir, const passwd& nobody)
            "smtpd_data_restrictions = reject_unauth_pipelining\n"
            "smtpd_forbid_unauth_pipelining = yes\n"
            "smtpd_forbid_bare_newline = yes\n"
-           "message_reject_characters = \\0\n";
+           "message_reject_characters = \\0\n"
+           + (options.recipientAnswers.isEmpty()
+                  ? QByteArray()
+                  : "smtpd_recipient_restrictions = check_recipient_access regexp:" + d + "/etc/recipient_access\n")
+           + (options.pipelining ? QByteArray() : QByteArray("smtpd_discard_ehlo_keywords = pipelining\n"));
+}
+
+// The regexp table of the chosen answers to RCPT TO.
+QByteArray recipientAccess(const StrictPostfix::Options& options)
+{
+    QByteArray table;
+    for (const auto& [localPart, answer] : options.recipientAnswers)
+        table += "/^" + QRegularExpression::escape(localPart).toUtf8() + "[0-9]*@/ " + answer + "\n";
+    return table;
 }
 
 // Writes a configuration file dated a minute back: Postfix waits until a
@@ -155,7 +169,7 @@ QString StrictPostfix::unavailableReason()
     return {};
 }
 
-StrictPostfix::StrictPostfix()
+StrictPostfix::StrictPostfix(const Options& options)
 {
     if (!m_dir.isValid()) {
         m_failure = QStringLiteral("no temporary folder");
@@ -174,7 +188,8 @@ StrictPostfix::StrictPostfix()
         m_failure = QStringLiteral("could not make the instance's folders");
         return;
     }
-    if (!writeSettled(dir.filePath(QStringLiteral("etc/main.cf")), mainCf(m_dir.path(), *nobody))) {
+    if (!writeSettled(dir.filePath(QStringLiteral("etc/main.cf")), mainCf(m_dir.path(), *nobody, options))
+        || !writeSettled(dir.filePath(QStringLiteral("etc/recipient_access")), recipientAccess(options))) {
         m_failure = QStringLiteral("could not write main.cf");
         return;
     }
@@ -261,6 +276,21 @@ QString StrictPostfix::log() const
 {
     QFile file(m_dir.filePath(QStringLiteral("maillog")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QHash<QString, QString> StrictPostfix::recipientVerdicts() const
+{
+    static const QRegularExpression refused(
+        QStringLiteral(": reject: RCPT from [^:]*: (\\d{3}) (\\d\\.\\d{1,3}\\.\\d{1,3}) .*; from=<[^>]*> to=<([^>]+)>"));
+    static const QRegularExpression delivered(QStringLiteral(" to=<([^>]+)>, .*status=sent "));
+    QHash<QString, QString> verdicts;
+    for (const QString& line : log().split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = refused.match(line); m.hasMatch())
+            verdicts[m.captured(3)] = m.captured(1) + QLatin1Char(' ') + m.captured(2);
+        else if (const QRegularExpressionMatch d = delivered.match(line); d.hasMatch())
+            verdicts[d.captured(1)] = QStringLiteral("sent");
+    }
+    return verdicts;
 }
 
 } // namespace testsupport

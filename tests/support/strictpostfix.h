@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace testsupport {
 
@@ -16,12 +18,22 @@ namespace testsupport {
 // domains() is delivered into one Maildir; any other domain is refused.
 class StrictPostfix {
 public:
+    struct Options {
+        // Answers to RCPT TO chosen by the local part: a recipient whose
+        // local part is the key followed by digits (or nothing) gets the
+        // answer, e.g. {"refused", "550 5.1.1 No such user here"}; 421
+        // closes the connection after it (access(5)).
+        QList<std::pair<QString, QByteArray>> recipientAnswers;
+        bool pipelining = true; // false: PIPELINING is not offered
+    };
+
     static const QStringList& domains();
     // Why no instance can run here (Postfix missing, or no root to start
     // it); empty when one can.
     static QString unavailableReason();
 
-    StrictPostfix();
+    StrictPostfix() : StrictPostfix(Options{}) {}
+    explicit StrictPostfix(const Options& options);
     ~StrictPostfix(); // stops the instance and waits until it is gone
     StrictPostfix(const StrictPostfix&) = delete;
     StrictPostfix& operator=(const StrictPostfix&) = delete;
@@ -37,6 +49,10 @@ public:
     QList<QByteArray> waitForDelivered(int count, int timeoutMs = 30000) const;
     // The instance's log, for the reason of a refusal.
     QString log() const;
+    // What the log says became of each recipient, by address: the code and
+    // enhanced status of the last refusal of its RCPT TO ("550 5.1.1"), or
+    // "sent" once its message was delivered (the last of these in the log).
+    QHash<QString, QString> recipientVerdicts() const;
 
 private:
     bool start(quint16 port);

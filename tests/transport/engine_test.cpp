@@ -391,12 +391,12 @@ TEST_F(EngineTest, ARefusedSendMailKeepsTheLastOutcome)
     EXPECT_EQ(client.RequestResult(), 10061);
 }
 
+// A recipient's address with a line break is no address: it is refused on
+// its own (RecipientsTest), not the call.
 TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSent)
 {
     const std::vector<Refusal> refusals = {
         {"FromName", [](TCustomSmtpClient& c) { c.FromName = "a@test>\r\nRSET"; c.SendMail(); },
-         "SMTP command holds a line break or NUL"},
-        {"second recipient", [](TCustomSmtpClient& c) { c.RcptName = {"b@test", "c@test>\nDATA"}; c.SendMail(); },
          "SMTP command holds a line break or NUL"},
         {"HdrSubject", [](TCustomSmtpClient& c) { c.HdrSubject = "Hi\r\nBcc: x@test"; c.SendMail(); },
          "Header line holds a line break or NUL"},
@@ -404,8 +404,6 @@ TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSen
          "Header line holds a line break or NUL"},
         {"HdrTo, by Data alone", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\nBcc: y@test"; c.Data(); },
          "Header line holds a line break or NUL"},
-        {"RcptTo alone", [](TCustomSmtpClient& c) { c.RcptName = {"ok@test", "x\r@test"}; c.RcptTo(); },
-         "SMTP command holds a line break or NUL"},
         {"VRFY argument", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\r\nQUIT"; c.Vrfy(); },
          "SMTP command holds a line break or NUL"},
     };
@@ -519,58 +517,54 @@ TEST_F(MemoryEngineTest, AbortDuringTheNameLookupAnswersItWith10004)
     EXPECT_TRUE(events.commands.isEmpty());
 }
 
-// No body line on the wire is longer than 998 characters, dot-stuffing
-// included: a longer one from OnGetData goes out as several, and nothing of
-// its text is lost.
-TEST_F(MemoryEngineTest, BodyLinesGoOutInPiecesOfAtMost998Characters)
+// A body declared 7bit goes as it is, dot-stuffed; no line on the wire is
+// longer than 998 characters, and none is cut: a line that would be (a
+// caller that declared wrongly) fails the request before the end of the
+// data, and the connection is dropped, so that no server keeps a message
+// with a text other than the one given.
+TEST(BodyLines, ADeclaredBodyGoesWholeOrFailsBeforeItsEnd)
 {
-    const QByteArray a1023(1023, 'a'), x998(998, 'x'), z999(999, 'z');
+    const QByteArray refused; // no line: the request fails
     const struct Case {
         const char* what;
-        QByteArray line;       // from OnGetData
-        QByteArrayList onWire; // as sent, without CR LF
+        QByteArray line; // from OnGetData
+        QByteArray onWire;
     } cases[] = {
-        {"the longest line", a1023, {QByteArray(998, 'a'), QByteArray(25, 'a')}},
-        {"the longest line, starting with a dot", "." + QByteArray(1022, 'd'),
-         {".." + QByteArray(996, 'd'), QByteArray(26, 'd')}},
-        {"exactly 998", x998, {x998}},
-        {"exactly 998, starting with a dot", "." + QByteArray(997, 'y'), {".." + QByteArray(996, 'y'), "y"}},
-        {"997 starting with a dot: 998 with its second dot", "." + QByteArray(996, 'w'), {".." + QByteArray(996, 'w')}},
-        {"999", z999, {QByteArray(998, 'z'), "z"}},
-        {"a dot where the second piece starts", QByteArray(998, 'b') + ".c", {QByteArray(998, 'b'), "..c"}},
-        {"a dot alone", ".", {".."}},
-        {"an empty line", "", {""}},
+        {"exactly 998", QByteArray(998, 'x'), QByteArray(998, 'x')},
+        {"997 starting with a dot: 998 with its second dot", "." + QByteArray(996, 'w'), ".." + QByteArray(996, 'w')},
+        {"a dot alone", ".", ".."},
+        {"an empty line", "", ""},
+        {"999", QByteArray(999, 'z'), refused},
+        {"exactly 998, starting with a dot", "." + QByteArray(997, 'y'), refused},
+        {"the longest line", QByteArray(1023, 'a'), refused},
     };
-    QByteArrayList body, expected;
     for (const Case& c : cases) {
-        body << c.line;
-        expected << c.onWire;
+        SCOPED_TRACE(c.what);
+        MemoryClient memory;
+        memory.client.OnGetData = bodyOf({"before", c.line, "after"});
+        memory.client.BodyText = btAscii;
+        memory.client.OpenSession();
+        memory.socket->settle();
+        memory.serverSends("220 mail.test\r\n");
+        memory.serverSends("250 mail.test\r\n");
+        memory.client.Data();
+        memory.socket->settle();
+        memory.serverSends("354 go ahead\r\n"); // the whole message follows, a line a pass
+        const QByteArrayList lines = memory.socket->sentLines();
+        const QByteArrayList body = lines.mid(lines.indexOf("") + 1);
+        if (c.onWire.isNull()) {
+            EXPECT_EQ(body, QByteArrayList{"before"});
+            EXPECT_EQ(memory.events.done.last(), Done(rqData, 10004));
+            EXPECT_EQ(memory.client.ErrorMessage(), "Body line longer than 998 characters in a 7bit body");
+            EXPECT_FALSE(memory.client.Connected());
+            continue;
+        }
+        EXPECT_EQ(body, QByteArrayList({"before", c.onWire, "after", "."}));
+        memory.serverSends("250 queued\r\n");
+        EXPECT_EQ(memory.events.done.last(), Done(rqData, 0));
+        // The trace shows the line as it went out.
+        EXPECT_TRUE(memory.events.display.contains(QStringLiteral("> ") + QString::fromLatin1(c.onWire)));
     }
-    client.OnGetData = bodyOf(body);
-    client.BodyText = btAscii; // lines as they are: a caller that says so wrongly still gets them cut
-    client.OpenSession();
-    socket->settle();
-    serverSends("220 mail.test\r\n");
-    serverSends("250 mail.test\r\n");
-    ASSERT_EQ(events.done, QList<Done>({{rqOpenSession, 0}}));
-    client.Data();
-    socket->settle();
-    serverSends("354 go ahead\r\n"); // the whole message follows, a line a pass
-    ASSERT_EQ(socket->sentLines().last(), ".");
-    serverSends("250 queued\r\n");
-    EXPECT_EQ(events.done.last(), Done(rqData, 0));
-
-    const QByteArrayList lines = socket->sentLines();
-    const QByteArrayList sentBody = lines.mid(lines.indexOf("") + 1, lines.size() - lines.indexOf("") - 2);
-    EXPECT_EQ(sentBody, expected);
-    for (const QByteArray& line : sentBody)
-        EXPECT_LE(line.size(), 998);
-    // The trace shows the lines as they went out.
-    QStringList shown;
-    for (const QByteArray& line : expected)
-        shown << QStringLiteral("> ") + QString::fromLatin1(line);
-    const qsizetype first = events.display.indexOf("< 354 go ahead") + 1;
-    EXPECT_EQ(events.display.mid(first, shown.size()), shown);
 }
 
 // An error of an OnRequestDone handler cannot fail its request any more: it

@@ -94,10 +94,16 @@ TEST_F(InternationalTest, ANonAsciiLocalPartNeedsSmtpUtf8)
     openSession("250 mail.test\r\n");
     client.SendMail();
     socket->settle();
-    EXPECT_EQ(events.done.last(), Done(rqSendMail, 500));
+    EXPECT_EQ(events.done.last(), Done(rqSendMail, 553));
     EXPECT_EQ(client.ErrorMessage(), "The server does not accept international addresses (SMTPUTF8)");
     EXPECT_EQ(client.LastResponse(), client.ErrorMessage());
     EXPECT_EQ(socket->sentLines(), QByteArrayList{"EHLO client.test"});
+    ASSERT_EQ(client.Recipients().size(), 1);
+    EXPECT_EQ(client.Recipients()[0].Outcome, roRefused);
+    EXPECT_EQ(client.Recipients()[0].Code, 553); // RFC 6531 3.5
+    EXPECT_EQ(client.Recipients()[0].Status, "5.6.7");
+    EXPECT_EQ(client.Recipients()[0].Text, client.ErrorMessage());
+    EXPECT_FALSE(client.Recipients()[0].Replied);
 
     // Offered: MAIL FROM asks for it, and the address goes in UTF-8.
     client.Quit();
@@ -123,6 +129,12 @@ TEST(HeaderText, FieldsAreSevenBitAndFolded)
     EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QString()), QStringList{"Subject: "});
     EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QStringLiteral("Café")),
               QStringList{"Subject: =?UTF-8?B?Q2Fmw6k=?="});
+    // Blanks before the value read as the separator: leading ones go in an
+    // encoded-word with the first word, the rest of the text as it is.
+    EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QStringLiteral("  Hi  there ")),
+              QStringList{"Subject: =?UTF-8?B?ICBIaQ==?=  there "});
+    EXPECT_EQ(headertext::unstructured(QStringLiteral("Subject"), QStringLiteral("\t")),
+              QStringList{"Subject: =?UTF-8?B?CQ==?="});
     EXPECT_EQ(headertext::address(QStringLiteral("From"), QStringLiteral("Doe, Jane <jane@example.org>")),
               QStringList{"From: \"Doe, Jane\" <jane@example.org>"});
     EXPECT_EQ(headertext::address(QStringLiteral("From"), QStringLiteral("jane@example.org")),

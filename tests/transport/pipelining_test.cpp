@@ -126,6 +126,29 @@ TEST_F(PipeliningTest, EachReplyOfTheGroupDecidesAsItDoesStepByStep)
     }
 }
 
+// The last recipient refused fails the transaction, as step by step; the
+// server, which took the first, takes DATA too. An empty message would
+// reach the first: the session is dropped instead, so the server discards
+// the transaction, and nothing follows DATA.
+TEST_F(PipeliningTest, AFailedGroupNeverEndsAnEmptyMessageForARecipientTheServerTook)
+{
+    client.RcptName = QStringList{QStringLiteral("x@test"), QStringLiteral("y@test")};
+    open();
+    client.SendMail();
+    socket->settle();
+    const QByteArray group = socket->sent();
+    serverSends("250 s\r\n250 x\r\n550 5.1.1 no y\r\n354 go\r\n");
+    EXPECT_EQ(socket->sent(), group);
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(events.done.last(), Done(rqSendMail, 550));
+    EXPECT_EQ(client.ErrorMessage(), "550 5.1.1 no y");
+    ASSERT_EQ(client.Recipients().size(), 2);
+    for (const TSmtpRcptResult& r : client.Recipients()) {
+        EXPECT_EQ(r.Outcome, roRefused) << r.Address.toStdString();
+        EXPECT_EQ(r.Text, "5.1.1 no y") << r.Address.toStdString();
+    }
+}
+
 TEST_F(PipeliningTest, ASessionGoesOnAfterAFailedGroup)
 {
     open();
@@ -177,7 +200,7 @@ TEST_F(PipeliningTest, RefusalsBeforeTheGroupSendNothing)
     client.RcptName = QStringList{QStringLiteral("jörg@test")};
     client.SendMail();
     socket->settle();
-    EXPECT_EQ(events.done.last(), Done(rqSendMail, 500));
+    EXPECT_EQ(events.done.last(), Done(rqSendMail, 553));
     EXPECT_EQ(client.ErrorMessage(), "The server does not accept international addresses (SMTPUTF8)");
 
     client.RcptName = QStringList{QStringLiteral("b@test")};

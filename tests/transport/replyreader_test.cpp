@@ -35,6 +35,38 @@ TEST(ParseReplyCode, ReadsCodeAndKind)
     }
 }
 
+// The text after the code, and the enhanced status it begins with only
+// when that is one of the reply's own class (RFC 2034).
+TEST(ParseReplyCode, FindsTheTextAndItsEnhancedStatus)
+{
+    const struct {
+        const char* line;
+        const char* text;
+        const char* status;
+    } cases[] = {
+        {"550 5.1.1 <b@test>: Recipient address rejected", "5.1.1 <b@test>: Recipient address rejected", "5.1.1"},
+        {"250 2.0.0 Ok: queued as 4Xy", "2.0.0 Ok: queued as 4Xy", "2.0.0"},
+        {"451-4.7.1 first line", "4.7.1 first line", "4.7.1"},
+        {"452 4.5.3", "4.5.3", "4.5.3"},
+        {"554 5.123.456 long subject and detail", "5.123.456 long subject and detail", "5.123.456"},
+        {"550 no such user", "no such user", ""},
+        {"550 4.1.1 another class", "4.1.1 another class", ""},
+        {"354 3.0.0 not a class of its own", "3.0.0 not a class of its own", ""},
+        {"550 5.1 too short", "5.1 too short", ""},
+        {"550 5.1.1234 detail too long", "5.1.1234 detail too long", ""},
+        {"550 5.1.1x", "5.1.1x", ""},
+        {"550", "", ""},
+        {"hello", "hello", ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArrayView line(c.line);
+        const ReplyCode reply = parseReplyCode(line);
+        const QByteArrayView text = line.sliced(reply.textAt);
+        EXPECT_EQ(text, QByteArrayView(c.text)) << c.line;
+        EXPECT_EQ(enhancedStatus(text, reply.code), QByteArrayView(c.status)) << c.line;
+    }
+}
+
 int feed(ReplyReader& reader, const QByteArray& bytes)
 {
     return reader.receive([&](char* space, int room) {

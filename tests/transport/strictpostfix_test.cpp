@@ -2,6 +2,7 @@
 // the mail and greetings large receivers refuse, and takes the rest. Spoken
 // to line by line, so that nothing of the client shapes the dialogue.
 #include "tests/support/strictpostfix.h"
+#include "transport/syncsmtpcli.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -87,6 +88,58 @@ TEST(StrictPostfix, RefusesWhatLargeReceiversRefuse)
         session.say("QUIT");
     }
     EXPECT_EQ(postfix.waitForDelivered(1).size(), 1); // the 7-bit mail
+}
+
+// One transaction to four recipients, two of which Postfix refuses (for
+// good, for now): each has Postfix's own answer, as its log gives it,
+// whether the commands go together or one by one.
+TEST(StrictPostfix, EachRecipientOfATransactionHasItsOwnAnswer)
+{
+    const QString unavailable = StrictPostfix::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    const QStringList recipients = {"reader0@example.com", "gone0@example.net", "later0@example.org",
+                                    "reader1@example.org"};
+    for (const bool pipelining : {true, false}) {
+        SCOPED_TRACE(pipelining ? "PIPELINING" : "step by step");
+        StrictPostfix postfix({{{QStringLiteral("gone"), "550 5.1.1 No such user here"},
+                                {QStringLiteral("later"), "451 4.2.0 Greylisted for now"}},
+                               pipelining});
+        ASSERT_TRUE(postfix.running()) << postfix.failure().toStdString();
+        TSyncSmtpCli client;
+        client.Host = QStringLiteral("127.0.0.1");
+        client.Port = postfix.portText();
+        client.SignOn = QStringLiteral("tester.example");
+        client.FromName = client.HdrFrom = QStringLiteral("sender@example.com");
+        client.HdrTo = recipients.first();
+        client.RcptName = recipients;
+        client.BodyText = btAscii;
+        ASSERT_TRUE(client.OpenSessionSync()) << client.ErrorMessage().toStdString();
+        EXPECT_EQ(client.Capabilities().pipelining, pipelining);
+        EXPECT_TRUE(client.SendMailSync()) << client.ErrorMessage().toStdString(); // the last one was taken
+        client.QuitSync();
+        ASSERT_EQ(postfix.waitForDelivered(2).size(), 2) << postfix.log().toStdString();
+
+        const QHash<QString, QString> verdicts = postfix.recipientVerdicts();
+        const QList<TSmtpRcptResult> outcomes = client.Recipients();
+        ASSERT_EQ(outcomes.size(), recipients.size());
+        for (const TSmtpRcptResult& r : outcomes) {
+            SCOPED_TRACE(r.Address.toStdString());
+            const QString verdict = verdicts.value(r.Address);
+            if (verdict == QLatin1String("sent")) {
+                EXPECT_EQ(r.Outcome, roSent);
+                EXPECT_EQ(r.Code, 250);
+                EXPECT_EQ(r.Status, "2.0.0");
+            } else {
+                EXPECT_EQ(QString::number(r.Code) + QLatin1Char(' ') + r.Status, verdict);
+                EXPECT_EQ(r.Outcome, verdict.startsWith('4') ? roDeferred : roRefused);
+                EXPECT_TRUE(r.Text.startsWith(r.Status + " <" + r.Address + ">: Recipient address rejected"))
+                    << r.Text.toStdString();
+            }
+        }
+        EXPECT_EQ(verdicts.value(QStringLiteral("gone0@example.net")), "550 5.1.1");
+        EXPECT_EQ(verdicts.value(QStringLiteral("later0@example.org")), "451 4.2.0");
+    }
 }
 
 } // namespace
