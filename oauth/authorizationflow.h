@@ -12,6 +12,12 @@ class QNetworkAccessManager;
 // 7636, S256). The answer counts only with the state this sign-in sent;
 // its code is used once. Each step waits in the event loop, the answer at
 // most answerTimeoutMs.
+//
+// The flow is written on Qt Network (QTcpServer, QNetworkAccessManager)
+// rather than on Qt's network authorization module: Qt 6.4's has no PKCE,
+// and the rules that matter here (one answer, then nothing listens; a time
+// limit; the Host checked; https for the endpoints) would have to be built
+// around it all the same, with one more package to install.
 class AuthorizationFlow {
 public:
     AuthorizationFlow(Browser& browser, QNetworkAccessManager& network);
