@@ -57,8 +57,10 @@ class Store:
         return "250 OK"
 
 
-def authenticator(user, password):
+def authenticator(user, password, refusal):
     def check(server, session, envelope, mechanism, data):
+        if refusal:
+            return AuthResult(success=False, handled=False, message=refusal)
         ok = (isinstance(data, LoginPassword)
               and data.login == user.encode() and data.password == password.encode())
         # Not handled: aiosmtpd then answers 535 itself.
@@ -143,7 +145,7 @@ def main():
                         help="AUTH mechanisms offered, of PLAIN, LOGIN, XOAUTH2 and OAUTHBEARER; empty for none")
     parser.add_argument("--token-file", help="access tokens XOAUTH2 and OAUTHBEARER accept")
     parser.add_argument("--challenge-status", help="the status of the error challenge's JSON")
-    parser.add_argument("--token-refusal", help="the reply to every AUTH with a token, at once")
+    parser.add_argument("--auth-refusal", help="the reply to every AUTH, password or token, at once")
     parser.add_argument("--auth-required", action="store_true",
                         help="refuse MAIL FROM before a successful AUTH")
     parser.add_argument("--no-8bitmime", action="store_true", help="leave 8BITMIME out of the EHLO reply")
@@ -168,7 +170,7 @@ def main():
     options = dict(
         hostname="skyvane.test",
         authenticator=authenticator(os.environ.get("SKYVANE_TEST_USER", ""),
-                                    os.environ.get("SKYVANE_TEST_PASSWORD", "")),
+                                    os.environ.get("SKYVANE_TEST_PASSWORD", ""), args.auth_refusal),
         auth_required=args.auth_required,
         # Over TLS from the first byte the session is encrypted without STARTTLS.
         auth_require_tls=args.security == "starttls",
@@ -181,7 +183,7 @@ def main():
     loop = asyncio.new_event_loop()
     store = Store(args.store, not args.no_8bitmime)
     tokens = BearerTokens(os.environ.get("SKYVANE_TEST_USER", ""), args.token_file or "",
-                          args.challenge_status, args.token_refusal)
+                          args.challenge_status, args.auth_refusal)
     store.auth_XOAUTH2 = tokens.auth_XOAUTH2
     store.auth_OAUTHBEARER = tokens.auth_OAUTHBEARER
     server = loop.run_until_complete(loop.create_server(

@@ -72,8 +72,8 @@ TlsSmtpd::TlsSmtpd(const Options& options)
         args << QStringLiteral("--token-file") << options.tokenFile;
     if (!options.challengeStatus.isEmpty())
         args << QStringLiteral("--challenge-status") << options.challengeStatus;
-    if (!options.tokenRefusal.isEmpty())
-        args << QStringLiteral("--token-refusal") << options.tokenRefusal;
+    if (!options.authRefusal.isEmpty())
+        args << QStringLiteral("--auth-refusal") << options.authRefusal;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SKYVANE_TEST_USER"), testUser());

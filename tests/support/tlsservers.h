@@ -43,7 +43,7 @@ public:
         // a token listed in this file, one a line, read at each AUTH.
         QString tokenFile = {};
         QString challengeStatus = {}; // the error challenge's status; empty: as the mechanism's providers send it
-        QString tokenRefusal = {};    // the reply to every AUTH with a token, at once; empty: none
+        QString authRefusal = {};     // the reply to every AUTH, password or token, at once; empty: none
     };
 
     static Options plainOptions() { return {Security::None, false, false, QString(), false}; }

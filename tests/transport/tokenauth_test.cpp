@@ -114,31 +114,42 @@ TEST(TokenAuth, ARefusedTokenAnswersTheErrorChallengeAndReportsItsStatus)
 }
 
 // What the large providers answer when the account or the server will not
-// take the sign-in: the text leads with what to do.
+// take the sign-in, with a token or a password: the text leads with what to do.
 TEST(TokenAuth, ProviderRefusalsSayWhatToDo)
 {
     const struct {
         const char* reply;
+        bool withToken;
         const char* start;
     } cases[] = {
-        {"535 5.7.139 Authentication unsuccessful, basic authentication is disabled.",
+        {"535 5.7.139 Authentication unsuccessful, basic authentication is disabled.", false,
          "The server refused basic authentication or SMTP AUTH is disabled for this mailbox: 535 5.7.139 "},
-        {"535 5.7.3 Authentication unsuccessful",
+        {"535 5.7.139 Authentication unsuccessful, the request did not meet the criteria.", true,
+         "The server refused basic authentication or SMTP AUTH is disabled for this mailbox: 535 5.7.139 "},
+        {"535 5.7.3 Authentication unsuccessful", true,
          "The server did not accept the sign-in: check that SMTP AUTH is enabled for this mailbox and that the app "
          "may send mail for it: 535 5.7.3 "},
-        {"454 4.7.0 Too many login attempts, please try again later.",
+        {"535 5.7.3 Authentication unsuccessful", false,
+         "The server did not accept the sign-in: check that SMTP AUTH is enabled for this mailbox, or sign in with "
+         "OAuth 2.0: 535 5.7.3 "},
+        {"454 4.7.0 Too many login attempts, please try again later.", true,
          "The server cannot take a sign-in now (often after too many attempts): wait a few minutes and test again: "
          "454 4.7.0 "},
-        {"535 5.7.8 Username and Password not accepted", "535 5.7.8 Username and Password not accepted"},
+        {"535 5.7.8 Username and Password not accepted", true, "535 5.7.8 Username and Password not accepted"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply);
+        SCOPED_TRACE(std::string(c.reply) + (c.withToken ? " (token)" : " (password)"));
         TlsSmtpd::Options options;
-        options.tokenRefusal = QString::fromLatin1(c.reply);
-        TokenSession s(QStringLiteral("XOAUTH2"), options);
+        options.authRefusal = QString::fromLatin1(c.reply);
+        TokenSession s(QStringLiteral("PLAIN,XOAUTH2"), options);
+        if (!c.withToken) {
+            s.smtp.OAuthToken.clear();
+            s.smtp.Password = testsupport::testPassword();
+        }
         EXPECT_FALSE(s.smtp.OpenSessionSync());
         EXPECT_TRUE(s.smtp.ErrorMessage().startsWith(QLatin1String(c.start))) << s.smtp.ErrorMessage().toStdString();
         EXPECT_EQ(s.smtp.RequestResult(), QByteArray(c.reply).left(3).toInt());
+        EXPECT_EQ(s.authCommands(), QStringList{c.withToken ? "AUTH XOAUTH2 ****" : "AUTH PLAIN ****"});
     }
 }
 
