@@ -48,11 +48,11 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // The setup window, created right after this one. onShow fills its
-    // edits, onClose saves them.
-    void setSetupWindow(SetupWindow* setup) { setupWindow = setup; }
-    // The composer and the list manager, created after the setup window;
-    // the main window's buttons show them (mainwindow_otherwindows.cpp).
+    // The other windows (mainwindow_otherwindows.cpp). The setup window,
+    // created right after this one: onShow fills its edits, onClose saves
+    // them, and its sender check looks at the From edit. The composer and
+    // the list manager, created after it: this window's buttons show them.
+    void setSetupWindow(SetupWindow* setup);
     void setOtherWindows(ComposerWindow* composer, ListManagerWindow* listManager);
 
     // The window's state as the tests and benchmarks reach it; the controls
@@ -257,6 +257,7 @@ private:
     struct PaceSetting;
     QList<TextSetting> dataSettings() const;
     QList<PaceSetting> paceSettings() const;
+    QList<TextSetting> oauthSettings() const;
 
     void createToolbars();
     void createClientArea();

@@ -1,12 +1,21 @@
-// How the main window shows the composer and the list manager.
+// The main window and the program's other windows: the setup window it
+// fills and saves, the composer and the list manager it shows.
 #include "app/mainwindow.h"
 
+#include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
 #include "platform/guard.h"
 #include "platform/widgets/buttons.h"
 
+#include <QLineEdit>
 #include <QToolButton>
+
+void MainWindow::setSetupWindow(SetupWindow* setup)
+{
+    setupWindow = setup;
+    setup->setSenderAddress([this] { return fromEdit->text(); });
+}
 
 void MainWindow::setOtherWindows(ComposerWindow* composer, ListManagerWindow* listManager)
 {

@@ -29,6 +29,7 @@ public:
 
     QString host() override { return m_window.setupWindow->host(); }
     bool applyServerSettings(TCustomSmtpClient& client) override { return m_window.setupWindow->applyTo(client); }
+    bool renewSignIn(TCustomSmtpClient& client) override { return m_window.setupWindow->renewSignIn(client); }
     void showSetup() override { m_window.setupWindow->showSetup(); }
 
     void display(const QString& line) override { m_window.displayArea->appendLine(line); }

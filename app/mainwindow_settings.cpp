@@ -62,6 +62,21 @@ QList<MainWindow::PaceSetting> MainWindow::paceSettings() const
     };
 }
 
+// After the pace keys, "Authentication" and "OAuthProvider" (by caption),
+// then these. Nothing secret: the refresh token lives in the keyring, and
+// Google's desktop client secret is not secret, as Google says.
+QList<MainWindow::TextSetting> MainWindow::oauthSettings() const
+{
+    return {
+        {"OAuthClientId", setupWindow->clientIdEdit, ""},
+        {"OAuthClientSecret", setupWindow->clientSecretEdit, ""},
+        {"OAuthTenant", setupWindow->tenantEdit, "common"},
+        {"OAuthAuthorizationUrl", setupWindow->authorizationUrlEdit, ""},
+        {"OAuthTokenUrl", setupWindow->tokenUrlEdit, ""},
+        {"OAuthScopes", setupWindow->scopesEdit, ""},
+    };
+}
+
 void MainWindow::readSettings()
 {
     const IniFile ini(settingsFileName);
@@ -81,6 +96,10 @@ void MainWindow::readSettings()
     setupWindow->unsubscribeUrlEdit->setText(ini.readString(kData, "UnsubscribeUrl", ""));
     for (const PaceSetting& s : paceSettings())
         s.spin->setValue(ini.readInteger(kData, s.key, s.spin->value()));
+    setupWindow->setAuthentication(ini.readString(kData, "Authentication", "Password"));
+    setupWindow->setProvider(ini.readString(kData, "OAuthProvider", "Google"));
+    for (const TextSetting& s : oauthSettings())
+        s.edit->setText(ini.readString(kData, s.key, s.defaultValue));
 }
 
 void MainWindow::writeSettings()
@@ -98,4 +117,8 @@ void MainWindow::writeSettings()
     ini.writeString(kData, "UnsubscribeUrl", setupWindow->unsubscribeUrlEdit->text());
     for (const PaceSetting& s : paceSettings())
         ini.writeInteger(kData, s.key, s.spin->value());
+    ini.writeString(kData, "Authentication", setupWindow->authenticationCombo->currentText());
+    ini.writeString(kData, "OAuthProvider", setupWindow->providerCombo->currentText());
+    for (const TextSetting& s : oauthSettings())
+        ini.writeString(kData, s.key, s.edit->text());
 }

@@ -1,5 +1,7 @@
 #include "setupwindow.h"
 
+#include "app/setupcontrols.h"
+#include "mailing/sendercheck.h"
 #include "mailing/sendrun.h"
 #include "mailing/sessiontest.h"
 
@@ -24,18 +26,10 @@
 
 namespace {
 
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(text);
-    return l;
-}
-
 // Headings of the example columns: blue and underlined.
 QLabel* heading(const char* name, const QString& text, QWidget* parent)
 {
-    QLabel* l = label(name, text, parent);
+    QLabel* l = setupLabel(name, text, parent);
     QFont f = l->font();
     f.setUnderline(true);
     l->setFont(f);
@@ -51,17 +45,10 @@ QToolButton* button(const char* name, const QString& text, const char* colour, Q
     return b;
 }
 
-QLineEdit* edit(const char* name, const QString& accessibleName, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setAccessibleName(accessibleName);
-    return e;
-}
-
 } // namespace
 
-SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Application::secrets())
+SetupWindow::SetupWindow(QWidget* parent)
+    : QWidget(parent), m_passwords(Application::secrets()), m_tokens(Application::secrets(), m_network)
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
@@ -70,23 +57,23 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     serverGroup = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
     serverGroup->setObjectName(QStringLiteral("GroupBox1"));
 
-    hostLabel = label("Label1", QStringLiteral("SMTP Host"), serverGroup);
+    hostLabel = setupLabel("Label1", QStringLiteral("SMTP Host"), serverGroup);
     hostEdit = new QLineEdit(QString::fromLatin1(kPlaceholderHost), serverGroup);
     hostEdit->setObjectName(QStringLiteral("HostEdit"));
     hostEdit->setAccessibleName(QStringLiteral("SMTP Host"));
     hostExamplesHeading = heading("Label2", QStringLiteral("Examples For SMTP"), serverGroup);
     // Reserved example names (RFC 2606): they show the form, not a server.
-    hostExampleComLabel = label("Label3", QStringLiteral("smtp.example.com"), serverGroup);
-    hostExampleNetLabel = label("Label5", QStringLiteral("mail.example.net"), serverGroup);
-    hostExampleOrgLabel = label("Label6", QStringLiteral("smtp.example.org"), serverGroup);
+    hostExampleComLabel = setupLabel("Label3", QStringLiteral("smtp.example.com"), serverGroup);
+    hostExampleNetLabel = setupLabel("Label5", QStringLiteral("mail.example.net"), serverGroup);
+    hostExampleOrgLabel = setupLabel("Label6", QStringLiteral("smtp.example.org"), serverGroup);
 
-    portLabel = label("Label4", QStringLiteral("Port"), serverGroup);
+    portLabel = setupLabel("Label4", QStringLiteral("Port"), serverGroup);
     portEdit = new QLineEdit(QStringLiteral("smtp"), serverGroup);
     portEdit->setObjectName(QStringLiteral("PortEdit"));
     portEdit->setAccessibleName(QStringLiteral("Port"));
     portExampleHeading = heading("Label7", QStringLiteral("Port Example"), serverGroup);
-    portExampleLabel = label("Label8", QStringLiteral("smpt"), serverGroup);
-    portExampleNoteLabel = label("Label9", QStringLiteral("(default for most)"), serverGroup);
+    portExampleLabel = setupLabel("Label8", QStringLiteral("smpt"), serverGroup);
+    portExampleNoteLabel = setupLabel("Label9", QStringLiteral("(default for most)"), serverGroup);
 
     auto* grid = new QGridLayout(serverGroup);
     grid->setColumnStretch(0, 197);
@@ -106,15 +93,15 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     grid->setRowMinimumHeight(1, 21);
     grid->setRowMinimumHeight(2, 24);
 
-    securityLabel = label("SecurityLabel", QStringLiteral("Security"), serverGroup);
+    securityLabel = setupLabel("SecurityLabel", QStringLiteral("Security"), serverGroup);
     securityCombo = new QComboBox(serverGroup);
     securityCombo->setObjectName(QStringLiteral("SecurityCombo"));
     securityCombo->setAccessibleName(QStringLiteral("Security"));
     securityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
-    userLabel = label("UserLabel", QStringLiteral("User name"), serverGroup);
-    userEdit = edit("UserEdit", QStringLiteral("User name"), serverGroup);
-    passwordLabel = label("PasswordLabel", QStringLiteral("Password"), serverGroup);
-    passwordEdit = edit("PasswordEdit", QStringLiteral("Password"), serverGroup);
+    userLabel = setupLabel("UserLabel", QStringLiteral("User name"), serverGroup);
+    userEdit = setupEdit("UserEdit", QStringLiteral("User name"), serverGroup);
+    passwordLabel = setupLabel("PasswordLabel", QStringLiteral("Password"), serverGroup);
+    passwordEdit = setupEdit("PasswordEdit", QStringLiteral("Password"), serverGroup);
     passwordEdit->setEchoMode(QLineEdit::Password);
     testButton = button("TestButton", QStringLiteral("Test"), "black", serverGroup);
     connect(testButton, &QToolButton::clicked, this, guarded([this] { onTestSession(); }));
@@ -130,6 +117,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     account->addWidget(testButton, 2, 2);
     grid->setRowMinimumHeight(6, 8);
     grid->addLayout(account, 7, 0, 1, 2);
+    grid->addLayout(createAuthenticationControls(), 8, 0, 1, 2);
 
     saveButton = button("ToolbarButton971", QStringLiteral("Save"), "green", this);
     cancelButton = button("ToolbarButton972", QStringLiteral("Cancel"), "red", this);
@@ -147,8 +135,8 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
     listUnsubscribeBox->setObjectName(QStringLiteral("ListUnsubscribeBox"));
     listUnsubscribeBox->setAccessibleName(QStringLiteral("Add List-Unsubscribe header"));
     listUnsubscribeBox->setChecked(true);
-    unsubscribeUrlLabel = label("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe URL"), this);
-    unsubscribeUrlEdit = edit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlLabel = setupLabel("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlEdit = setupEdit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
     unsubscribeUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/unsubscribe?address={address}"));
     unsubscribeUrlEdit->setToolTip(QStringLiteral(
         "Optional: a web page that unsubscribes with one click; {address} stands for the recipient. "
@@ -170,6 +158,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent), m_passwords(Applica
 
 void SetupWindow::showSetup()
 {
+    showSignInStatus();
     bringToFront(*this);
 }
 
@@ -196,7 +185,7 @@ void SetupWindow::setSecurity(const QString& name)
 
 void SetupWindow::keepPassword()
 {
-    if (passwordEdit->text().isEmpty() || userEdit->text().isEmpty())
+    if (passwordEdit->text().isEmpty() || userEdit->text().isEmpty() || usesOAuth())
         return;
     m_passwords.remember(hostEdit->text(), userEdit->text(), passwordEdit->text());
     passwordEdit->clear();
@@ -210,16 +199,19 @@ QString SetupWindow::currentPassword()
 
 bool SetupWindow::applyTo(TCustomSmtpClient& client)
 {
-    const QString password = currentPassword();
-    if (!userEdit->text().isEmpty() && password.isEmpty())
-        return false;
     // The choices stand in the order of TSmtpSecurity.
     static const TSmtpSecurity security[] = {smtpSecurityNone, smtpStartTls, smtpTls};
     client.Host = hostEdit->text();
     client.Port = portEdit->text();
     client.Security = security[std::clamp(securityCombo->currentIndex(), 0, 2)];
     client.AuthUser = userEdit->text();
+    if (usesOAuth())
+        return applyToken(client);
+    const QString password = currentPassword();
+    if (!userEdit->text().isEmpty() && password.isEmpty())
+        return false;
     client.Password = password;
+    client.OAuthToken.clear();
     return true;
 }
 
@@ -240,9 +232,21 @@ void SetupWindow::onTestSession()
         return;
     // The wait serves the window: no second test may start inside it.
     testButton->setEnabled(false);
-    const QString report = SessionTest(client);
+    const QString report = testReport(client);
     testButton->setEnabled(true);
     Application::prompts().message(report);
+}
+
+QString SetupWindow::testReport(TSyncSmtpCli& client)
+{
+    const QString session = SessionTest(client, [this, &client] { return renewSignIn(client); });
+    SenderCheck check;
+    check.fromAddress = senderAddress ? senderAddress() : QString();
+    check.loginUser = client.AuthUser;
+    check.smtpHost = client.Host;
+    check.nameserver = nameserver;
+    const QStringList advice = check.run();
+    return advice.isEmpty() ? session : session + QStringLiteral("\n\n") + advice.join(QLatin1Char('\n'));
 }
 
 void SetupWindow::closeEvent(QCloseEvent* event)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "app/desktopbrowser.h"
 #include "mailing/listunsubscribe.h"
 #include "mailing/sendpace.h"
+#include "oauth/oauthtokens.h"
 #include "platform/keyring.h"
 
+#include <QHostAddress>
+#include <QNetworkAccessManager>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +19,7 @@ class QLineEdit;
 class QGroupBox;
 class QToolButton;
 class QSpinBox;
+class TSyncSmtpCli;
 
 // The mail-server setup window: its edits are the server settings
 // themselves, read by the send run and saved by the main window at close.
@@ -22,6 +28,8 @@ class QSpinBox;
 // The password is the one exception: it never stays in the window or goes
 // to the settings. Once typed, it is kept in the keyring under the host and
 // user name (in memory only when no keyring answers) and the edit is emptied.
+// With OAuth 2.0 there is no password: the user signs in once in the
+// browser, and the refresh token is kept as the password would be.
 class SetupWindow : public QWidget {
     Q_OBJECT
     friend struct FormNames; // the table of form names reads the controls
@@ -64,6 +72,27 @@ public:
 
     // Tries a session with the current settings and shows how it went.
     void onTestSession();
+    // What Test says of a session with client, which applyTo has set.
+    QString testReport(TSyncSmtpCli& client);
+    // The From address the sender check looks at; none when not set.
+    void setSenderAddress(std::function<QString()> address) { senderAddress = std::move(address); }
+    // The DNS server the sender check asks; null: the system's.
+    void setNameserver(const QHostAddress& server) { nameserver = server; }
+
+    // OAuth 2.0 (setupwindow_oauth.cpp).
+    bool usesOAuth() const;
+    // Selects by caption, in any letter case; another text selects the first.
+    void setAuthentication(const QString& name);
+    void setProvider(const QString& name);
+    OAuthAccount oauthAccount() const;
+    // Signs in through the browser for the current user name and says how it went.
+    void onSignIn();
+    // After the server refused the token of client's session: a fresh token
+    // into client, once. False when there is none, or the server refused
+    // something else; a sign-in that must be done again is said in a box.
+    bool renewSignIn(TCustomSmtpClient& client);
+    // The browser the sign-in opens: the desktop's, or a test's.
+    void setBrowser(Browser* opened) { browser = opened; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +118,26 @@ private:
     QLabel* passwordLabel;
     QLineEdit* passwordEdit; // masked
     QToolButton* testButton;   // "Test"
+    // How the session signs in (setupwindow_oauth.cpp).
+    QLabel* authenticationLabel;
+    QComboBox* authenticationCombo; // "Password", "OAuth 2.0"
+    QGroupBox* oauthGroup;          // shown for OAuth 2.0
+    QLabel* providerLabel;
+    QComboBox* providerCombo;       // "Google", "Microsoft 365 / Outlook.com", "Custom"
+    QLabel* clientIdLabel;
+    QLineEdit* clientIdEdit;
+    QLabel* clientSecretLabel;
+    QLineEdit* clientSecretEdit;    // Google only: its desktop clients' secret, not secret there
+    QLabel* tenantLabel;
+    QLineEdit* tenantEdit;          // Microsoft only; "common" at start
+    QLabel* authorizationUrlLabel;
+    QLineEdit* authorizationUrlEdit; // Custom only
+    QLabel* tokenUrlLabel;
+    QLineEdit* tokenUrlEdit;         // Custom only
+    QLabel* scopesLabel;
+    QLineEdit* scopesEdit;           // Custom only
+    QToolButton* signInButton;       // "Sign in"
+    QLabel* signInStatusLabel;
     // The List-Unsubscribe header of every message, below the server.
     QCheckBox* listUnsubscribeBox; // "Add List-Unsubscribe header", checked at start
     QLabel* unsubscribeUrlLabel;
@@ -104,7 +153,19 @@ private:
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 
+    std::function<QString()> senderAddress;
+    QHostAddress nameserver;
+    Browser* browser = &m_desktopBrowser;
+
     QGroupBox* createPaceControls();
+    QLayout* createAuthenticationControls();
+    void showAuthenticationControls();
+    void onProviderChosen();
+    void showSignInStatus();
+    bool applyToken(TCustomSmtpClient& client);
 
     Passwords m_passwords;
+    DesktopBrowser m_desktopBrowser;
+    QNetworkAccessManager m_network;
+    OAuthTokens m_tokens;
 };

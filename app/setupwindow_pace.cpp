@@ -1,6 +1,8 @@
 // The setup window's group for the pace of a send run.
 #include "setupwindow.h"
 
+#include "app/setupcontrols.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,15 +20,6 @@ QSpinBox* spin(const char* name, const QString& accessibleName, int minimum, int
     return s;
 }
 
-QLabel* paceLabel(const char* name, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(text);
-    l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 QGroupBox* SetupWindow::createPaceControls()
@@ -41,9 +34,10 @@ QGroupBox* SetupWindow::createPaceControls()
     perDaySpin->setSpecialValueText(QStringLiteral("No limit"));
     retriesSpin = spin("RetriesSpin", QStringLiteral("Retries"), 1, 10, defaults.attempts, paceGroup);
     retriesSpin->setToolTip(QStringLiteral("Attempts in all for a recipient the server puts off (4xx)"));
-    perMinuteLabel = paceLabel("PerMinuteLabel", QStringLiteral("Messages per minute"), perMinuteSpin, paceGroup);
-    perDayLabel = paceLabel("PerDayLabel", QStringLiteral("Messages per day"), perDaySpin, paceGroup);
-    retriesLabel = paceLabel("RetriesLabel", QStringLiteral("Retries"), retriesSpin, paceGroup);
+    perMinuteLabel =
+        setupLabel("PerMinuteLabel", QStringLiteral("Messages per minute"), paceGroup, perMinuteSpin);
+    perDayLabel = setupLabel("PerDayLabel", QStringLiteral("Messages per day"), paceGroup, perDaySpin);
+    retriesLabel = setupLabel("RetriesLabel", QStringLiteral("Retries"), paceGroup, retriesSpin);
 
     auto* grid = new QGridLayout(paceGroup);
     grid->setColumnStretch(1, 1);

@@ -1,6 +1,6 @@
 // Any bytes as the server's side of a whole session: OpenSession, SendMail
 // and Quit over the in-memory socket, with or without STARTTLS and a login
-// (the socket may pretend a handshake held, so the steps after it run too).
+// with a password or an OAuth 2.0 token (the socket may pretend a handshake held, so the steps after it run too).
 // The client must not crash, and every request must end: once the input is
 // used up and the server has closed the connection, nothing may still be
 // waiting.
@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options & 8) {
         client.AuthUser = QStringLiteral("user");
         client.Password = QStringLiteral("secret");
+        if (options & 16)
+            client.OAuthToken = QStringLiteral("token");
     }
     const QByteArrayList body = {"Hello", ".", QByteArray(1023, '.'), ""};
     client.OnGetData = [&body](TCustomSmtpClient*, int lineNum, char* line, int maxLen, bool& more) {

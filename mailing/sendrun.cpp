@@ -258,6 +258,8 @@ bool SendRun::openSession()
         return false;
     if (m_client.OpenSessionSync())
         return true;
+    if (m_window.renewSignIn(m_client) && m_client.OpenSessionSync())
+        return true;
     reportOpeningFailure();
     return false;
 }

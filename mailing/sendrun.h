@@ -49,6 +49,9 @@ public:
     // Puts the server, its security and the login into the client; false
     // when a password was wanted and its box was cancelled.
     virtual bool applyServerSettings(TCustomSmtpClient& client) = 0;
+    // After the server refused the session's sign-in: true when a fresh
+    // access token is in the client for one more try.
+    virtual bool renewSignIn(TCustomSmtpClient& /*client*/) { return false; }
     // Shows the mail-server setup.
     virtual void showSetup() = 0;
 

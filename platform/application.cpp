@@ -5,6 +5,9 @@
 #include "loggedprompts.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -37,6 +40,22 @@ void Application::setTerminating(bool on)
 void Application::processMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool Application::waitFor(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    QTimer wakeUp; // ends the wait for events at the deadline
+    wakeUp.setSingleShot(true);
+    wakeUp.setTimerType(Qt::PreciseTimer);
+    while (!done()) {
+        if (terminating() || deadline.hasExpired())
+            return false;
+        if (!wakeUp.isActive())
+            wakeUp.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 Prompts& Application::prompts()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 class Prompts;
 class SecretStore;
@@ -19,6 +20,9 @@ public:
 
     // Handles every waiting event (input, sockets, timers, queued calls).
     static void processMessages();
+    // Handles events, without spinning, until done() holds (then true), ms
+    // have passed or the program is terminating (then false).
+    static bool waitFor(const std::function<bool()>& done, int ms);
 
     // The prompts in use: the ones a test installed, else the default.
     static Prompts& prompts();

@@ -201,6 +201,7 @@ void TCustomSmtpClient::Connect()
     if (!m_inComposite)
         m_requestKind = rqConnect;
     m_requestDoneFlag = false;
+    m_authRefused = false;
     m_reply.clear();
     m_requestResult = 0;
     m_eightBitBody = false;
@@ -383,6 +384,11 @@ bool TCustomSmtpClient::Accepts(Awaiting awaiting, int code)
     case Awaiting::AuthPlain:
     case Awaiting::AuthLoginPassword:
         return code == 235;
+    case Awaiting::AuthOAuthBearer:
+    case Awaiting::AuthXOAuth2:
+        return code == 235 || code == 334;
+    case Awaiting::AuthTokenErrorAck: // the exchange failed whatever the reply
+        break;
     case Awaiting::AuthLogin:
     case Awaiting::AuthLoginUser:
         return code == 334;
@@ -430,6 +436,9 @@ TSmtpRequest TCustomSmtpClient::RequestOf(Awaiting awaiting)
     case Awaiting::AuthLogin:
     case Awaiting::AuthLoginUser:
     case Awaiting::AuthLoginPassword:
+    case Awaiting::AuthOAuthBearer:
+    case Awaiting::AuthXOAuth2:
+    case Awaiting::AuthTokenErrorAck:
         return rqAuth;
     case Awaiting::Vrfy:
         return rqVrfy;
@@ -530,7 +539,7 @@ void TCustomSmtpClient::EvaluateReply()
     // A line without a usable code is never accepted.
     m_requestResult = Accepts(replied, m_statusCode) ? 0 : failureCode(m_statusCode);
     if (m_requestResult != 0)
-        SetErrorMessage();
+        SetRefusal(replied);
     RecipientsReplied(replied);
     if (m_inGroup) {
         GroupReplied(replied);
@@ -565,6 +574,10 @@ void TCustomSmtpClient::EvaluateReply()
         break;
     case Awaiting::AuthLoginUser:
         AuthLoginUserReplied();
+        break;
+    case Awaiting::AuthOAuthBearer:
+    case Awaiting::AuthXOAuth2:
+        TokenAuthReplied(replied);
         break;
     case Awaiting::DataCommand:
         DataCommandReplied();

@@ -60,6 +60,9 @@ public:
     TSmtpSecurity Security = smtpSecurityNone;
     QString AuthUser;                              // AUTH in OpenSession when not empty
     QString Password;                              // sent only over TLS; the echo shows "****"
+    // An OAuth 2.0 access token: when not empty, AUTH signs in with it
+    // (OAUTHBEARER, else XOAUTH2) instead of the password, under the same rules.
+    QString OAuthToken;
     // For tests only: a PEM file whose authorities are the only trust
     // anchors for the server's certificate. Empty: the system's trust store.
     QString CaFile;
@@ -77,6 +80,9 @@ public:
     int RequestResult() const { return m_requestResult; }
     // The body's Content-Transfer-Encoding: "7bit", "8bit" or "quoted-printable".
     const char* BodyTransferEncoding() const;
+    // The server refused the sign-in of the session last connected (its
+    // reply to AUTH), as it does an access token that has expired.
+    bool AuthRefused() const { return m_authRefused; }
     // What the server offered in its last reply to EHLO (none after HELO).
     const SmtpCapabilities& Capabilities() const { return m_capabilities; }
     // The recipients of the last transaction, in the order of RcptName when
@@ -120,7 +126,9 @@ public:
     // The secure session's steps (securesession.cpp).
     virtual void Ehlo();     // EHLO; HELO when the server refuses it
     virtual void StartTls(); // STARTTLS, the handshake, a fresh EHLO
-    virtual void Auth();     // AUTH PLAIN, or LOGIN when the server offers only that
+    // AUTH PLAIN, or LOGIN when the server offers only that; with OAuthToken
+    // OAUTHBEARER, or XOAUTH2 when the server offers only that.
+    virtual void Auth();
 
     // The body line limit handed to OnGetData, and the header line buffer's
     // size. In a 7bit or 8bit body a line longer than the 998 characters
@@ -184,6 +192,9 @@ private:
         AuthLogin,         // AUTH LOGIN; 334 asks for the user name
         AuthLoginUser,     // the user name; 334 asks for the password
         AuthLoginPassword, // the password
+        AuthOAuthBearer,   // AUTH OAUTHBEARER with the token; 334 is an error challenge
+        AuthXOAuth2,       // AUTH XOAUTH2 with the token; 334 is an error challenge
+        AuthTokenErrorAck, // the answer to the error challenge; the final reply refuses
         Vrfy,              // VRFY
         MailFrom,          // MAIL FROM
         RcptTo,            // RCPT TO, one recipient of RcptName
@@ -267,6 +278,8 @@ private:
     void CapabilitiesReplied();
     void AuthLoginReplied();
     void AuthLoginUserReplied();
+    void TokenAuthReplied(Awaiting replied);
+    void SetRefusal(Awaiting replied);
     void RcptToReplied();
     void DataCommandReplied();
 
@@ -309,6 +322,7 @@ private:
     void BeginFailure(TSmtpRequest kind, const QString& text);
     void FailAtOnce(TSmtpRequest kind, const QString& text);
     void FailUnprotected(TSmtpRequest kind, const QString& text);
+    void AuthWithToken();
 
     // The message transfer (datatransfer.cpp).
     void DataNext();
@@ -340,6 +354,9 @@ private:
     int m_itemIndex = -1;          // recipient or header line being sent
     SmtpCapabilities m_capabilities;
     bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
+    QString m_tokenStatus;         // the "status" of a token error challenge in this AUTH
+    QString m_tokenScope;          // and its "scope"
+    bool m_authRefused = false;
     struct Transaction {
         QList<TSmtpRcptResult> recipients;
         bool dataEndSent = false;  // its "." has gone: a connection lost now leaves the outcome unknown

@@ -1,9 +1,11 @@
 // The secure session: EHLO and its capabilities (RFC 5321), STARTTLS
 // (RFC 3207), TLS from the first byte (RFC 8314), and AUTH PLAIN (RFC 4616)
-// or LOGIN (RFC 4954). Credentials go to the server only over TLS, and the
-// events show them as "****".
+// or LOGIN (RFC 4954), or with an OAuth 2.0 token OAUTHBEARER (RFC 7628) or
+// XOAUTH2. Credentials go to the server only over TLS, and the events show
+// them as "****".
 #include "transport/customsmtpclient.h"
 
+#include "transport/bearerauth.h"
 #include "transport/heloname.h"
 
 namespace {
@@ -11,7 +13,9 @@ namespace {
 const char* const NoStartTls = "500 The server does not offer STARTTLS";
 const char* const HandshakeFailed = "500 TLS handshake failed: ";
 const char* const NotEncrypted = "500 The password is sent only over an encrypted connection: choose STARTTLS or TLS";
+const char* const TokenNotEncrypted = "500 The token is sent only over an encrypted connection: choose STARTTLS or TLS";
 const char* const NoMechanism = "500 The server offers neither AUTH PLAIN nor AUTH LOGIN";
+const char* const NoTokenMechanism = "500 The server offers neither AUTH OAUTHBEARER nor AUTH XOAUTH2";
 const char* const Hidden = "****";
 
 } // namespace
@@ -125,7 +129,13 @@ void TCustomSmtpClient::Auth()
     CheckReady();
     CheckConnected();
     if (!m_socket->Encrypted()) {
-        FailAtOnce(rqAuth, QString::fromLatin1(NotEncrypted));
+        FailAtOnce(rqAuth, QString::fromLatin1(OAuthToken.isEmpty() ? NotEncrypted : TokenNotEncrypted));
+        return;
+    }
+    m_tokenStatus.clear();
+    m_tokenScope.clear();
+    if (!OAuthToken.isEmpty()) {
+        AuthWithToken();
         return;
     }
     if (m_capabilities.auth.contains(QLatin1String("PLAIN"))) {
@@ -149,6 +159,50 @@ void TCustomSmtpClient::AuthLoginUserReplied()
 {
     SetState(csBetweenSteps);
     ExecCommand(Awaiting::AuthLoginPassword, QLatin1String(Hidden), Password.toUtf8().toBase64());
+}
+
+// OAUTHBEARER is the standard; XOAUTH2 is what older servers know.
+void TCustomSmtpClient::AuthWithToken()
+{
+    if (m_capabilities.auth.contains(QLatin1String("OAUTHBEARER"))) {
+        const QByteArray response = bearerauth::oauthBearerResponse(AuthUser, Host, Port, OAuthToken);
+        ExecCommand(Awaiting::AuthOAuthBearer, QStringLiteral("AUTH OAUTHBEARER ") + QLatin1String(Hidden),
+                    "AUTH OAUTHBEARER " + response.toBase64());
+    } else if (m_capabilities.auth.contains(QLatin1String("XOAUTH2"))) {
+        const QByteArray response = bearerauth::xoauth2Response(AuthUser, OAuthToken);
+        ExecCommand(Awaiting::AuthXOAuth2, QStringLiteral("AUTH XOAUTH2 ") + QLatin1String(Hidden),
+                    "AUTH XOAUTH2 " + response.toBase64());
+    } else {
+        FailAtOnce(rqAuth, QString::fromLatin1(NoTokenMechanism));
+    }
+}
+
+// 235 signs in. A 334 is the error challenge: its JSON says why the token
+// was refused, and the server ends the exchange once it is answered.
+void TCustomSmtpClient::TokenAuthReplied(Awaiting replied)
+{
+    if (m_statusCode == 235) {
+        TriggerRequestDone(0);
+        return;
+    }
+    const bearerauth::TokenError error = bearerauth::readErrorChallenge(m_lastResponse);
+    m_tokenStatus = error.status;
+    m_tokenScope = error.scope;
+    SetState(csBetweenSteps);
+    const QByteArray ack = replied == Awaiting::AuthOAuthBearer ? bearerauth::oauthBearerErrorAck()
+                                                                : bearerauth::xoauth2ErrorAck();
+    ExecCommand(Awaiting::AuthTokenErrorAck, QString::fromLatin1(ack), ack);
+}
+
+// What a refused reply tells the user: AUTH's refusals say what to do.
+void TCustomSmtpClient::SetRefusal(Awaiting replied)
+{
+    if (RequestOf(replied) != rqAuth) {
+        SetErrorMessage();
+        return;
+    }
+    m_authRefused = true;
+    SetErrorMessage(bearerauth::refusalText(m_lastResponse, {m_tokenStatus, m_tokenScope}, !OAuthToken.isEmpty()));
 }
 
 // ---- Failures ------------------------------------------------------------

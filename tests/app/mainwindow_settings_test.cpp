@@ -17,11 +17,12 @@ const QByteArray kFirstRunSettings =
     "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
     "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
     "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
-    "MessagesPerDay=0\r\nRetries=3\r\n";
+    "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\nOAuthProvider=Google\r\nOAuthClientId=\r\n"
+    "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n";
 
 } // namespace
 
-TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesEighteenKeysInOrder)
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySixKeysInOrder)
 {
     MailerRun run;
     run.start();

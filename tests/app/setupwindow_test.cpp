@@ -118,10 +118,10 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         run.stop();
         EXPECT_EQ(run.secrets.entries.value(kKey), c.keyring ? kSecret : QString());
         const QByteArray ini = run.dir.read("skyvane-mailer.ini");
-        EXPECT_TRUE(ini.endsWith("\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\nSecurity=STARTTLS\r\nAuthUser="
+        EXPECT_TRUE(ini.contains("\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\nSecurity=STARTTLS\r\nAuthUser="
                                  + kUser.toLatin1()
                                  + "\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
-                                   "MessagesPerDay=0\r\nRetries=3\r\n"));
+                                   "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\n"));
         EXPECT_FALSE(ini.contains(kSecret.toLatin1()));
         EXPECT_FALSE(run.log().contains(kSecret.toLatin1()));
     }
@@ -242,7 +242,9 @@ TEST(SetupWindow, TheTestButtonShowsTheFailureAndACancelledPasswordBoxTestsNothi
     fill(setup, port, "None", "", "");
     formControl<QToolButton>(setup, "testButton")->click();
     EXPECT_EQ(run.prompts.texts(Kind::Message),
-              QStringList{"Test failed: 500 Connection refused (Winsock error #10061)"});
+              QStringList{"Test failed: 500 Connection refused (Winsock error #10061)\n\n"
+                          "Sender check for example.invalid:\nWarning: example.invalid is a reserved name that never "
+                          "exists: set the From address to one of your own"});
     EXPECT_TRUE(formControl<QToolButton>(setup, "testButton")->isEnabled());
 
     run.prompts.clear();

@@ -68,6 +68,12 @@ TlsSmtpd::TlsSmtpd(const Options& options)
         args << QStringLiteral("--no-8bitmime");
     if (options.smtpUtf8)
         args << QStringLiteral("--smtputf8");
+    if (!options.tokenFile.isEmpty())
+        args << QStringLiteral("--token-file") << options.tokenFile;
+    if (!options.challengeStatus.isEmpty())
+        args << QStringLiteral("--challenge-status") << options.challengeStatus;
+    if (!options.authRefusal.isEmpty())
+        args << QStringLiteral("--auth-refusal") << options.authRefusal;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SKYVANE_TEST_USER"), testUser());

@@ -39,6 +39,11 @@ public:
         bool authRequired = true;          // refuse MAIL FROM before AUTH
         bool eightBitMime = true;          // offer 8BITMIME
         bool smtpUtf8 = false;             // offer SMTPUTF8
+        // XOAUTH2 and OAUTHBEARER (in mechanisms) accept the test user with
+        // a token listed in this file, one a line, read at each AUTH.
+        QString tokenFile = {};
+        QString challengeStatus = {}; // the error challenge's status; empty: as the mechanism's providers send it
+        QString authRefusal = {};     // the reply to every AUTH, password or token, at once; empty: none
     };
 
     static Options plainOptions() { return {Security::None, false, false, QString(), false}; }

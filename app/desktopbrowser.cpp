@@ -1,0 +1,9 @@
+#include "desktopbrowser.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool DesktopBrowser::open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
