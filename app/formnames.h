@@ -55,7 +55,10 @@ struct FormNames {
 // or of another class, ends the program with its name.
 inline QList<ControlName<MainWindow>> formNamesOf(const MainWindow&) { return FormNames::mainWindow(); }
 inline QList<ControlName<SetupWindow>> formNamesOf(const SetupWindow&) { return FormNames::setupWindow(); }
-inline QList<ControlName<ListManagerWindow>> formNamesOf(const ListManagerWindow&) { return FormNames::listManagerWindow(); }
+inline QList<ControlName<ListManagerWindow>> formNamesOf(const ListManagerWindow&)
+{
+    return FormNames::listManagerWindow();
+}
 inline QList<ControlName<ComposerWindow>> formNamesOf(const ComposerWindow&) { return FormNames::composerWindow(); }
 inline QList<ControlName<ReplaceDialog>> formNamesOf(const ReplaceDialog&) { return FormNames::replaceDialog(); }
 

@@ -77,7 +77,8 @@ int main(int argc, char** argv)
                            == QString::number(count) + QStringLiteral(" EMails loaded");
     const qint64 loaded = statusField("VmRSS:");
     formControl<DoubleClickEdit>(form, "addressFileEdit")->setText(out);
-    const Figure save = measure(program, loaded, [&] { formControl<QToolButton>(form, "saveAddressesButton")->click(); });
+    const Figure save
+        = measure(program, loaded, [&] { formControl<QToolButton>(form, "saveAddressesButton")->click(); });
 
     QElapsedTimer timer;
     timer.start();

@@ -64,9 +64,11 @@ TEST(ActivityLog, ALogThatCannotBeCreatedIsReportedInTheDisplayAreaAndTheProgram
     QDir(run.dir.path()).mkdir("skyvane-mailer.log");
     const QString failure = "Can't create log file " + run.programFile("log");
     run.create();
-    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{"Display Status", failure, failure}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
+              (QStringList{"Display Status", failure, failure}));
     run.start();
-    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), QStringList{failure}); // the working message failed to log
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
+              QStringList{failure}); // the working message failed to log
     run.form().writeLog("lost");
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{failure, failure}));
     run.stop();

@@ -115,7 +115,8 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
     bool available = false;
     whileExtracting(run.form(), [&] {
         progress.append(formControl<QLabel>(run.form(), "statusLabel")->text());
-        available = available || formControl<QToolButton>(run.form(), "extractButton")->isEnabled() || formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled();
+        available = available || formControl<QToolButton>(run.form(), "extractButton")->isEnabled()
+            || formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled();
     });
     run.extract(path);
     ASSERT_EQ(progress.size(), 10);

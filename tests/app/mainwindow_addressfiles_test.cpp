@@ -109,10 +109,12 @@ TEST(AddressFiles, TheLoadReachesTheDisplayAsItEndsInOneEdit)
     for (int i = 1; i <= 300; ++i)
         addresses.append("user" + QByteArray::number(i) + "@example.invalid");
     const QString path = run.dir.write("300.ema", fileio::joinLines(addresses));
-    const QSignalSpy changes(formControl<DisplayArea>(run.form(), "displayArea")->document(), &QTextDocument::contentsChange);
+    const QSignalSpy changes(formControl<DisplayArea>(run.form(), "displayArea")->document(),
+                             &QTextDocument::contentsChange);
     load(run, path);
     EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->toPlainText().split(QLatin1Char('\n')), formControl<DisplayArea>(run.form(), "displayArea")->lines());
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->toPlainText().split(QLatin1Char('\n')),
+              formControl<DisplayArea>(run.form(), "displayArea")->lines());
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().constLast(), "300 EMails loaded");
 }
 

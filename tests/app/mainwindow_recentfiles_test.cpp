@@ -259,7 +259,8 @@ TEST(RecentFilesMenu, AnEntryThatFailsToLoadSaysSoAndOffersToLeaveTheMenu)
         const QString offer = "Remove " + gone + " from the Recent Files menu?";
         if (QString(c.file).endsWith(".ema")) {
             EXPECT_EQ(run.prompts.allTexts(), (QStringList{"Cannot open file " + gone, offer}));
-            EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{"Loading from file", "Loading from file failed"}));
+            EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
+                      (QStringList{"Loading from file", "Loading from file failed"}));
             EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), gone);
         } else {
             EXPECT_EQ(run.prompts.allTexts(), QStringList{offer});

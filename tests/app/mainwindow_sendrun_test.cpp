@@ -111,7 +111,8 @@ protected:
     {
         EXPECT_FALSE(form().sending());
         EXPECT_FALSE(formControl<QToolButton>(form(), "abortButton")->isEnabled());
-        EXPECT_TRUE(formControl<QLabel>(form(), "statusLabel")->updatesEnabled()); // the last progress text gets painted
+        EXPECT_TRUE(
+            formControl<QLabel>(form(), "statusLabel")->updatesEnabled()); // the last progress text gets painted
     }
 
     MailerRun run;
@@ -157,7 +158,8 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     formControl<DisplayArea>(form(), "displayArea")->appendLines(earlier);
     // Room for a few lines whatever the font, so that "in view" means with
     // the lines before them.
-    formControl<DisplayArea>(form(), "displayArea")->setMinimumHeight(6 * formControl<DisplayArea>(form(), "displayArea")->fontMetrics().lineSpacing());
+    formControl<DisplayArea>(form(), "displayArea")
+        ->setMinimumHeight(6 * formControl<DisplayArea>(form(), "displayArea")->fontMetrics().lineSpacing());
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});

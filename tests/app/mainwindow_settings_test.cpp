@@ -54,7 +54,8 @@ TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
     EXPECT_EQ(formControl<QLineEdit>(*f.setup(), "portEdit")->text(), "2525");
     EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->text(), "Me Myself");
     EXPECT_EQ(formControl<QLineEdit>(f, "mailboxEdit")->text(), "/m/in.mbx");
-    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
+    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(),
+              QString::fromUtf8("/l/\xc3\xa4.ema")); // a file name in UTF-8
     EXPECT_EQ(formControl<DoubleClickEdit>(f, "messageFileEdit")->text(), "/m/msg.ems");
     formControl<QLineEdit>(*f.setup(), "hostEdit")->setText("other.test.invalid");
     formControl<QLineEdit>(f, "fromEdit")->setText(QString::fromUtf8("J\xc3\xb6rg@test.invalid"));

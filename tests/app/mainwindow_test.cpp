@@ -61,8 +61,9 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     EXPECT_FALSE(formControl<QWidget>(f, "hiddenPanel")->isVisible());
 
     EXPECT_EQ(texts(f.menuBar()->actions()), (QStringList{"&File", "&Help", "&About"}));
-    EXPECT_EQ(texts(formControl<QMenu>(f, "fileMenu")->actions()), (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List",
-                                                      "-", "&Print Message", "-", "IP &Check", "-", "E&xit"}));
+    EXPECT_EQ(texts(formControl<QMenu>(f, "fileMenu")->actions()),
+              (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List", "-", "&Print Message", "-",
+                           "IP &Check", "-", "E&xit"}));
     EXPECT_EQ(texts(formControl<QMenu>(f, "recentFilesMenu")->actions()), QStringList{"Click"});
     for (QAction* a : f.findChildren<QAction*>())
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
@@ -96,7 +97,8 @@ TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
         QLineEdit* edit;
         QString accessibleName, placeholder, tip;
     } cases[] = {
-        {formControl<QLineEdit>(f, "fromEdit"), "Your From Email Address", "Your From Email Address", "Your From Email Address"},
+        {formControl<QLineEdit>(f, "fromEdit"), "Your From Email Address", "Your From Email Address",
+         "Your From Email Address"},
         {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name", "Your Sign On Name (a domain name)",
          QString::fromUtf8("Your Sign On Name \xe2\x80\x94 the name this computer gives the mail server "
                            "(a domain name)")},
@@ -116,7 +118,8 @@ TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
     MainWindow& f = run.form();
     const auto send = [&](QEvent::Type type, QPoint inForm, Qt::MouseButtons buttons) {
         const QPoint global = f.mapToGlobal(inForm);
-        QMouseEvent e(type, formControl<SplitterBar>(f, "splitter")->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent e(type, formControl<SplitterBar>(f, "splitter")->mapFromGlobal(global), global, Qt::LeftButton,
+                      buttons, Qt::NoModifier);
         QApplication::sendEvent(formControl<SplitterBar>(f, "splitter"), &e);
         QApplication::processEvents();
     };
@@ -134,7 +137,8 @@ TEST(MainWindow, DraggingTheSplitterSetsTheDisplayHeight)
     // Dragged far down, the body memo keeps its minimum.
     send(QEvent::MouseButtonPress, onBar, Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(onBar.x(), 5000), Qt::LeftButton);
-    EXPECT_GE(formControl<QPlainTextEdit>(f, "messageBody")->height(), formControl<QPlainTextEdit>(f, "messageBody")->minimumHeight());
+    EXPECT_GE(formControl<QPlainTextEdit>(f, "messageBody")->height(),
+              formControl<QPlainTextEdit>(f, "messageBody")->minimumHeight());
     EXPECT_LE(f.geometry().height(), 406);
 }
 

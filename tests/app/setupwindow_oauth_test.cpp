@@ -86,7 +86,8 @@ protected:
         for (const QString& token : std::as_const(tokens)) {
             EXPECT_FALSE(settings.contains(token.toLatin1()));
             EXPECT_FALSE(run.log().contains(token.toLatin1()));
-            const QStringList display = run.windows ? formControl<DisplayArea>(run.form(), "displayArea")->lines() : QStringList();
+            const QStringList display
+                = run.windows ? formControl<DisplayArea>(run.form(), "displayArea")->lines() : QStringList();
             for (const QString& line : shown + display + run.prompts.texts(Kind::Message))
                 EXPECT_FALSE(line.contains(token)) << line.toStdString();
         }
@@ -178,7 +179,8 @@ TEST_F(SetupWindowOAuth, ARefusedTokenIsRenewedOnceAndARevokedSignInAsksForANewO
     run.prompts.clear();
     EXPECT_EQ(test(), "(not applied)");
     EXPECT_EQ(refreshes(), 2);
-    EXPECT_EQ(formControl<QLabel>(setup(), "signInStatusLabel")->text(), "Signed in"); // the window says so at its next show
+    EXPECT_EQ(formControl<QLabel>(setup(), "signInStatusLabel")->text(),
+              "Signed in"); // the window says so at its next show
     setup().showSetup();
     EXPECT_EQ(formControl<QLabel>(setup(), "signInStatusLabel")->text(), "Not signed in");
     expectTokensHidden();

@@ -29,7 +29,8 @@ TEST(SenderCheck, IsTheSecondPartOfTestsAnswer)
     SetupWindow& setup = *run.windows->setup;
     setup.setNameserver(dns.address());
     formControl<QLineEdit>(setup, "hostEdit")->setText(QStringLiteral("127.0.0.1"));
-    formControl<QLineEdit>(setup, "portEdit")->setText(QString::number(testsupport::freePort())); // nothing listens there
+    formControl<QLineEdit>(setup, "portEdit")
+        ->setText(QString::number(testsupport::freePort())); // nothing listens there
     formControl<QLineEdit>(run.form(), "fromEdit")->setText(QStringLiteral("ann@good.test"));
     formControl<QToolButton>(setup, "testButton")->click();
     EXPECT_EQ(run.prompts.texts(Kind::Message),

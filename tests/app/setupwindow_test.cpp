@@ -218,7 +218,9 @@ TEST(SetupWindow, ThePasswordIsNowhereButInTheKeyring)
     TSyncSmtpCli client;
     ASSERT_TRUE(setup.applyTo(client));
     client.CaFile = testsupport::testCertificates().caFile;
-    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) { formControl<DisplayArea>(run.form(), "displayArea")->appendLine(line); };
+    client.OnDisplay = [&](TCustomSmtpClient*, const QString& line) {
+        formControl<DisplayArea>(run.form(), "displayArea")->appendLine(line);
+    };
     EXPECT_EQ(SessionTest(client), "Test passed: the mail server accepted the session.");
     const QStringList shown = formControl<DisplayArea>(run.form(), "displayArea")->lines();
     run.stop();

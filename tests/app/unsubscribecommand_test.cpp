@@ -109,7 +109,9 @@ TEST(UnsubscribeCommand, LoadLeavesOutTheSuppressedAddressesAndSaysHowMany)
     formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->setText(list);
     formControl<QToolButton>(run.form(), "loadAddressesButton")->click();
     EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "cy@x.example"}));
-    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().mid(formControl<DisplayArea>(run.form(), "displayArea")->lines().size() - 2),
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")
+                  ->lines()
+                  .mid(formControl<DisplayArea>(run.form(), "displayArea")->lines().size() - 2),
               QStringList({"2 EMails loaded", "Left out 2 unsubscribed addresses"}));
 
     // Opened as a file of the command line: the count is no address warning.
@@ -128,7 +130,8 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
     const auto click = [&manager](const char* name) { manager.findChild<QToolButton*>(QLatin1String(name))->click(); };
     run.prompts.files = {run.dir.write(QStringLiteral("list.ema"), "ann@x.example\r\nbob@x.example\r\n")};
     click("ToolbarButton971"); // Open List
-    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")
+        ->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
     run.prompts.clear();
     click("RemoveUnsubscribedButton");
     EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
