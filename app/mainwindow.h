@@ -251,14 +251,6 @@ private:
     // The client of the send run.
     TSyncSmtpCli* smtpClient = nullptr;
 
-    // The rows of the settings file that edits and spin boxes hold
-    // (mainwindow_settings.cpp).
-    struct TextSetting;
-    struct PaceSetting;
-    QList<TextSetting> dataSettings() const;
-    QList<PaceSetting> paceSettings() const;
-    QList<TextSetting> oauthSettings() const;
-
     void createToolbars();
     void createClientArea();
     void createHiddenControls();
