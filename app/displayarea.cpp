@@ -10,7 +10,7 @@ DisplayArea::DisplayArea(QWidget* parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(kShowDelayMs);
-    connect(&m_showTimer, &QTimer::timeout, this, &DisplayArea::showPending);
+    connect(&m_showTimer, &QTimer::timeout, this, &DisplayArea::showNow);
 }
 
 void DisplayArea::appendLine(const QString& line)
@@ -83,10 +83,10 @@ void DisplayArea::appendRolling(qsizetype count, const std::function<QString(qsi
 void DisplayArea::appendLines(const QStringList& lines)
 {
     m_pending += lines;
-    showPending();
+    showSoon();
 }
 
-void DisplayArea::showPending()
+void DisplayArea::showNow()
 {
     m_showTimer.stop();
     if (m_pending.isEmpty() && !m_clearDue)
@@ -120,7 +120,7 @@ void DisplayArea::paintEvent(QPaintEvent* event)
     // while the event loop turns, and each burst would ask for the next
     // repaint; those lines wait for their time.
     if (!isVisible() || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kShowDelayMs)
-        showPending();
+        showNow();
     QPlainTextEdit::paintEvent(event);
 }
 

@@ -11,11 +11,14 @@
 // clearLines(), which keep the line count exact (an empty line counts).
 //
 // Appended lines reach the widget together, within kShowDelayMs and before
-// it is next painted: a send run appends several lines per message while it
-// keeps the event loop turning, and one edit and one repaint for a burst of
-// lines costs a fraction of one for each line. A clearing reaches the widget
-// the same way, with the lines that follow it: the SMTP echo clears the area
-// every few messages. lines() and lineCount() always include them.
+// it is next painted: a send run appends several lines per message and an
+// Extract a line for every message without a Subject while they keep the
+// event loop turning, and one edit and one repaint for a burst of lines
+// costs a fraction of one for each line (and tells accessibility, and so a
+// screen reader, once). A clearing reaches the widget the same way, with the
+// lines that follow it: the SMTP echo clears the area every few messages.
+// lines() and lineCount() always include them; showNow() puts them into the
+// widget at a command's end.
 class DisplayArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -26,10 +29,11 @@ public:
     explicit DisplayArea(QWidget* parent = nullptr);
 
     void appendLine(const QString& line);
-    // Appends the lines in one piece, as appendLine() would one by one, and
-    // puts them into the widget at once with the lines still waiting: the
-    // end of a command.
+    // As appendLine() for each of them in turn.
     void appendLines(const QStringList& lines);
+    // Puts the lines still waiting, and a clearing, into the widget at once,
+    // in one edit: the end of a command.
+    void showNow();
     void clearLines();
     qsizetype lineCount() const;
     QStringList lines() const;
@@ -48,8 +52,6 @@ protected:
 private:
     // Starts the wait for the next show unless one is due already.
     void showSoon();
-    // Puts the lines not yet shown, and a clearing, into the widget.
-    void showPending();
     void scrollToEnd();
 
     bool m_empty = true;     // the widget shows no line since the start or the last clearing

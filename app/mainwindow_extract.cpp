@@ -31,8 +31,8 @@ public:
             m_fittedCount = count;
         }
         m_progress.setText(caption(read, found, count));
-        Application::processMessages();
     }
+    void processMessages() override { Application::processMessages(); }
 
 private:
     // Written into one buffer and made a string once: it is built for every
@@ -82,6 +82,7 @@ void MainWindow::onExtractSubscribers()
     updateExtractCommand();
     // Also when the run fails: the error goes on to the error report after.
     const auto cleanUp = qScopeGuard([this] {
+        displayArea->showNow();
         m_extracting = false;
         updateExtractCommand();
         mbxHandler.SetActive(false);

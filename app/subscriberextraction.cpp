@@ -40,7 +40,7 @@ QString leftOutLine(qsizetype count)
 }
 
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
-                   const Suppression& unsubscribed)
+                   const Suppression& unsubscribed, FramePacer pacer)
 {
     window.display({QStringLiteral("Clear list")});
     window.clearAddressList();
@@ -59,6 +59,8 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
         }
         mbx.NextMessage();
         window.showProgress(read, found, mbx.MessageCount());
+        if (pacer.due())
+            window.processMessages();
     }
 
     // Nothing is processed from here to the end, so the rest of the report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/addresslist.h"
+#include "app/framepacer.h"
 #include "listmanager/suppression.h"
 #include "mailbox/subscriberparsing.h"
 
@@ -27,13 +28,17 @@ QString leftOutLine(qsizetype count);
 class ExtractionWindow {
 public:
     virtual ~ExtractionWindow() = default;
+    // Appends lines to the display area; they reach the widget in its
+    // bursts, and all of them by the end of the command.
     virtual void display(const QStringList& lines) = 0;
     virtual void clearAddressList() = 0;
     // The window's list as it stands now: a command that runs while the
     // extraction waits may have replaced its content.
     virtual TAddressList& addressList() = 0;
-    // Shows "read/found/count" and lets waiting window messages through.
+    // Shows "read/found/count".
     virtual void showProgress(int read, int found, int count) = 0;
+    // Lets waiting window messages through.
+    virtual void processMessages() = 0;
 };
 
 // The run of the Extract command (the main window's extractSubscribers)
@@ -42,5 +47,7 @@ public:
 // freed of duplicates and of the addresses that asked to leave (saying how
 // many when there were any), and displayed with its total. A reader error ends the
 // run where it happens, leaving the addresses found so far as they are.
+// The progress is shown after every message, window messages are let
+// through when pacer says so.
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
-                   const Suppression& unsubscribed);
+                   const Suppression& unsubscribed, FramePacer pacer = FramePacer());

@@ -140,6 +140,8 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
                                      "0 failed"}));
+    // Every line is in the widget as the command ends.
+    EXPECT_EQ(form().displayArea->toPlainText().split(QLatin1Char('\n')), form().displayArea->lines());
     EXPECT_EQ(form().statusLabel->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
@@ -154,6 +156,7 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     for (qsizetype i = 0; i < DisplayArea::kRollingLimit - 2; ++i)
         earlier.append(QStringLiteral("earlier line"));
     form().displayArea->appendLines(earlier);
+    form().displayArea->showNow();
     // Room for a few lines whatever the font, so that "in view" means with
     // the lines before them.
     form().displayArea->setMinimumHeight(6 * form().displayArea->fontMetrics().lineSpacing());
