@@ -91,6 +91,14 @@ void DisplayArea::showNow()
     m_showTimer.stop();
     if (m_pending.isEmpty() && !m_clearDue)
         return;
+    if (m_clearDue && document()->blockCount() > kLargeDocument) {
+        // Text removed from a document stays in its buffer until Qt
+        // compacts it, which it does not do at every clearing: an area that
+        // held a whole Extract kept the text of its lines after each one.
+        // An emptied document starts a new buffer; it tells its change once
+        // more, at a command's clearing and not at every burst.
+        document()->clear();
+    }
     QTextCursor cursor(document());
     // One edit for the burst: the document tells its change once, and so
     // once to the layout, the scroll bar and accessibility, not once a line.

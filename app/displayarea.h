@@ -25,6 +25,8 @@ public:
     // Loads and the SMTP echo clear the area when it holds more lines.
     static constexpr qsizetype kRollingLimit = 200;
     static constexpr int kShowDelayMs = 50;
+    // A clearing of a document with more lines starts it anew.
+    static constexpr int kLargeDocument = 4 * kRollingLimit;
 
     explicit DisplayArea(QWidget* parent = nullptr);
 

@@ -20,6 +20,7 @@ public:
     explicit MainWindowExtraction(MainWindow& form) : m_form(form), m_progress(form.statusLabel) {}
 
     void display(const QStringList& lines) override { m_form.displayArea->appendLines(lines); }
+    void displayRolling(const QString& line) override { m_form.displayArea->appendRolling(line); }
     void clearAddressList() override { m_form.clearAddressList(); }
     TAddressList& addressList() override { return m_form.addressList; }
 

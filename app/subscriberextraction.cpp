@@ -42,7 +42,7 @@ QString leftOutLine(qsizetype count)
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
                    const Suppression& unsubscribed, FramePacer pacer)
 {
-    window.display({QStringLiteral("Clear list")});
+    window.displayRolling(QStringLiteral("Clear list"));
     window.clearAddressList();
     window.display({QStringLiteral("Reading EMail")});
 

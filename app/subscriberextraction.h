@@ -31,6 +31,9 @@ public:
     // Appends lines to the display area; they reach the widget in its
     // bursts, and all of them by the end of the command.
     virtual void display(const QStringList& lines) = 0;
+    // The same for one line, first clearing the area when it holds more than
+    // its rolling limit (DisplayArea::appendRolling).
+    virtual void displayRolling(const QString& line) = 0;
     virtual void clearAddressList() = 0;
     // The window's list as it stands now: a command that runs while the
     // extraction waits may have replaced its content.
@@ -42,7 +45,9 @@ public:
 };
 
 // The run of the Extract command (the main window's extractSubscribers)
-// over an open mailbox: every message's Subject line is looked at,
+// over an open mailbox: the display area is cleared first when it holds
+// more than its rolling limit, as a Load clears it, so that what earlier
+// commands showed does not pile up; every message's Subject line is looked at,
 // the addresses found replace the window's list, which is then sorted,
 // freed of duplicates and of the addresses that asked to leave (saying how
 // many when there were any), and displayed with its total. A reader error ends the

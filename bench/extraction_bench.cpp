@@ -5,7 +5,9 @@
 // page-cached file in the same run. Prints the best and worst wall time of
 // three runs of each, and the command's peak memory.
 //
-// Usage: extraction_bench [messages, default 200000]
+// Usage: extraction_bench [messages, default 200000] [--fourth-without-subject]
+//   --fourth-without-subject: every fourth message has no Subject line, and
+//   the Extract shows "Subject not found" for each.
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/mailboxgen.h"
@@ -20,6 +22,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <string>
 
@@ -73,9 +76,14 @@ int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
     const int messages = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const std::optional<MailboxSubjects> subjects = argc > 2 ? mailboxSubjectsOption(argv[2]) : MailboxSubjects::Every;
+    if (messages <= 0 || argc > 3 || !subjects) {
+        std::fprintf(stderr, "usage: extraction_bench [messages] [--fourth-without-subject]\n");
+        return 2;
+    }
 
     const QString file = program.filePath(QStringLiteral("bench.mbx"));
-    writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages);
+    writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages, *subjects);
     Times cat, pipeline, extract;
     const bool shellOk = shell(QStringLiteral("cat %1 > /dev/null").arg(quoted(file)), cat) // also fills the cache
                          && shell(QStringLiteral("grep -a '^Subject: SUBSCRIBE' %1 | awk '{print $NF}' | sort -u")
@@ -105,8 +113,9 @@ int main(int argc, char** argv)
     }
     const qint64 list = form.addressList.count();
 
-    std::printf("mailbox: %d messages, %.1f MB; %s platform, %s\n", messages, mb(QFile(file).size()),
-                qPrintable(QApplication::platformName()), program.dialogs());
+    std::printf("mailbox: %d messages%s, %.1f MB; %s platform, %s\n", messages,
+                *subjects == MailboxSubjects::FourthMissing ? ", every fourth without Subject" : "",
+                mb(QFile(file).size()), qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
                 extract.best, extract.worst, mb(peak), (long long)list);
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);

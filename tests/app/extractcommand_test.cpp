@@ -230,7 +230,7 @@ TEST(ExtractCommand, TheLinesOfARunReachTheDisplayInBurstsAndAllOfThemByItsEnd)
     constexpr int kMessages = 4000;
     std::vector<std::string> messages;
     for (int i = 0; i < kMessages; ++i)
-        messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe("s" + std::to_string(i % 2) + "@x"));
+        messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(i % 2 == 0 ? "s0@x" : "s1@x"));
     const QString path = run.mailbox(mbxwriter::mailbox(messages));
     DisplayArea& area = *run.form().displayArea;
     area.appendLine(QStringLiteral("an earlier line"));
@@ -249,4 +249,36 @@ TEST(ExtractCommand, TheLinesOfARunReachTheDisplayInBurstsAndAllOfThemByItsEnd)
     EXPECT_EQ(inWidget(area), expected);
     EXPECT_GE(changes.size(), 1);
     EXPECT_LE(changes.size(), elapsed / DisplayArea::kShowDelayMs + 2) << elapsed << " ms";
+}
+
+// What earlier commands showed does not pile up: as a Load does, an Extract
+// clears a display area holding more than its rolling limit first, also one
+// large enough to be started anew (DisplayArea::kLargeDocument), and keeps
+// a shorter one.
+TEST(ExtractCommand, ClearsAFullDisplayAreaFirst)
+{
+    const struct {
+        qsizetype earlier;
+        bool kept;
+    } cases[] = {
+        {DisplayArea::kRollingLimit, true},
+        {DisplayArea::kRollingLimit + 1, false},
+        {DisplayArea::kLargeDocument + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.earlier);
+        Started run;
+        DisplayArea& area = *run.form().displayArea;
+        QStringList earlier;
+        for (qsizetype i = 0; i < c.earlier; ++i)
+            earlier.append(QStringLiteral("earlier %1").arg(i));
+        area.appendLines(earlier);
+        area.showNow();
+        run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
+
+        const QStringList extract = {"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list",
+                                     "a@x", "Total : 1"};
+        EXPECT_EQ(area.lines(), c.kept ? earlier + extract : extract);
+        EXPECT_EQ(inWidget(area), area.lines());
+    }
 }

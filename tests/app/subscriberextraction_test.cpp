@@ -30,6 +30,7 @@ struct RecordingWindow : ExtractionWindow {
     std::function<void(int read)> whileWaiting;
 
     void display(const QStringList& lines) override { shown += lines; }
+    void displayRolling(const QString& line) override { shown.append(QStringLiteral("(rolling) ") + line); }
     void clearAddressList() override { list.clear(); }
     TAddressList& addressList() override { return list; }
     void showProgress(int read, int found, int count) override
@@ -101,7 +102,7 @@ TEST(SubscriberExtraction, ReplacesTheListAndReportsEveryStep)
                  subscribe("b@x"), message("Subject: hello"), subscribe("A@x"), subscribe("trailing@x ")}));
     EXPECT_EQ(run.error, "(no error)");
     EXPECT_EQ(run.window.shown,
-              QStringList({"Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
+              QStringList({"(rolling) Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
                            "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
     // The empty address of the trailing blank counts while the run goes on.
@@ -112,7 +113,7 @@ TEST(SubscriberExtraction, AnEmptyMailboxGivesAnEmptyList)
 {
     ExtractionRun run;
     run(mbxwriter::fileHeader(0));
-    EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates",
+    EXPECT_EQ(run.window.shown, QStringList({"(rolling) Clear list", "Reading EMail", "Sort list", "Remove duplicates",
                                              "Display list", "Total : 0"}));
     EXPECT_TRUE(run.window.list.isEmpty());
     EXPECT_TRUE(run.window.progress.isEmpty());
@@ -125,7 +126,7 @@ TEST(SubscriberExtraction, ADamagedRecordStopsTheRunWithTheAddressesSoFar)
     run(fileHeader(4) + record(0, subscribe("b@x")) + record(1, subscribe("a@x")) + record(2, subscribe("b@x"))
         + recordHeader(3, 30, 0x7F007F01) + std::string(14, 'x'));
     EXPECT_EQ(run.error, "Invalid signature in message header");
-    EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail"}));
+    EXPECT_EQ(run.window.shown, QStringList({"(rolling) Clear list", "Reading EMail"}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"b@x", "a@x", "b@x"}));
     EXPECT_FALSE(run.mbx.Active());
 }
@@ -162,7 +163,7 @@ TEST(SubscriberExtraction, LetsWindowMessagesThroughOnceAFrame)
         SCOPED_TRACE(c.name);
         std::vector<std::string> messages;
         for (int i = 0; i < 20; ++i)
-            messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe("a" + std::to_string(i) + "@x"));
+            messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(std::string(1, char('a' + i)) + "@x"));
         FramePacer::Clock::time_point now{};
         ExtractionRun run;
         run(mbxwriter::mailbox(messages), FramePacer([&] { return now += c.perMessage; }));
