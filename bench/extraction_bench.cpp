@@ -8,6 +8,10 @@
 // Usage: extraction_bench [messages, default 200000] [--fourth-without-subject]
 //   --fourth-without-subject: every fourth message has no Subject line, and
 //   the Extract shows "Subject not found" for each.
+// With SKYVANE_BENCH_STAY=SECONDS the program stays that long after the
+// last Extract, its event loop turning, so that an assistive tool can
+// finish with it (bench/orca.sh); each Extract's end is printed as a wall
+// clock time.
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "bench/mailboxgen.h"
@@ -15,6 +19,7 @@
 #include "bench/procstatus.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -109,9 +114,17 @@ int main(int argc, char** argv)
             QApplication::processEvents(); // the display area and the label are painted
         });
         extract.add(total - (program.secondsOnScreen() - onScreen));
+        std::printf("Extract %d ended at %.3f\n", i + 1, double(QDateTime::currentMSecsSinceEpoch()) / 1000);
+        std::fflush(stdout);
         peak = std::max(peak, statusField("VmHWM:") - program.peakBase(before, answered));
     }
     const qint64 list = form.addressList.count();
+    if (const int stay = qEnvironmentVariableIntValue("SKYVANE_BENCH_STAY"); stay > 0) {
+        QElapsedTimer stayed;
+        stayed.start();
+        while (stayed.elapsed() < stay * 1000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
 
     std::printf("mailbox: %d messages%s, %.1f MB; %s platform, %s\n", messages,
                 *subjects == MailboxSubjects::FourthMissing ? ", every fourth without Subject" : "",
