@@ -54,11 +54,16 @@ protected:
 private:
     // Starts the wait for the next show unless one is due already.
     void showSoon();
+    void addPending(const QString& line);
     void scrollToEnd();
 
     bool m_empty = true;     // the widget shows no line since the start or the last clearing
     bool m_clearDue = false; // the lines the widget shows were cleared
-    QStringList m_pending;   // appended, not yet in the widget
+    // Appended, not yet in the widget: the lines joined by line breaks, as
+    // they go into the document (one string for a whole Extract's report,
+    // not one allocation a line), and how many they are.
+    QString m_pending;
+    qsizetype m_pendingCount = 0;
     QTimer m_showTimer;
     QElapsedTimer m_sinceShown; // since the last burst reached the widget
 };

@@ -19,7 +19,7 @@ class MainWindowExtraction : public ExtractionWindow {
 public:
     explicit MainWindowExtraction(MainWindow& form) : m_form(form), m_progress(form.statusLabel) {}
 
-    void display(const QStringList& lines) override { m_form.displayArea->appendLines(lines); }
+    void display(const QString& line) override { m_form.displayArea->appendLine(line); }
     void displayRolling(const QString& line) override { m_form.displayArea->appendRolling(line); }
     void clearAddressList() override { m_form.clearAddressList(); }
     TAddressList& addressList() override { return m_form.addressList; }

@@ -5,7 +5,7 @@
 #include "listmanager/suppression.h"
 #include "mailbox/subscriberparsing.h"
 
-#include <QStringList>
+#include <QString>
 
 class TCustomMbxHandler;
 
@@ -28,9 +28,9 @@ QString leftOutLine(qsizetype count);
 class ExtractionWindow {
 public:
     virtual ~ExtractionWindow() = default;
-    // Appends lines to the display area; they reach the widget in its
+    // Appends a line to the display area; lines reach the widget in its
     // bursts, and all of them by the end of the command.
-    virtual void display(const QStringList& lines) = 0;
+    virtual void display(const QString& line) = 0;
     // The same for one line, first clearing the area when it holds more than
     // its rolling limit (DisplayArea::appendRolling).
     virtual void displayRolling(const QString& line) = 0;

@@ -29,18 +29,10 @@ if [ -z "${SKYVANE_ORCA_DESKTOP:-}" ]; then
   SKYVANE_ORCA_DESKTOP=1 SKYVANE_ATSPI_LISTENER=none exec "$top/bench/xdesktop" "$0" "$@"
 fi
 
+. "$top/bench/processes.sh"
 work=$(mktemp -d)
-orca=
-sampler=
-stop() {
-  local pid
-  for pid in $sampler $orca; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop EXIT
+orca= sampler= # the ids of the screen reader and of the sampling of its CPU time
+trap 'endProcesses $sampler $orca; rm -rf "$work"' EXIT
 
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   orca --disable speech --disable braille >"$work/orca.out" 2>&1 &

@@ -46,15 +46,12 @@ for f in "$executable" "$driver" "$benchdir/benchfiles" "$benchdir/smtp_bench"; 
   [ -x "$f" ] || { echo "bench/realprogram: no $f (build release with -DSKYVANE_BENCH=ON)" >&2; exit 1; }
 done
 
+. "$top/bench/processes.sh"
 work=$(mktemp -d)
 program=
 sink=
 stop() {
-  local pid
-  for pid in $program $sink; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  endProcesses $program $sink
   rm -rf "$work"
 }
 trap stop EXIT

@@ -29,7 +29,7 @@ struct RecordingWindow : ExtractionWindow {
     TAddressList list = listOf({"old entry"});
     std::function<void(int read)> whileWaiting;
 
-    void display(const QStringList& lines) override { shown += lines; }
+    void display(const QString& line) override { shown.append(line); }
     void displayRolling(const QString& line) override { shown.append(QStringLiteral("(rolling) ") + line); }
     void clearAddressList() override { list.clear(); }
     TAddressList& addressList() override { return list; }
