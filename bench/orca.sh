@@ -34,6 +34,12 @@ work=$(mktemp -d)
 orca= sampler= # the ids of the screen reader and of the sampling of its CPU time
 trap 'endProcesses $sampler $orca; rm -rf "$work"' EXIT
 
+# Orca will not start beside another of the same user; one that a run
+# before has just ended may still be on its way out.
+for _ in $(seq 50); do
+  pgrep -u "$(id -u)" -f "bin/orca" >/dev/null || break
+  sleep 0.1
+done
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   orca --disable speech --disable braille >"$work/orca.out" 2>&1 &
 orca=$!
