@@ -31,7 +31,7 @@ public:
     // Appends a line to the display area; lines reach the widget in its
     // bursts, and all of them by the end of the command.
     virtual void display(const QString& line) = 0;
-    // The same for one line, first clearing the area when it holds more than
+    // The same, first clearing the area when it holds more than
     // its rolling limit (DisplayArea::appendRolling).
     virtual void displayRolling(const QString& line) = 0;
     virtual void clearAddressList() = 0;
