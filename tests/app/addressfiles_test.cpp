@@ -104,6 +104,7 @@ TEST(AddressFiles, TheLoadReachesTheDisplayAsItEndsInOneEdit)
     MailerRun run;
     run.start();
     run.form().displayArea->appendLines({QStringLiteral("an earlier line")});
+    run.form().displayArea->showNow();
     Lines addresses;
     for (int i = 1; i <= 300; ++i)
         addresses.append("user" + QByteArray::number(i) + "@example.invalid");
