@@ -10,18 +10,27 @@ DisplayArea::DisplayArea(QWidget* parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(kShowDelayMs);
-    connect(&m_showTimer, &QTimer::timeout, this, &DisplayArea::showPending);
+    connect(&m_showTimer, &QTimer::timeout, this, &DisplayArea::showNow);
 }
 
 void DisplayArea::appendLine(const QString& line)
 {
-    m_pending.append(line);
+    addPending(line);
     showSoon();
+}
+
+void DisplayArea::addPending(const QString& line)
+{
+    if (m_pendingCount > 0)
+        m_pending.append(QLatin1Char('\n'));
+    m_pending.append(line);
+    ++m_pendingCount;
 }
 
 void DisplayArea::clearLines()
 {
     m_pending.clear();
+    m_pendingCount = 0;
     // Emptying the widget at once would repaint it at every clearing; the
     // show already due, if any, keeps its time, so that lines appended and
     // cleared without pause still reach the widget.
@@ -39,7 +48,7 @@ void DisplayArea::showSoon()
 
 qsizetype DisplayArea::lineCount() const
 {
-    return (m_empty || m_clearDue ? 0 : document()->blockCount()) + m_pending.size();
+    return (m_empty || m_clearDue ? 0 : document()->blockCount()) + m_pendingCount;
 }
 
 QStringList DisplayArea::lines() const
@@ -48,7 +57,9 @@ QStringList DisplayArea::lines() const
     if (!m_empty && !m_clearDue)
         for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
             result.append(b.text());
-    return result + m_pending;
+    if (m_pendingCount > 0)
+        result += m_pending.split(QLatin1Char('\n'));
+    return result;
 }
 
 void DisplayArea::appendRolling(const QString& line)
@@ -72,25 +83,31 @@ void DisplayArea::appendRolling(qsizetype count, const std::function<QString(qsi
     }
     if (lastClear >= 0)
         clearLines();
-    QStringList tail;
-    tail.reserve(count - std::max<qsizetype>(lastClear, 0));
     for (qsizetype i = std::max<qsizetype>(lastClear, 0); i < count; ++i)
-        tail.append(line(i));
-    m_pending += tail;
+        addPending(line(i));
     showSoon();
 }
 
 void DisplayArea::appendLines(const QStringList& lines)
 {
-    m_pending += lines;
-    showPending();
+    for (const QString& line : lines)
+        addPending(line);
+    showSoon();
 }
 
-void DisplayArea::showPending()
+void DisplayArea::showNow()
 {
     m_showTimer.stop();
-    if (m_pending.isEmpty() && !m_clearDue)
+    if (m_pendingCount == 0 && !m_clearDue)
         return;
+    if (m_clearDue && document()->blockCount() > kLargeDocument) {
+        // Text removed from a document stays in its buffer until Qt
+        // compacts it, which it does not do at every clearing: an area that
+        // held a whole Extract kept the text of its lines after each one.
+        // An emptied document starts a new buffer; it tells its change once
+        // more, at a command's clearing and not at every burst.
+        document()->clear();
+    }
     QTextCursor cursor(document());
     // One edit for the burst: the document tells its change once, and so
     // once to the layout, the scroll bar and accessibility, not once a line.
@@ -104,11 +121,12 @@ void DisplayArea::showPending()
         if (!m_empty)
             cursor.insertBlock();
     }
-    cursor.insertText(m_pending.join(QLatin1Char('\n')));
+    cursor.insertText(m_pending);
     cursor.endEditBlock();
-    m_empty = m_pending.isEmpty();
+    m_empty = m_pendingCount == 0;
     m_clearDue = false;
     m_pending.clear();
+    m_pendingCount = 0;
     m_sinceShown.start();
     scrollToEnd();
 }
@@ -120,7 +138,7 @@ void DisplayArea::paintEvent(QPaintEvent* event)
     // while the event loop turns, and each burst would ask for the next
     // repaint; those lines wait for their time.
     if (!isVisible() || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kShowDelayMs)
-        showPending();
+        showNow();
     QPlainTextEdit::paintEvent(event);
 }
 

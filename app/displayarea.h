@@ -11,25 +11,31 @@
 // clearLines(), which keep the line count exact (an empty line counts).
 //
 // Appended lines reach the widget together, within kShowDelayMs and before
-// it is next painted: a send run appends several lines per message while it
-// keeps the event loop turning, and one edit and one repaint for a burst of
-// lines costs a fraction of one for each line. A clearing reaches the widget
-// the same way, with the lines that follow it: the SMTP echo clears the area
-// every few messages. lines() and lineCount() always include them.
+// it is next painted: a send run appends several lines per message and an
+// Extract a line for every message without a Subject while they keep the
+// event loop turning, and one edit and one repaint for a burst of lines
+// costs a fraction of one for each line (and tells accessibility, and so a
+// screen reader, once). A clearing reaches the widget the same way, with the
+// lines that follow it: the SMTP echo clears the area every few messages.
+// lines() and lineCount() always include them; showNow() puts them into the
+// widget at a command's end.
 class DisplayArea : public QPlainTextEdit {
     Q_OBJECT
 public:
     // Loads and the SMTP echo clear the area when it holds more lines.
     static constexpr qsizetype kRollingLimit = 200;
     static constexpr int kShowDelayMs = 50;
+    // A clearing of a document with more lines starts it anew.
+    static constexpr int kLargeDocument = 4 * kRollingLimit;
 
     explicit DisplayArea(QWidget* parent = nullptr);
 
     void appendLine(const QString& line);
-    // Appends the lines in one piece, as appendLine() would one by one, and
-    // puts them into the widget at once with the lines still waiting: the
-    // end of a command.
+    // As appendLine() for each of them in turn.
     void appendLines(const QStringList& lines);
+    // Puts the lines still waiting, and a clearing, into the widget at once,
+    // in one edit: the end of a command.
+    void showNow();
     void clearLines();
     qsizetype lineCount() const;
     QStringList lines() const;
@@ -48,13 +54,16 @@ protected:
 private:
     // Starts the wait for the next show unless one is due already.
     void showSoon();
-    // Puts the lines not yet shown, and a clearing, into the widget.
-    void showPending();
+    void addPending(const QString& line);
     void scrollToEnd();
 
     bool m_empty = true;     // the widget shows no line since the start or the last clearing
     bool m_clearDue = false; // the lines the widget shows were cleared
-    QStringList m_pending;   // appended, not yet in the widget
+    // Appended, not yet in the widget: the lines joined by line breaks, as
+    // they go into the document (one string for a whole Extract's report,
+    // not one allocation a line), and how many they are.
+    QString m_pending;
+    qsizetype m_pendingCount = 0;
     QTimer m_showTimer;
     QElapsedTimer m_sinceShown; // since the last burst reached the widget
 };

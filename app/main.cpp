@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/heap.h"
 #include "platform/widgets/qtprompts.h"
 #include "transport/eventerrors.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    heap::keepLargeBlocksOutOfTheHeap();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(Application::title());
     // Desktops match the window to its menu entry by this name.

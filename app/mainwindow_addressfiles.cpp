@@ -39,6 +39,7 @@ void MainWindow::readAddressFile(const QString& fileName)
     if (leftOut > 0)
         end.append(leftOutLine(leftOut));
     displayArea->appendLines(end);
+    displayArea->showNow();
 }
 
 void MainWindow::onLoadAddressFile()

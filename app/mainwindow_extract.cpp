@@ -17,7 +17,8 @@ class MainWindow::ExtractionView : public ExtractionWindow {
 public:
     explicit ExtractionView(MainWindow& form) : m_form(form), m_progress(form.statusLabel) {}
 
-    void display(const QStringList& lines) override { m_form.displayArea->appendLines(lines); }
+    void display(const QString& line) override { m_form.displayArea->appendLine(line); }
+    void displayRolling(const QString& line) override { m_form.displayArea->appendRolling(line); }
     void clearAddressList() override { m_form.clearAddressList(); }
     TAddressList& addressList() override { return m_form.addressList; }
 
@@ -29,8 +30,8 @@ public:
             m_fittedCount = count;
         }
         m_progress.setText(caption(read, found, count));
-        Application::processMessages();
     }
+    void processMessages() override { Application::processMessages(); }
 
 private:
     // Written into one buffer and made a string once: it is built for every
@@ -78,6 +79,7 @@ void MainWindow::onExtractSubscribers()
     updateExtractCommand();
     // Also when the run fails: the error goes on to the error report after.
     const auto cleanUp = qScopeGuard([this] {
+        displayArea->showNow();
         m_extracting = false;
         updateExtractCommand();
         mbxHandler.SetActive(false);

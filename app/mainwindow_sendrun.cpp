@@ -68,6 +68,8 @@ void MainWindow::onSendEmails()
     // A close asked for during the run comes once the run has ended, however
     // it ends (this call also runs nested inside the run, to cancel it).
     const auto closeAfterRun = qScopeGuard([this] {
+        // The run's last lines are in the widget as the command ends.
+        displayArea->showNow();
         if (m_closeAfterRun && !sending())
             close();
     });

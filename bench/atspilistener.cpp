@@ -5,13 +5,16 @@
 //
 // Usage: atspilistener READY-FILE
 //   writes READY-FILE once it listens; on SIGTERM or SIGINT prints how many
-//   events it took, of which kinds, and ends.
+//   events it took, of which kinds, and the most that one object sent
+//   within one second, and ends.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QTimer>
 #include <atomic>
@@ -27,6 +30,10 @@ class Listener : public QObject {
 public:
     qint64 events = 0;
     QMap<QString, qint64> kinds; // "PropertyChange accessible-name" and the like
+    qsizetype mostInASecond = 0;
+    QString busiest; // the object that sent them
+
+    Listener() { m_clock.start(); }
 
 public slots:
     void take(const QDBusMessage& event)
@@ -34,7 +41,21 @@ public slots:
         ++events;
         const QVariantList args = event.arguments();
         ++kinds[event.member() + QLatin1Char(' ') + (args.isEmpty() ? QString() : args.constFirst().toString())];
+        const QString object = event.service() + event.path();
+        QList<qint64>& times = m_lastSecond[object];
+        const qint64 now = m_clock.elapsed();
+        times.append(now);
+        while (times.constFirst() <= now - 1000)
+            times.removeFirst();
+        if (times.size() > mostInASecond) {
+            mostInASecond = times.size();
+            busiest = object;
+        }
     }
+
+private:
+    QElapsedTimer m_clock;
+    QHash<QString, QList<qint64>> m_lastSecond; // each object's events of the last second, in ms
 };
 
 } // namespace
@@ -85,6 +106,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "atspilistener: %lld events taken\n", (long long)listener.events);
     for (auto i = listener.kinds.cbegin(); i != listener.kinds.cend(); ++i)
         std::fprintf(stderr, "  %lld %s\n", (long long)i.value(), qPrintable(i.key()));
+    std::fprintf(stderr, "atspilistener: at most %lld events from one object within one second (%s)\n",
+                 (long long)listener.mostInASecond, qPrintable(listener.busiest));
     return 0;
 }
 

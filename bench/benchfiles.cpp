@@ -2,7 +2,8 @@
 // program (bench/realprogram.sh), which gives them to the program as a user
 // would: the same as the window benchmarks give the windows.
 //
-// Usage: benchfiles mailbox FILE MESSAGES   prints how many different addresses it holds
+// Usage: benchfiles mailbox FILE MESSAGES [--fourth-without-subject]
+//                                          prints how many different addresses it holds
 //        benchfiles recipients FILE COUNT   an address file of the send run's recipients
 //        benchfiles addresses FILE COUNT    the Load benchmark's address file
 //        benchfiles message FILE            the working message: its subject line, then its body
@@ -29,7 +30,8 @@ QByteArray crlfLines(const QStringList& lines)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: benchfiles mailbox|recipients|addresses FILE N, or benchfiles message FILE\n");
+    std::fprintf(stderr, "usage: benchfiles mailbox|recipients|addresses FILE N, or benchfiles message FILE\n"
+                         "       (mailbox: --fourth-without-subject after N)\n");
     return 2;
 }
 
@@ -39,16 +41,22 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "message") == 0)
         return write(argv[2], crlfLines(QStringList{kBenchmarkSubject} + benchmarkBodyLines())) ? 0 : 1;
-    if (argc != 4 || std::atoi(argv[3]) <= 0)
+    if (argc < 4 || std::atoi(argv[3]) <= 0)
         return usage();
     const char* verb = argv[1];
     const char* path = argv[2];
     const int count = std::atoi(argv[3]);
-    if (std::strcmp(verb, "mailbox") == 0) {
-        writeBenchmarkMailbox(path, count);
+    if (std::strcmp(verb, "mailbox") == 0 && argc <= 5) {
+        const std::optional<MailboxSubjects> subjects =
+            argc == 5 ? mailboxSubjectsOption(argv[4]) : MailboxSubjects::Every;
+        if (!subjects)
+            return usage();
+        writeBenchmarkMailbox(path, count, *subjects);
         std::printf("%d\n", benchmarkMailboxAddresses(count));
         return 0;
     }
+    if (argc != 4)
+        return usage();
     if (std::strcmp(verb, "recipients") == 0)
         return write(path, crlfLines(benchmarkRecipients(count)) + "\r\n") ? 0 : 1;
     if (std::strcmp(verb, "addresses") == 0)

@@ -2,6 +2,7 @@
 
 #include "bench/xprogram.h"
 #include "platform/application.h"
+#include "platform/heap.h"
 #include "platform/scriptedprompts.h"
 #include "platform/widgets/qtprompts.h"
 
@@ -63,10 +64,11 @@ private:
     struct OffscreenByDefault {
         OffscreenByDefault()
         {
+            heap::keepLargeBlocksOutOfTheHeap(); // as the program's main does
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-    } m_platform; // before the application, which reads it
+    } m_platform; // before the application, which reads it, and allocates
     QApplication m_app;
     QTemporaryDir m_dir;
     QtPrompts m_shownPrompts;

@@ -5,7 +5,13 @@
 // page-cached file in the same run. Prints the best and worst wall time of
 // three runs of each, and the command's peak memory.
 //
-// Usage: extraction_bench [messages, default 200000]
+// Usage: extraction_bench [messages, default 200000] [--fourth-without-subject]
+//   --fourth-without-subject: every fourth message has no Subject line, and
+//   the Extract shows "Subject not found" for each.
+// With SKYVANE_BENCH_STAY=SECONDS the program stays that long after the
+// last Extract, its event loop turning, so that an assistive tool can
+// finish with it (bench/orca.sh); each Extract's end is printed as a wall
+// clock time.
 #include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
@@ -14,6 +20,7 @@
 #include "bench/procstatus.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +28,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <string>
 
@@ -74,9 +82,14 @@ int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
     const int messages = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const std::optional<MailboxSubjects> subjects = argc > 2 ? mailboxSubjectsOption(argv[2]) : MailboxSubjects::Every;
+    if (messages <= 0 || argc > 3 || !subjects) {
+        std::fprintf(stderr, "usage: extraction_bench [messages] [--fourth-without-subject]\n");
+        return 2;
+    }
 
     const QString file = program.filePath(QStringLiteral("bench.mbx"));
-    writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages);
+    writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages, *subjects);
     Times cat, pipeline, extract;
     const bool shellOk = shell(QStringLiteral("cat %1 > /dev/null").arg(quoted(file)), cat) // also fills the cache
                          && shell(QStringLiteral("grep -a '^Subject: SUBSCRIBE' %1 | awk '{print $NF}' | sort -u")
@@ -102,12 +115,21 @@ int main(int argc, char** argv)
             QApplication::processEvents(); // the display area and the label are painted
         });
         extract.add(total - (program.secondsOnScreen() - onScreen));
+        std::printf("Extract %d ended at %.3f\n", i + 1, double(QDateTime::currentMSecsSinceEpoch()) / 1000);
+        std::fflush(stdout);
         peak = std::max(peak, statusField("VmHWM:") - program.peakBase(before, answered));
     }
     const qint64 list = form.addresses().count();
+    if (const int stay = qEnvironmentVariableIntValue("SKYVANE_BENCH_STAY"); stay > 0) {
+        QElapsedTimer stayed;
+        stayed.start();
+        while (stayed.elapsed() < stay * 1000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
 
-    std::printf("mailbox: %d messages, %.1f MB; %s platform, %s\n", messages, mb(QFile(file).size()),
-                qPrintable(QApplication::platformName()), program.dialogs());
+    std::printf("mailbox: %d messages%s, %.1f MB; %s platform, %s\n", messages,
+                *subjects == MailboxSubjects::FourthMissing ? ", every fourth without Subject" : "",
+                mb(QFile(file).size()), qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
                 extract.best, extract.worst, mb(peak), (long long)list);
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);

@@ -3,6 +3,7 @@
 #include "tests/support/mbxwriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -20,7 +21,14 @@ int benchmarkMailboxAddresses(int messages)
     return std::min(poolSize(messages), (messages + 1) / 2);
 }
 
-void writeBenchmarkMailbox(const std::string& path, int messages)
+std::optional<MailboxSubjects> mailboxSubjectsOption(const char* argument)
+{
+    if (std::strcmp(argument, "--fourth-without-subject") == 0)
+        return MailboxSubjects::FourthMissing;
+    return std::nullopt;
+}
+
+void writeBenchmarkMailbox(const std::string& path, int messages, MailboxSubjects subjects)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << mbxwriter::fileHeader(messages);
@@ -30,7 +38,11 @@ void writeBenchmarkMailbox(const std::string& path, int messages)
         body += "Line " + std::to_string(line) + " of a message body that nobody searches, kept for its size.\r\n";
     for (int i = 0; i < messages; ++i) {
         const std::string address = "subscriber" + std::to_string((i / 2) % pool) + "@example.com";
-        const std::string subject = i % 2 == 0 ? "Subject: SUBSCRIBE " + address : "Subject: Re: question " + std::to_string(i);
+        // The same size either way: the SUBSCRIBE requests stay where they are.
+        const std::string subject = i % 2 == 0 ? "Subject: SUBSCRIBE " + address
+                                    : subjects == MailboxSubjects::FourthMissing && i % 4 == 3
+                                        ? "Summary: Re: question " + std::to_string(i)
+                                        : "Subject: Re: question " + std::to_string(i);
         std::string text = "Received: from mail.example.com by mx.example.com; Sun, 5 Mar 2000 14:03:07 +0100\r\n"
                            "Message-ID: <" + std::to_string(i) + ".bench@example.com>\r\n"
                            "Date: Sun, 5 Mar 2000 14:03:07 +0100\r\n"

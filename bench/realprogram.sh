@@ -18,36 +18,40 @@
 # Each time runs from the answer to the end; each peak is the program's
 # resident peak above its size at the answer.
 #
-# Usage: bench/run realprogram [MESSAGES [RECIPIENTS [ADDRESSES]]]
-#        (defaults 200000, 10000 and 1000000; bench/run passes BENCHDIR first)
+# Usage: bench/run realprogram [--fourth-without-subject] [MESSAGES [RECIPIENTS [ADDRESSES]]]
+#        (defaults 200000, 10000 and 1000000; bench/run passes BENCHDIR first;
+#        --fourth-without-subject: every fourth message of the mailbox has no Subject)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ]; then
-  sed -n '20s/^# \{0,1\}//p' "$0" >&2
+  sed -n '20,22s/^# \{0,1\}//p' "$0" >&2
   exit 2
 fi
 if [ -z "${SKYVANE_REALPROGRAM_DESKTOP:-}" ]; then
-  SKYVANE_REALPROGRAM_DESKTOP=1 exec "$top/bench/xdesktop" "$0" "$@"
+  # The assistive tool of the build the benchmark runs, wherever it is started from.
+  SKYVANE_REALPROGRAM_DESKTOP=1 SKYVANE_ATSPI_LISTENER="$1/atspilistener" exec "$top/bench/xdesktop" "$0" "$@"
 fi
 benchdir=$(cd "$1" && pwd)
-messages=${2:-200000}
-recipients=${3:-10000}
-addresses=${4:-1000000}
+shift
+mailboxKind=()
+if [ "${1:-}" = --fourth-without-subject ]; then
+  mailboxKind=("$1"); shift
+fi
+messages=${1:-200000}
+recipients=${2:-10000}
+addresses=${3:-1000000}
 executable="$benchdir/../app/skyvane-mailer"
 driver="$benchdir/atspidriver"
 for f in "$executable" "$driver" "$benchdir/benchfiles" "$benchdir/smtp_bench"; do
   [ -x "$f" ] || { echo "bench/realprogram: no $f (build release with -DSKYVANE_BENCH=ON)" >&2; exit 1; }
 done
 
+. "$top/bench/processes.sh"
 work=$(mktemp -d)
 program=
 sink=
 stop() {
-  local pid
-  for pid in $program $sink; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  endProcesses $program $sink
   rm -rf "$work"
 }
 trap stop EXIT
@@ -87,7 +91,7 @@ settings "$work/send.ema" >"$work/skyvane-mailer.ini"
 "$benchdir/benchfiles" message "$work/skyvane-mailer.txt"
 "$benchdir/benchfiles" recipients "$work/send.ema" "$recipients"
 "$benchdir/benchfiles" addresses "$work/million.ema" "$addresses"
-expected=$("$benchdir/benchfiles" mailbox "$work/bench.mbx" "$messages")
+expected=$("$benchdir/benchfiles" mailbox "$work/bench.mbx" "$messages" "${mailboxKind[@]}")
 for _ in $(seq 100); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.05
@@ -155,7 +159,7 @@ echo "send run: $recipients recipients to smtp-sink on 127.0.0.1, 1 KB message"
 echo "  Send Emails:                    $sendSeconds s, $sent sent, $failed failed, $sendRate messages/s, peak $(mb "$sendPeak") MB above the program at the answer"
 echo "  client alone (smtp_bench):      $clientRate messages/s"
 echo "  the program's run reaches $(awk -v a="$sendRate" -v b="$clientRate" 'BEGIN { printf "%.0f", 100 * a / b }') % of the client alone's rate"
-echo "mailbox: $messages messages, $(mb "$mailboxKb") MB"
+echo "mailbox: $messages messages${mailboxKind[*]:+, every fourth without Subject}, $(mb "$mailboxKb") MB"
 echo "  Extract:                        $(best "${extracts[@]}")-$(worst "${extracts[@]}") s, peak $(mb "$extractPeak") MB above the program at the answer, $expected addresses"
 echo "  grep | awk | sort -u:           $(best "${pipeline[@]}")-$(worst "${pipeline[@]}") s"
 echo "  Extract / pipeline (best):      $(ratio "$(best "${extracts[@]}")" "$(best "${pipeline[@]}")")x"

@@ -40,11 +40,11 @@ QString leftOutLine(qsizetype count)
 }
 
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
-                   const Suppression& unsubscribed)
+                   const Suppression& unsubscribed, FramePacer pacer)
 {
-    window.display({QStringLiteral("Clear list")});
+    window.displayRolling(QStringLiteral("Clear list"));
     window.clearAddressList();
-    window.display({QStringLiteral("Reading EMail")});
+    window.display(QStringLiteral("Reading EMail"));
 
     int read = 0;
     int found = 0;
@@ -52,27 +52,28 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
         ++read;
         const SubscriberLookup message = lookUpSubscriber(mbx.MessageText(), lines);
         if (!message.subjectFound) {
-            window.display({QStringLiteral("Subject not found")});
+            window.display(QStringLiteral("Subject not found"));
         } else if (const auto& address = message.address) {
             window.addressList().append(QByteArrayView(address->data(), qsizetype(address->size())));
             ++found;
         }
         mbx.NextMessage();
         window.showProgress(read, found, mbx.MessageCount());
+        if (pacer.due())
+            window.processMessages();
     }
 
     // Nothing is processed from here to the end, so the rest of the report
     // reaches the display in one piece.
     TAddressList& addresses = window.addressList();
+    window.display(QStringLiteral("Sort list"));
     sortAddresses(addresses);
+    window.display(QStringLiteral("Remove duplicates"));
     removeDuplicates(addresses);
-    QStringList report{QStringLiteral("Sort list"), QStringLiteral("Remove duplicates")};
     if (const qsizetype leftOut = removeSuppressed(addresses, unsubscribed))
-        report.append(leftOutLine(leftOut));
-    report.append(QStringLiteral("Display list"));
-    report.reserve(addresses.count() + 4);
+        window.display(leftOutLine(leftOut));
+    window.display(QStringLiteral("Display list"));
     for (qsizetype i = 0; i < addresses.count(); ++i)
-        report.append(addresses.text(i));
-    report.append(QStringLiteral("Total : ") + QString::number(addresses.count()));
-    window.display(report);
+        window.display(addresses.text(i));
+    window.display(QStringLiteral("Total : ") + QString::number(addresses.count()));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "lists/addresslist.h"
+#include "lists/framepacer.h"
 #include "lists/suppression.h"
 #include "mailbox/subscriberparsing.h"
 
-#include <QStringList>
+#include <QString>
 
 class TCustomMbxHandler;
 
@@ -27,20 +28,31 @@ QString leftOutLine(qsizetype count);
 class ExtractionWindow {
 public:
     virtual ~ExtractionWindow() = default;
-    virtual void display(const QStringList& lines) = 0;
+    // Appends a line to the display area; lines reach the widget in its
+    // bursts, and all of them by the end of the command.
+    virtual void display(const QString& line) = 0;
+    // The same, first clearing the area when it holds more than
+    // its rolling limit (DisplayArea::appendRolling).
+    virtual void displayRolling(const QString& line) = 0;
     virtual void clearAddressList() = 0;
     // The window's list as it stands now: a command that runs while the
     // extraction waits may have replaced its content.
     virtual TAddressList& addressList() = 0;
-    // Shows "read/found/count" and lets waiting window messages through.
+    // Shows "read/found/count".
     virtual void showProgress(int read, int found, int count) = 0;
+    // Lets waiting window messages through.
+    virtual void processMessages() = 0;
 };
 
 // The run of the Extract command (the main window's extractSubscribers)
-// over an open mailbox: every message's Subject line is looked at,
+// over an open mailbox: the display area is cleared first when it holds
+// more than its rolling limit, as a Load clears it, so that what earlier
+// commands showed does not pile up; every message's Subject line is looked at,
 // the addresses found replace the window's list, which is then sorted,
 // freed of duplicates and of the addresses that asked to leave (saying how
 // many when there were any), and displayed with its total. A reader error ends the
 // run where it happens, leaving the addresses found so far as they are.
+// The progress is shown after every message, window messages are let
+// through when pacer says so.
 void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
-                   const Suppression& unsubscribed);
+                   const Suppression& unsubscribed, FramePacer pacer = FramePacer());

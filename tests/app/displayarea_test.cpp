@@ -37,23 +37,63 @@ TEST(DisplayArea, ShowsAppendedLinesWhenPaintedAndSoonAfter)
 
 // A burst of lines is one edit: the document tells its change once, and so
 // once to the layout, the scroll bar and accessibility (which sends an event
-// to the desktop for each), not once a line.
+// to the desktop for each), not once a line. Lines appended one at a time,
+// as an Extract appends "Subject not found", make the same one edit.
 TEST(DisplayArea, ABurstOfLinesIsOneChangeOfTheDocument)
 {
+    const QStringList burst = {QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("d")};
     for (const bool first : {true, false}) {
-        SCOPED_TRACE(first ? "into an empty area" : "after a shown line");
-        DisplayArea area;
-        area.resize(300, 100);
-        if (!first) {
-            area.appendLine(QStringLiteral("shown"));
-            area.grab();
-        }
-        const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
-        area.appendLines({QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("d")});
+        for (const bool oneByOne : {false, true}) {
+            SCOPED_TRACE(first ? "into an empty area" : "after a shown line");
+            SCOPED_TRACE(oneByOne ? "appended one by one" : "appended together");
+            DisplayArea area;
+            area.resize(300, 100);
+            if (!first) {
+                area.appendLine(QStringLiteral("shown"));
+                area.grab();
+            }
+            const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
+            if (oneByOne) {
+                for (const QString& line : burst)
+                    area.appendLine(line);
+            } else {
+                area.appendLines(burst);
+            }
+            EXPECT_EQ(changes.size(), 0);
+            area.showNow();
 
-        EXPECT_EQ(changes.size(), 1);
-        EXPECT_EQ(area.toPlainText(), first ? QStringLiteral("a\nb\n\nd") : QStringLiteral("shown\na\nb\n\nd"));
+            EXPECT_EQ(changes.size(), 1);
+            EXPECT_EQ(area.toPlainText(), first ? QStringLiteral("a\nb\n\nd") : QStringLiteral("shown\na\nb\n\nd"));
+        }
     }
+}
+
+// The lines of a command and its clearings keep their order through the
+// bursts: whatever the widget shows after a burst is what lines() held
+// then, and the command's end (showNow) leaves nothing behind.
+TEST(DisplayArea, BurstsKeepTheLinesInOrderWithTheirClearings)
+{
+    DisplayArea area;
+    area.resize(300, 100);
+    const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
+    const QSignalSpy blocks(area.document(), &QTextDocument::blockCountChanged);
+    for (int i = 0; i < 3 * DisplayArea::kRollingLimit; ++i) {
+        if (i % 5 == 0)
+            area.appendLine(QStringLiteral("Subject not found"));
+        area.appendRolling(QStringLiteral("line %1").arg(i));
+        if (i % 97 == 0) {
+            area.showNow();
+            EXPECT_EQ(area.toPlainText().split(QLatin1Char('\n')), area.lines());
+        }
+    }
+    area.showNow();
+    const QStringList lines = area.lines();
+    EXPECT_EQ(area.toPlainText().split(QLatin1Char('\n')), lines);
+    EXPECT_LE(lines.size(), DisplayArea::kRollingLimit + 2);
+    EXPECT_EQ(lines.constLast(), QStringLiteral("line %1").arg(3 * DisplayArea::kRollingLimit - 1));
+    // One edit for each showNow: 7 in the loop, one at the end.
+    EXPECT_EQ(changes.size(), 8);
+    EXPECT_LE(blocks.size(), 8);
 }
 
 // The SMTP echo appends and clears without pause while the event loop

@@ -11,6 +11,9 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
 #include <functional>
 #include <limits>
@@ -26,8 +29,8 @@ std::string subscribe(const std::string& address)
     return mbxwriter::message("Subject: SUBSCRIBE " + address);
 }
 
-// Calls check after each message of a running extraction, as a window
-// message would be handled: once per message processing.
+// Calls check at each processing of window messages while an extraction
+// runs, as a window message would be handled.
 void whileExtracting(MainWindow& form, std::function<void()> check)
 {
     QMetaObject::invokeMethod(
@@ -39,6 +42,13 @@ void whileExtracting(MainWindow& form, std::function<void()> check)
             whileExtracting(form, check);
         },
         Qt::QueuedConnection);
+}
+
+// The lines the display area's widget holds.
+QStringList inWidget(const DisplayArea& area)
+{
+    const QString text = area.toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 struct Started : MailerRun {
@@ -119,9 +129,11 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
             || formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled();
     });
     run.extract(path);
-    ASSERT_EQ(progress.size(), 10);
-    EXPECT_EQ(progress[2], "3/2/10");
-    EXPECT_EQ(progress.last(), "10/2/10");
+    // The first message lets window messages through; the ten take less
+    // than a frame, the rest of them may not.
+    ASSERT_GE(progress.size(), 1);
+    EXPECT_EQ(progress[0], "1/0/10");
+    EXPECT_EQ(formControl<QLabel>(run.form(), "statusLabel")->text(), "10/2/10");
     EXPECT_FALSE(available);
     EXPECT_TRUE(formControl<QToolButton>(run.form(), "extractButton")->isEnabled());
 }
@@ -190,6 +202,7 @@ TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
         EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList({QString(c.error).replace("%1", path)}));
         EXPECT_EQ(entriesOf(run.form().addresses()), c.list);
         EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), c.shown);
+        EXPECT_EQ(inWidget(*formControl<DisplayArea>(run.form(), "displayArea")), c.shown);
         EXPECT_TRUE(formControl<QToolButton>(run.form(), "extractButton")->isEnabled());
         EXPECT_TRUE(formControl<QPushButton>(run.form(), "hiddenExtractButton")->isEnabled());
         EXPECT_TRUE(formControl<QLabel>(run.form(), "statusLabel")->updatesEnabled());
@@ -206,4 +219,68 @@ TEST(ExtractCommand, ClosingTheWindowEndsTheRun)
     EXPECT_TRUE(run.prompts.texts(Kind::Error).isEmpty());
     EXPECT_FALSE(run.form().mailboxReader().Active());
     EXPECT_TRUE(run.form().addresses().isEmpty()); // emptied by the close
+}
+
+// A mailbox where every fourth message has no Subject: its "Subject not
+// found" lines reach the widget in the display area's bursts, at most one
+// edit of the document every DisplayArea::kShowDelayMs (each line was an
+// edit of its own, and so a relayout, a repaint and the events a screen
+// reader takes), and all of them, in order, as the command ends.
+TEST(ExtractCommand, TheLinesOfARunReachTheDisplayInBurstsAndAllOfThemByItsEnd)
+{
+    Started run;
+    constexpr int kMessages = 4000;
+    std::vector<std::string> messages;
+    for (int i = 0; i < kMessages; ++i)
+        messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(i % 2 == 0 ? "s0@x" : "s1@x"));
+    const QString path = run.mailbox(mbxwriter::mailbox(messages));
+    DisplayArea& area = *formControl<DisplayArea>(run.form(), "displayArea");
+    area.appendLine(QStringLiteral("an earlier line"));
+    area.showNow();
+    const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
+    QElapsedTimer clock;
+    clock.start();
+    run.extract(path);
+    const qint64 elapsed = clock.elapsed();
+
+    QStringList expected = {"an earlier line", "Clear list", "Reading EMail"};
+    for (int i = 0; i < kMessages / 4; ++i)
+        expected.append(QStringLiteral("Subject not found"));
+    expected += QStringList{"Sort list", "Remove duplicates", "Display list", "s0@x", "s1@x", "Total : 2"};
+    EXPECT_EQ(area.lines(), expected);
+    EXPECT_EQ(inWidget(area), expected);
+    EXPECT_GE(changes.size(), 1);
+    EXPECT_LE(changes.size(), elapsed / DisplayArea::kShowDelayMs + 2) << elapsed << " ms";
+}
+
+// What earlier commands showed does not pile up: as a Load does, an Extract
+// clears a display area holding more than its rolling limit first, also one
+// large enough to be started anew (DisplayArea::kLargeDocument), and keeps
+// a shorter one.
+TEST(ExtractCommand, ClearsAFullDisplayAreaFirst)
+{
+    const struct {
+        qsizetype earlier;
+        bool kept;
+    } cases[] = {
+        {DisplayArea::kRollingLimit, true},
+        {DisplayArea::kRollingLimit + 1, false},
+        {DisplayArea::kLargeDocument + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.earlier);
+        Started run;
+        DisplayArea& area = *formControl<DisplayArea>(run.form(), "displayArea");
+        QStringList earlier;
+        for (qsizetype i = 0; i < c.earlier; ++i)
+            earlier.append(QStringLiteral("earlier %1").arg(i));
+        area.appendLines(earlier);
+        area.showNow();
+        run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
+
+        const QStringList extract = {"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list",
+                                     "a@x", "Total : 1"};
+        EXPECT_EQ(area.lines(), c.kept ? earlier + extract : extract);
+        EXPECT_EQ(inWidget(area), area.lines());
+    }
 }

@@ -105,6 +105,7 @@ TEST(AddressFiles, TheLoadReachesTheDisplayAsItEndsInOneEdit)
     MailerRun run;
     run.start();
     formControl<DisplayArea>(run.form(), "displayArea")->appendLines({QStringLiteral("an earlier line")});
+    formControl<DisplayArea>(run.form(), "displayArea")->showNow();
     Lines addresses;
     for (int i = 1; i <= 300; ++i)
         addresses.append("user" + QByteArray::number(i) + "@example.invalid");

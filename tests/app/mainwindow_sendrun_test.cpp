@@ -19,9 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -142,6 +145,9 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
     EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
                                      "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
                                      "0 failed"}));
+    // Every line is in the widget as the command ends.
+    EXPECT_EQ(formControl<DisplayArea>(form(), "displayArea")->toPlainText().split(QLatin1Char('\n')),
+              formControl<DisplayArea>(form(), "displayArea")->lines());
     EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("3/0/3"));
     expectIdle();
     EXPECT_EQ(echo().filter(QStringLiteral("EHLO")), QStringList{"EHLO tester.example"});
@@ -156,6 +162,7 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     for (qsizetype i = 0; i < DisplayArea::kRollingLimit - 2; ++i)
         earlier.append(QStringLiteral("earlier line"));
     formControl<DisplayArea>(form(), "displayArea")->appendLines(earlier);
+    formControl<DisplayArea>(form(), "displayArea")->showNow();
     // Room for a few lines whatever the font, so that "in view" means with
     // the lines before them.
     formControl<DisplayArea>(form(), "displayArea")
@@ -433,4 +440,29 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     EXPECT_FALSE(run.log().contains(password.toLatin1()));
     run.stop();
     EXPECT_FALSE(run.dir.read("skyvane-mailer.ini").contains(password.toLatin1()));
+}
+
+// The lines of a run, its failures' among them, reach the display area's
+// widget in bursts (at most one edit of the document every
+// DisplayArea::kShowDelayMs) and every one of them by the run's end.
+TEST_F(MainWindowSendRun, TheRunsLinesReachTheDisplayInBursts)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    QList<QByteArray> list;
+    for (int i = 0; i < 40; ++i)
+        list.append(i % 2 == 0 ? "user" + QByteArray::number(i) + "@example.com"
+                               : "bad" + QByteArray::number(i) + "@example.com\r\nX"); // fails in the client
+    setList(list);
+    DisplayArea& area = *formControl<DisplayArea>(form(), "displayArea");
+    const QSignalSpy changes(area.document(), &QTextDocument::contentsChange);
+    QElapsedTimer clock;
+    clock.start();
+    clickSend();
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_EQ(runLog().filter(QStringLiteral("Can't send to")).size(), 20); // the echo cleared the display
+    EXPECT_EQ(area.toPlainText().split(QLatin1Char('\n')), area.lines());
+    EXPECT_GE(changes.size(), 1);
+    EXPECT_LE(changes.size(), elapsed / DisplayArea::kShowDelayMs + 2) << elapsed << " ms";
 }

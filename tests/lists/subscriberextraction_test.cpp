@@ -25,15 +25,22 @@ TAddressList listOf(const QList<QByteArray>& entries)
 struct RecordingWindow : ExtractionWindow {
     QStringList shown;
     QStringList progress;
+    QList<int> processedAfter; // the messages read at each processing
     TAddressList list = listOf({"old entry"});
     std::function<void(int read)> whileWaiting;
 
-    void display(const QStringList& lines) override { shown += lines; }
+    void display(const QString& line) override { shown.append(line); }
+    void displayRolling(const QString& line) override { shown.append(QStringLiteral("(rolling) ") + line); }
     void clearAddressList() override { list.clear(); }
     TAddressList& addressList() override { return list; }
     void showProgress(int read, int found, int count) override
     {
         progress.append(QStringLiteral("%1/%2/%3").arg(read).arg(found).arg(count));
+    }
+    void processMessages() override
+    {
+        const int read = int(progress.size());
+        processedAfter.append(read);
         if (whileWaiting)
             whileWaiting(read);
     }
@@ -47,12 +54,12 @@ struct ExtractionRun {
     RecordingWindow window;
     std::string error = "(no error)";
 
-    void operator()(const std::string& bytes)
+    void operator()(const std::string& bytes, FramePacer pacer = FramePacer())
     {
         mbx.SetFileName(QFile::encodeName(dir.write("in.mbx", QByteArray::fromStdString(bytes))).toStdString());
         try {
             mbx.SetActive(true);
-            runExtraction(mbx, lines, window, Suppression());
+            runExtraction(mbx, lines, window, Suppression(), std::move(pacer));
         } catch (const MbxException& e) {
             error = e.what();
         }
@@ -95,7 +102,7 @@ TEST(SubscriberExtraction, ReplacesTheListAndReportsEveryStep)
                  subscribe("b@x"), message("Subject: hello"), subscribe("A@x"), subscribe("trailing@x ")}));
     EXPECT_EQ(run.error, "(no error)");
     EXPECT_EQ(run.window.shown,
-              QStringList({"Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
+              QStringList({"(rolling) Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
                            "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
     // The empty address of the trailing blank counts while the run goes on.
@@ -106,7 +113,7 @@ TEST(SubscriberExtraction, AnEmptyMailboxGivesAnEmptyList)
 {
     ExtractionRun run;
     run(mbxwriter::fileHeader(0));
-    EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail", "Sort list", "Remove duplicates",
+    EXPECT_EQ(run.window.shown, QStringList({"(rolling) Clear list", "Reading EMail", "Sort list", "Remove duplicates",
                                              "Display list", "Total : 0"}));
     EXPECT_TRUE(run.window.list.isEmpty());
     EXPECT_TRUE(run.window.progress.isEmpty());
@@ -119,7 +126,7 @@ TEST(SubscriberExtraction, ADamagedRecordStopsTheRunWithTheAddressesSoFar)
     run(fileHeader(4) + record(0, subscribe("b@x")) + record(1, subscribe("a@x")) + record(2, subscribe("b@x"))
         + recordHeader(3, 30, 0x7F007F01) + std::string(14, 'x'));
     EXPECT_EQ(run.error, "Invalid signature in message header");
-    EXPECT_EQ(run.window.shown, QStringList({"Clear list", "Reading EMail"}));
+    EXPECT_EQ(run.window.shown, QStringList({"(rolling) Clear list", "Reading EMail"}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"b@x", "a@x", "b@x"}));
     EXPECT_FALSE(run.mbx.Active());
 }
@@ -135,4 +142,34 @@ TEST(SubscriberExtraction, GoesOnWithAListReplacedWhileItWaits)
     };
     run(mailbox({subscribe("c@x"), subscribe("a@x")}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"a@x", "c@x", "loaded@x"}));
+}
+
+// The caption follows every message, but window messages are let through at
+// most once a frame: at the first message, then at the first message a
+// frame or more after the last processing.
+TEST(SubscriberExtraction, LetsWindowMessagesThroughOnceAFrame)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        FramePacer::Clock::duration perMessage;
+        QList<int> processedAfter;
+    } cases[] = {
+        {"far quicker than a frame", 1ms, {1, 17}},
+        {"a quarter of a frame", 4ms, {1, 5, 9, 13, 17}},
+        {"a frame and more", 17ms, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> messages;
+        for (int i = 0; i < 20; ++i)
+            messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(std::string(1, char('a' + i)) + "@x"));
+        FramePacer::Clock::time_point now{};
+        ExtractionRun run;
+        run(mbxwriter::mailbox(messages), FramePacer([&] { return now += c.perMessage; }));
+        EXPECT_EQ(run.window.processedAfter, c.processedAfter);
+        EXPECT_EQ(run.window.progress.size(), 20);
+        EXPECT_EQ(run.window.progress.constLast(), QStringLiteral("20/15/20"));
+        EXPECT_EQ(run.window.shown.count(QStringLiteral("Subject not found")), 5);
+    }
 }
