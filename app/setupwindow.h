@@ -20,6 +20,7 @@ class QGroupBox;
 class QToolButton;
 class QSpinBox;
 class TSyncSmtpCli;
+struct MailerSettings;
 
 // The mail-server setup window: its edits are the server settings
 // themselves, read by the send run and saved by the main window at close.
@@ -33,7 +34,6 @@ class TSyncSmtpCli;
 class SetupWindow : public QWidget {
     Q_OBJECT
     friend struct FormNames; // the table of form names reads the controls
-    friend class MainWindow; // its settings file holds these controls' values (mainwindow_settings.cpp)
 
 public:
     explicit SetupWindow(QWidget* parent = nullptr);
@@ -62,6 +62,14 @@ public:
     // name and password. False, and the client is left alone, when a
     // password is wanted and its box was cancelled.
     bool applyTo(TCustomSmtpClient& client);
+
+    // The settings file's values of this window's controls
+    // (setupwindow_settings.cpp): shown, taken back, and the pace's
+    // defaults, which are the spin boxes' values at start-up (a value out
+    // of their range is clamped).
+    void showSettings(const MailerSettings& settings);
+    void takeSettings(MailerSettings& settings) const;
+    void paceDefaults(MailerSettings& settings) const;
 
     // The mail server's host as typed.
     QString host() const;
