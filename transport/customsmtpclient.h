@@ -79,20 +79,21 @@ public:
     int StatusCode() const { return m_statusCode; }
     // 0 while the current request succeeds, else the code that failed it.
     int RequestResult() const { return m_requestResult; }
-    // The message body as rows of text, without line ends. The body of each
-    // message comes from, in this order:
-    // - OnGetData, when it is hooked: the caller's lines, as BodyText and
-    //   CharSet declare them;
+    // The message body as rows of text, without line ends. Each message's
+    // body is the first of these, as it stands when Data starts:
+    // - OnGetData's lines, while it is hooked, as BodyText and CharSet
+    //   declare them;
     // - the rows, once SetBodyRows has been called (an empty list is an
-    //   empty body): the client declares them itself, and BodyText and
-    //   CharSet are not read. ASCII rows go as they are ("7bit"), 8-bit
-    //   rows as they are where the server offers 8BITMIME ("8bit"), a row
-    //   that does not fit a line on the wire, or 8-bit text that the server
-    //   cannot take as it is, in quoted-printable; the charset is us-ascii
-    //   for ASCII rows, else utf-8;
-    // - else the body is empty, as BodyText and CharSet declare it.
-    // The call prepares the rows (the same rows again cost a comparison); a
-    // message already under way keeps the rows it started with.
+    //   empty body), declared by the client itself; BodyText and CharSet
+    //   are not read. ASCII rows go as they are ("7bit"), 8-bit rows as they
+    //   are where the server offers 8BITMIME ("8bit"), and in quoted-
+    //   printable otherwise, or when a row is longer than 998 bytes in UTF-8
+    //   (a leading "." counted twice, as it goes doubled). The charset is
+    //   "us-ascii" for ASCII rows that all fit, else "utf-8";
+    // - an empty body, as BodyText and CharSet declare it.
+    // The call prepares the rows, once for all the messages that send them
+    // (the same rows again cost a comparison); a message under way keeps
+    // the rows it started with.
     QStringList BodyRows() const { return m_plainBody.rows(); }
     void SetBodyRows(const QStringList& rows);
     // The body's Content-Transfer-Encoding: "7bit", "8bit" or "quoted-printable".
