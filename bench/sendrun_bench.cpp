@@ -137,7 +137,12 @@ int main(int argc, char** argv)
 
     const QStringList all = benchmarkRecipients(count);
     const QStringList tenth = all.mid(0, count / 10);
+    // Each run sends a message of its own: a second run of the same message
+    // would ask before any second copy.
+    QLineEdit* subject = formControl<QLineEdit>(form, "subjectEdit");
+    subject->setText(kBenchmarkSubject + QStringLiteral(" (a tenth)"));
     const Figure small = measure(program, [&] { return sendThroughWindow(form, prompts, tenth); });
+    subject->setText(kBenchmarkSubject);
     const Figure window = measure(program, [&] { return sendThroughWindow(form, prompts, all); });
 
     std::printf("%d recipients, 1 KB message, %s on 127.0.0.1, one session; %s platform, %s\n", count,

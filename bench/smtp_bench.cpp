@@ -3,8 +3,11 @@
 // Postfix's smtp-sink on 127.0.0.1, once where the sink offers PIPELINING
 // and once where it does not (smtp-sink -p); in the same run Postfix's
 // smtp-source sends as many messages of the same size the same way (one
-// session, no pipelining) to the same sink. Prints messages per second of
-// each, the ratios, the client's CPU time per message and its memory.
+// session, no pipelining) to the same sink. The body is pulled line by line
+// through OnGetData, declared 7-bit; once more with PIPELINING it is given
+// as BodyRows, as the send run gives it, for the client to declare. Prints
+// messages per second of each, the ratios, the client's CPU time per
+// message and its memory.
 //
 // Usage: smtp_bench [messages, default 10000]
 #include "procstatus.h"
@@ -32,8 +35,10 @@ struct Run {
     qint64 rssAtEnd = 0;
 };
 
+enum class Body { Pulled, Rows };
+
 // count messages on one session to the sink on port.
-Run sendAll(quint16 port, int count)
+Run sendAll(quint16 port, int count, Body body = Body::Pulled)
 {
     Run run;
     TSyncSmtpCli client;
@@ -52,6 +57,14 @@ Run sendAll(quint16 port, int count)
         std::memset(line, 'a' + lineNum, BodyLineLength);
         line[BodyLineLength] = '\0';
     };
+    if (body == Body::Rows) {
+        // The same lines: ASCII, so the client declares them 7-bit too.
+        QStringList rows;
+        for (int lineNum = 1; lineNum <= bodyLines; ++lineNum)
+            rows.append(QString(BodyLineLength, QLatin1Char(char('a' + lineNum))));
+        client.SetBodyRows(rows);
+        client.OnGetData = nullptr;
+    }
     if (!client.OpenSessionSync()) {
         std::printf("FAILED: %s\n", qPrintable(client.ErrorMessage()));
         return run;
@@ -102,7 +115,8 @@ int main(int argc, char** argv)
 
     const Run pipelined = sendAll(sink.port, count);
     const Run stepwise = sendAll(plainSink.port, count);
-    if (!pipelined.ok || !stepwise.ok || !pipelined.pipelined || stepwise.pipelined) {
+    const Run rows = sendAll(sink.port, count, Body::Rows);
+    if (!pipelined.ok || !stepwise.ok || !rows.ok || !pipelined.pipelined || stepwise.pipelined) {
         std::printf("FAILED: the client did not send every message as expected\n");
         return 1;
     }
@@ -131,6 +145,7 @@ int main(int argc, char** argv)
     std::printf("%d messages of 1 KB, one recipient each, one session, to smtp-sink on 127.0.0.1\n", count);
     print("TSyncSmtpCli::SendMailSync:", pipelined, count); // sendrun_bench reads this line
     print("TSyncSmtpCli without PIPELINING:", stepwise, count);
+    print("TSyncSmtpCli with BodyRows:", rows, count);
     std::printf("%-34s %8.0f messages/s (%.2f s), %.1f us CPU/message\n", "smtp-source:", sourceRate, sourceSeconds,
                 sourceCpu / count * 1e6);
     std::printf("ratio client / smtp-source: %.2f with PIPELINING, %.2f without\n",

@@ -8,48 +8,8 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QScopeGuard>
-#include <algorithm>
-#include <cstring>
 
 namespace {
-
-// The body rows as the client takes them, in UTF-8: a row longer than the
-// client's line buffer goes in pieces that fill it, and the piece after a
-// full one continues the row (an empty one when nothing is left). The
-// client itself keeps every line on the wire within what SMTP allows.
-QList<QByteArray> linesToSend(const QStringList& rows)
-{
-    constexpr qsizetype bufferLine = TCustomSmtpClient::MaxLineLength;
-    QList<QByteArray> lines;
-    lines.reserve(rows.size());
-    for (const QString& row : rows) {
-        const QByteArray text = row.toUtf8();
-        qsizetype at = 0;
-        do {
-            lines.append(text.mid(at, bufferLine));
-            at += bufferLine;
-        } while (at <= text.size());
-    }
-    return lines;
-}
-
-// What the client may promise of the body, so that it picks the plainest
-// transfer encoding that keeps every row as it is. A row goes on the wire
-// with its leading dot doubled (RFC 5321 4.5.2): one that does not fit
-// then goes in quoted-printable, as a longer one does.
-TSmtpBodyText bodyTextOf(const QStringList& rows)
-{
-    constexpr qsizetype maxWireLine = TCustomSmtpClient::MaxWireLineLength;
-    TSmtpBodyText kind = btAscii;
-    for (const QString& row : rows) {
-        const QByteArray text = row.toUtf8();
-        if (text.size() + (text.startsWith('.') ? 1 : 0) > maxWireLine)
-            return btAnyText;
-        if (text.size() != row.size())
-            kind = btShortLines;
-    }
-    return kind;
-}
 
 QString progressText(int sent, int failed, qsizetype listSize)
 {
@@ -93,11 +53,8 @@ SendRun::SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log)
         if (!m_current.isNull())
             m_journal.markSending(m_current);
     };
-    m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { addUnsubscribeHeader(header); };
+    m_client.OnProcessHeader = [this](TCustomSmtpClient*, QStringList& header) { header += m_unsubscribeHeader; };
     m_client.OnResponse = [this](TCustomSmtpClient*, const QString& msg) { echo(msg); };
-    m_client.OnGetData = [this](TCustomSmtpClient*, int lineNum, char* msgLine, int maxLen, bool& more) {
-        getData(lineNum, msgLine, maxLen, more);
-    };
 }
 
 SendRun::~SendRun()
@@ -106,7 +63,6 @@ SendRun::~SendRun()
     m_client.OnCommand = nullptr;
     m_client.OnEndOfData = nullptr;
     m_client.OnResponse = nullptr;
-    m_client.OnGetData = nullptr;
     m_client.OnProcessHeader = nullptr;
 }
 
@@ -286,13 +242,15 @@ TSmtpRcptResult SendRun::sendTo(const QString& address)
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
     try {
+        const QString from = m_window.fromAddress();
         m_client.RcptName = QStringList{address};
-        m_client.HdrFrom = m_window.fromAddress();
+        m_client.HdrFrom = from;
         m_client.HdrTo = address;
         m_client.HdrSubject = m_window.subject();
-        m_client.FromName = m_window.fromAddress();
+        m_client.FromName = from;
         m_client.SetEmailFiles({});
         prepareBody();
+        prepareUnsubscribeHeader(from, address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
         m_client.WaitForCompletion();
@@ -337,10 +295,11 @@ bool SendRun::skipsUnsubscribed(const QString& address)
     return true;
 }
 
-// The header lines of one recipient: the client has its From and To.
-void SendRun::addUnsubscribeHeader(QStringList& header)
+// The List-Unsubscribe lines of one message, from its sender and the
+// recipient it goes to; the client adds them to the header.
+void SendRun::prepareUnsubscribeHeader(const QString& from, const QString& recipient)
 {
-    header += listunsubscribe::headerLines(m_window.unsubscribeOptions(), m_client.HdrFrom, m_client.HdrTo);
+    m_unsubscribeHeader = listunsubscribe::headerLines(m_window.unsubscribeOptions(), from, recipient);
 }
 
 // Hands QUIT to the server, then drops the connection. While a transaction
@@ -405,30 +364,10 @@ void SendRun::writeCaught(const std::exception& error)
 }
 
 // The rows are read for each recipient, so each gets the body of that
-// moment, and the header declares what they are; the lines are made anew
-// only when the rows have changed.
+// moment; the client declares and encodes them.
 void SendRun::prepareBody()
 {
-    const QStringList rows = m_window.bodyRows();
-    if (rows != m_sentRows) {
-        m_bodyLines = linesToSend(rows);
-        m_bodyText = bodyTextOf(rows);
-        m_sentRows = rows;
-    }
-    m_client.BodyText = m_bodyText;
-    m_client.CharSet = m_client.BodyText == btAscii ? QStringLiteral("us-ascii") : QStringLiteral("utf-8");
-}
-
-void SendRun::getData(int lineNum, char* msgLine, int maxLen, bool& more)
-{
-    if (lineNum < 1 || lineNum > m_bodyLines.size()) {
-        more = false;
-        return;
-    }
-    const QByteArray& line = m_bodyLines[lineNum - 1];
-    const size_t size = size_t(std::min<qsizetype>(line.size(), maxLen));
-    std::memcpy(msgLine, line.constData(), size);
-    msgLine[size] = '\0';
+    m_client.SetBodyRows(m_window.bodyRows());
 }
 
 // Commands and replies look alike in the display area.

@@ -7,9 +7,7 @@
 #include "mailing/sendpace.h"
 #include "mailing/sendreport.h"
 #include "transport/recipientresult.h"
-#include "transport/smtptypes.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -94,9 +92,10 @@ public:
 //
 // The run drives a synchronous client, which keeps the window's messages
 // flowing while it waits, so sendEmails() and abortTransaction() also run
-// nested inside a running sendEmails(). The client's body, command, reply
-// and end-of-data events belong to the run for its whole life; what became
-// of each recipient is the client's own report (Recipients()).
+// nested inside a running sendEmails(). The client's command, reply,
+// header and end-of-data events belong to the run for its whole life, and
+// the client takes the body as the window's rows; what became of each
+// recipient is the client's own report (Recipients()).
 class SendRun {
 public:
     SendRun(SendRunWindow& window, TSyncSmtpCli& client, ActivityLog& log);
@@ -144,7 +143,7 @@ private:
     void say(const QString& line);
     bool ending() const;
     bool skipsUnsubscribed(const QString& address);
-    void addUnsubscribeHeader(QStringList& header);
+    void prepareUnsubscribeHeader(const QString& from, const QString& recipient);
 
     // The journal and the report (sendrun_journal.cpp).
     bool startBookkeeping();
@@ -170,7 +169,6 @@ private:
     bool cancelNoticed();
 
     void prepareBody();
-    void getData(int lineNum, char* msgLine, int maxLen, bool& more);
     void echo(const QString& line);
 
     SendRunWindow& m_window;
@@ -181,9 +179,7 @@ private:
     bool m_cancelShown = false;     // "Canceled" is in the report
     bool m_closing = false;         // stopForClose() was called
     Suppression m_unsubscribed;     // read at the start of each run
-    QStringList m_sentRows;         // the rows m_bodyLines were made from
-    QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out
-    TSmtpBodyText m_bodyText = btAscii; // what the client may promise of those lines
+    QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
 
     // The run's bookkeeping.
     SendLimits m_limits;

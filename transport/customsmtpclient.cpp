@@ -109,13 +109,20 @@ void TCustomSmtpClient::TriggerStateChange()
         OnStateChange(this);
 }
 
+// The body's next line: from OnGetData, or the next of BodyRows. Either is
+// text, encoded as the header declared it.
 void TCustomSmtpClient::TriggerGetData(int LineNum, char* MsgLine, int MaxLen, bool& More)
 {
-    m_textLine = bool(OnGetData); // the text is encoded as the header declared it
-    if (OnGetData)
+    m_textLine = m_sendingRows || OnGetData;
+    if (m_sendingRows) {
+        More = LineNum >= 1 && LineNum <= m_rowLines.size();
+        if (More)
+            smtptext::putLine(MsgLine, MaxLen, m_rowLines[LineNum - 1]);
+    } else if (OnGetData) {
         OnGetData(this, LineNum, MsgLine, MaxLen, More);
-    else
+    } else {
         More = false;
+    }
 }
 
 void TCustomSmtpClient::TriggerHeaderLine(char* Line, int Size)
@@ -614,8 +621,8 @@ void TCustomSmtpClient::Vrfy()
     ExecCommand(Awaiting::Vrfy, QStringLiteral("VRFY ") + HdrTo);
 }
 
-// The parameters say what the transaction carries: an 8-bit body the caller
-// declared short-lined (RFC 6152), international addresses (RFC 6531).
+// The parameters say what the transaction carries: an 8-bit body declared
+// short-lined (RFC 6152), international addresses (RFC 6531).
 void TCustomSmtpClient::MailFrom()
 {
     CheckReady();
@@ -625,7 +632,7 @@ void TCustomSmtpClient::MailFrom()
         return;
     const QString from = headertext::addrSpec(FromName);
     const QStringList addresses = SendableAddresses();
-    const bool eightBit = BodyText == btShortLines && m_capabilities.eightBitMime;
+    const bool eightBit = DeclaredBodyText() == btShortLines && m_capabilities.eightBitMime;
     QString command = QStringLiteral("MAIL FROM:<") + headertext::asciiDomain(from) + QLatin1Char('>');
     if (eightBit)
         command += QLatin1String(" BODY=8BITMIME");
@@ -769,7 +776,7 @@ void TCustomSmtpClient::CheckStepArguments(const StepList& steps) const
     // A transaction refused at once sends no header.
     const bool refusedAtOnce = steps.contains(Step::MailFrom) && TransactionRefusal();
     if (steps.contains(Step::Data) && !refusedAtOnce
-        && (breaksLine(HdrFrom) || breaksLine(HdrTo) || breaksLine(HdrSubject) || breaksLine(CharSet)))
+        && (breaksLine(HdrFrom) || breaksLine(HdrTo) || breaksLine(HdrSubject) || breaksLine(BodyCharSet())))
         throw SmtpException(QString::fromLatin1(BadHeader));
 }
 

@@ -2,6 +2,7 @@
 
 #include "transport/capabilities.h"
 #include "transport/clientsocket.h"
+#include "transport/plainbody.h"
 #include "transport/recipientresult.h"
 #include "transport/replyreader.h"
 #include "transport/smtpexception.h"
@@ -54,8 +55,8 @@ public:
     QString HdrFrom;                               // the From header: an address, or "Name <address>"
     QString HdrTo;                                 // the To header (as HdrFrom) and the VRFY argument
     QString HdrSubject;                            // the Subject header, any Unicode text
-    QString CharSet = QStringLiteral("utf-8");     // charset of the body's Content-Type
-    TSmtpBodyText BodyText = btAnyText;            // what the body lines are known to be
+    QString CharSet = QStringLiteral("utf-8");     // charset of the body's Content-Type (of OnGetData's lines)
+    TSmtpBodyText BodyText = btAnyText;            // what OnGetData's lines are known to be
     qint32 Tag = 0;                                // free for the user
     TSmtpSecurity Security = smtpSecurityNone;
     QString AuthUser;                              // AUTH in OpenSession when not empty
@@ -78,8 +79,28 @@ public:
     int StatusCode() const { return m_statusCode; }
     // 0 while the current request succeeds, else the code that failed it.
     int RequestResult() const { return m_requestResult; }
+    // The message body as rows of text, without line ends. Each message's
+    // body is the first of these, as it stands when Data starts:
+    // - OnGetData's lines, while it is hooked, as BodyText and CharSet
+    //   declare them;
+    // - the rows, once SetBodyRows has been called (an empty list is an
+    //   empty body), declared by the client itself; BodyText and CharSet
+    //   are not read. ASCII rows go as they are ("7bit"), 8-bit rows as they
+    //   are where the server offers 8BITMIME ("8bit"), and in quoted-
+    //   printable otherwise, or when a row is longer than 998 bytes in UTF-8
+    //   (a leading "." counted twice, as it goes doubled). The charset is
+    //   "us-ascii" for ASCII rows that all fit, else "utf-8";
+    // - an empty body, as BodyText and CharSet declare it.
+    // The call prepares the rows, once for all the messages that send them
+    // (the same rows again cost a comparison); a message under way keeps
+    // the rows it started with.
+    QStringList BodyRows() const { return m_plainBody.rows(); }
+    void SetBodyRows(const QStringList& rows);
     // The body's Content-Transfer-Encoding: "7bit", "8bit" or "quoted-printable".
     const char* BodyTransferEncoding() const;
+    // The charset the body's Content-Type names: CharSet, or the one the
+    // client chose for BodyRows.
+    QString BodyCharSet() const;
     // The server refused the sign-in of the session last connected (its
     // reply to AUTH), as it does an access token that has expired.
     bool AuthRefused() const { return m_authRefused; }
@@ -99,7 +120,7 @@ public:
     TSmtpDisplay OnDisplay;       // trace: "> " + command or data line, "< " + reply line
     TSmtpDisplay OnCommand;       // every command line sent
     TSmtpDisplay OnResponse;      // every reply line received
-    TSmtpGetDataEvent OnGetData;  // supplies the message body, line by line
+    TSmtpGetDataEvent OnGetData;  // supplies the message body, line by line (before BodyRows)
     TSmtpHeaderLineEvent OnHeaderLine;
     TSmtpRequestDone OnRequestDone; // from the event loop, if hooked when the request completed
     TSmtpNotifyEvent OnStateChange;
@@ -135,7 +156,8 @@ public:
     // SMTP allows on the wire fails the request before the end of the data;
     // in quoted-printable it goes out as several. There a handler that fills
     // all MaxLen bytes continues that line in its next call, so a line of
-    // any length arrives whole (soft line breaks, RFC 2045 6.7).
+    // any length arrives whole (soft line breaks, RFC 2045 6.7); BodyRows
+    // are cut the same way.
     static constexpr int MaxLineLength = 1023;
     static constexpr int LineBufferSize = 1024;
     // The longest line SMTP allows on the wire, without its CR LF (RFC 5321 4.5.3.1.6).
@@ -325,6 +347,8 @@ private:
     void AuthWithToken();
 
     // The message transfer (datatransfer.cpp).
+    bool BodyFromRows() const;
+    TSmtpBodyText DeclaredBodyText() const;
     void DataNext();
     void LineSent();
     void SendHeaderLine(const QString& text);
@@ -369,9 +393,16 @@ private:
     bool m_inGroup = false;        // m_awaiting is a reply of the pipelined group
     std::deque<Awaiting> m_groupReplies;
     int m_groupResult = 0;         // the failure the group's replies decided so far, else 0
-    bool m_textLine = false;       // the line being sent came from OnGetData
+    bool m_textLine = false;       // the line being sent is body text (OnGetData's or a row)
 
+    PlainBody m_plainBody;         // BodyRows
+    bool m_hasBodyRows = false;    // SetBodyRows was called
+
+    // The message being sent, from the DATA command on.
     QStringList m_headerLines;
+    bool m_quotedBody = false;     // its text goes in quoted-printable
+    bool m_sendingRows = false;    // its body is the lines of BodyRows, m_rowLines
+    QList<QByteArray> m_rowLines;
     int m_dataLineNum = 0;
     bool m_moreData = false;
     std::vector<char> m_lineBuffer; // each header or body line is built here before it is sent

@@ -1,20 +1,23 @@
 // The Data request: the header block, "DATA", then the header lines, the
-// blank line, the body lines pulled one at a time from OnGetData, and the
-// end line ".". The transfer is paced by the socket: one line is queued, and
-// the next is made only when OnDataSent says it has gone, which is always a
-// fresh pass of the event loop, so the call stack never grows with the
-// message and no copy of the whole message is held.
+// blank line, the body lines one at a time (pulled from OnGetData, or the
+// prepared BodyRows), and the end line ".". The transfer is paced by the
+// socket: one line is queued, and the next is made only when OnDataSent says
+// it has gone, which is always a fresh pass of the event loop, so the call
+// stack never grows with the message and the message is never put together
+// as a whole.
 //
 // The header is 7-bit (RFC 5322, RFC 2047: see headertext.h). The body is
-// sent as the caller declared it (BodyText): ASCII as it is ("7bit"),
-// short-lined 8-bit text as it is over 8BITMIME ("8bit"), anything else in
-// quoted-printable, which keeps every line whole and every byte intact.
+// sent as declared (BodyText for OnGetData's lines, what the rows are for
+// BodyRows): ASCII as it is ("7bit"), short-lined 8-bit text as it is over
+// 8BITMIME ("8bit"), anything else in quoted-printable, which keeps every
+// line whole and every byte intact.
 //
 // No body line on the wire is longer than 998 characters after its
 // dot-stuffing (RFC 5321 4.5.3.1.6, 4.5.2), and none is ever cut: a line
 // of a 7bit or 8bit body that does not fit fails the request before the
 // end of the data, as a broken promise of BodyText (cutting it would
-// deliver another text than the one declared).
+// deliver another text than the one declared). Rows are declared by what
+// they are, so theirs always fit.
 #include "transport/customsmtpclient.h"
 
 #include "transport/headertext.h"
@@ -40,7 +43,7 @@ QStringList TCustomSmtpClient::CheckedHeader()
     header += headertext::unstructured(QStringLiteral("Subject"), HdrSubject);
     header += {
         QStringLiteral("Mime-Version: 1.0"),
-        QStringLiteral("Content-Type: text/plain; charset=\"") + CharSet + QLatin1Char('"'),
+        QStringLiteral("Content-Type: text/plain; charset=\"") + BodyCharSet() + QLatin1Char('"'),
         QStringLiteral("Content-Transfer-Encoding: ") + QLatin1String(BodyTransferEncoding()),
         QStringLiteral("Date: ") + messageheader::CurrentMessageDate(),
         QStringLiteral("Message-ID: ") + messageheader::NewMessageId(MessageIdDomain()),
@@ -56,17 +59,43 @@ QStringList TCustomSmtpClient::CheckedHeader()
 void TCustomSmtpClient::StartData(QStringList header)
 {
     m_headerLines = std::move(header);
+    // What the header declared holds for the whole message.
+    m_sendingRows = BodyFromRows();
+    m_rowLines = m_sendingRows ? m_plainBody.lines() : QList<QByteArray>();
+    m_quotedBody = qstrcmp(BodyTransferEncoding(), "quoted-printable") == 0;
     m_dataLineNum = 0;
     m_moreData = true;
     m_itemIndex = -1;
     ExecCommand(Awaiting::DataCommand, QStringLiteral("DATA"));
 }
 
+void TCustomSmtpClient::SetBodyRows(const QStringList& rows)
+{
+    m_plainBody.setRows(rows);
+    m_hasBodyRows = true;
+}
+
+bool TCustomSmtpClient::BodyFromRows() const
+{
+    return !OnGetData && m_hasBodyRows;
+}
+
+TSmtpBodyText TCustomSmtpClient::DeclaredBodyText() const
+{
+    return BodyFromRows() ? m_plainBody.text() : BodyText;
+}
+
 const char* TCustomSmtpClient::BodyTransferEncoding() const
 {
-    if (BodyText == btAscii)
+    const TSmtpBodyText text = DeclaredBodyText();
+    if (text == btAscii)
         return "7bit";
-    return BodyText == btShortLines && m_eightBitBody ? "8bit" : "quoted-printable";
+    return text == btShortLines && m_eightBitBody ? "8bit" : "quoted-printable";
+}
+
+QString TCustomSmtpClient::BodyCharSet() const
+{
+    return BodyFromRows() ? m_plainBody.charSet() : CharSet;
 }
 
 QString TCustomSmtpClient::MessageIdDomain() const
@@ -149,12 +178,12 @@ void TCustomSmtpClient::SendHeaderLine(const QString& text)
     m_socket->Send("\r\n", 2);
 }
 
-// The line OnGetData wrote (or a MIME line of the client's own), as it is,
+// A line of the body's text (or a MIME line of the client's own), as it is,
 // or in quoted-printable.
 void TCustomSmtpClient::SendBodyLine()
 {
     m_socket->OnDataSent = m_lineSentHook;
-    if (m_textLine && qstrcmp(BodyTransferEncoding(), "quoted-printable") == 0) {
+    if (m_textLine && m_quotedBody) {
         SendQuotedPrintable();
         return;
     }

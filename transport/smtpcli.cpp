@@ -5,19 +5,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <cstring>
 
-namespace {
-
-// Copies a line into MsgLine, cut to MaxLen characters, NUL-terminated.
-void putLine(char* msgLine, int maxLen, const QByteArray& line)
-{
-    const qsizetype length = std::min<qsizetype>(line.size(), maxLen);
-    std::memcpy(msgLine, line.constData(), size_t(length));
-    msgLine[length] = '\0';
-}
-
-} // namespace
+using smtptext::putLine;
 
 TSmtpCli::TSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket)
     : TCustomSmtpClient(parent, std::move(socket))
@@ -64,7 +53,7 @@ void TSmtpCli::PrepareMime()
         return;
     }
     m_boundary = mimeparts::Boundary(QDateTime::currentDateTime());
-    m_mimeLines = mimeparts::TextPartHeader(m_boundary, CharSet, BodyTransferEncoding());
+    m_mimeLines = mimeparts::TextPartHeader(m_boundary, BodyCharSet(), BodyTransferEncoding());
 }
 
 void TSmtpCli::CloseOpenAttachment()

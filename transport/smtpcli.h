@@ -8,9 +8,9 @@
 #include <QStringList>
 
 // The SMTP client with file attachments. When EmailFiles names files, Data
-// sends a multipart/mixed message: a preamble, the text part (the body lines
-// of OnGetData), one base64 part per file, and the closing boundary. With no
-// files the message is the plain one of TCustomSmtpClient.
+// sends a multipart/mixed message: a preamble, the text part (the body of
+// OnGetData or BodyRows), one base64 part per file, and the closing
+// boundary. With no files the message is the plain one of TCustomSmtpClient.
 class TSmtpCli : public TCustomSmtpClient {
 public:
     explicit TSmtpCli(QObject* parent = nullptr, std::unique_ptr<ClientSocket> socket = {});

@@ -1,5 +1,8 @@
 #include "smtptext.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace smtptext {
 
 QString trimmed(const QString& text)
@@ -19,6 +22,13 @@ bool breaksLine(const QString& text)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
             return true;
     return false;
+}
+
+void putLine(char* msgLine, int maxLen, QByteArrayView line)
+{
+    const qsizetype length = std::min<qsizetype>(line.size(), maxLen);
+    std::memcpy(msgLine, line.data(), size_t(length));
+    msgLine[length] = '\0';
 }
 
 } // namespace smtptext

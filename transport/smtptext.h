@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Small text rules shared by the SMTP client's commands and headers.
@@ -13,5 +14,9 @@ QString trimmed(const QString& text);
 // an LF or a NUL. Such a text is never sent, so that an address or subject
 // cannot smuggle in commands or header lines of its own.
 bool breaksLine(const QString& text);
+
+// Copies a body line into the buffer of OnGetData, cut to maxLen bytes and
+// NUL-terminated.
+void putLine(char* msgLine, int maxLen, QByteArrayView line);
 
 } // namespace smtptext

@@ -36,8 +36,9 @@ enum TSmtpClientState {
     csTlsHandshake, // the TLS handshake is running
 };
 
-// What the caller promises of the body lines before they are pulled, so
-// that the header can name their transfer encoding (RFC 2045, RFC 6152).
+// What the caller promises of the body lines before they are pulled from
+// OnGetData, so that the header can name their transfer encoding (RFC 2045,
+// RFC 6152); the client finds it out itself for BodyRows.
 // A line's length counts a leading dot twice, as it goes on the wire; a
 // line that breaks the promise fails the request and is never cut.
 enum TSmtpBodyText {

@@ -595,37 +595,6 @@ TEST_F(SendRunTest, TheProgramEndingDuringAWaitEndsTheRunWithoutAnotherRecipient
     expectIdle();
 }
 
-TEST_F(SendRunTest, BodyRowsArriveWholeAndUnchanged)
-{
-    TlsSmtpd server(TlsSmtpd::plainOptions());
-    useServer(server.portText());
-    window.setList({"ann@example.com"});
-    const QString longRow(2500, QLatin1Char('x'));
-    const QString longDotRow = QLatin1Char('.') + QString(1500, QLatin1Char('y'));
-    const QString exactRow(998, QLatin1Char('z'));
-    const QString exactDotRow = QLatin1Char('.') + QString(997, QLatin1Char('w'));
-    window.rows = {".starts with a dot", longRow, longDotRow, exactRow, exactDotRow, "", "end"};
-    sendEmails();
-    window.rows = {};
-    sendEmails();
-
-    const QList<QByteArray> messages = server.messages();
-    ASSERT_EQ(messages.size(), 2);
-    // A row over 998 characters cannot go as it is: the body goes in
-    // quoted-printable, whose wire lines keep to 76 characters, and a
-    // reader gets every row back whole.
-    EXPECT_TRUE(messages[0].contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
-    for (const QByteArray& line : messageBody(messages[0]).split('\n'))
-        EXPECT_LE(line.size(), 77); // with its CR
-    const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[0]);
-    EXPECT_EQ(mail.defects, QStringList{});
-    EXPECT_EQ(mail.body, QStringList({".starts with a dot", longRow, longDotRow, exactRow, exactDotRow, "", "end", ""})
-                             .join(QLatin1Char('\n')));
-    // Rows that fit go as they are, dot-stuffed.
-    EXPECT_TRUE(messages[1].contains("\r\nContent-Transfer-Encoding: 7bit\r\n"));
-    EXPECT_EQ(messageBody(messages[1]), "");
-}
-
 TEST_F(SendRunTest, EveryRecipientGetsTheBodyOfItsMoment)
 {
     TlsSmtpd server(TlsSmtpd::plainOptions());
@@ -659,74 +628,28 @@ TEST_F(SendRunTest, TheFieldsAreReadAnewForEveryTransactionAndSession)
     EXPECT_EQ(window.progress, (QStringList{"1/0/2", "1/1/2"}));
 }
 
-// Whatever the user types, every message is one a strict reader takes
-// without a defect and reads back exactly: a 7-bit header with encoded-words,
-// a body in 7bit, 8bit (when the server offers 8BITMIME) or quoted-printable.
-TEST_F(SendRunTest, EveryTextArrivesAsTypedInAMessageAStrictParserTakes)
+// The window's fields and rows reach the message as typed: the run hands
+// them to the client, which declares and encodes them (the rules are the
+// client's, tested with it).
+TEST_F(SendRunTest, TheWindowsTextArrivesAsTypedInAMessageAStrictParserTakes)
 {
-    const QString longWords = QString(QStringLiteral("word ")).repeated(60).trimmed() + QStringLiteral("!!!!");
-    const QString greekWords = QString(QStringLiteral("Ελληνικά ")).repeated(34).trimmed();
-    const struct Case {
-        const char* what;
-        QString name, subject;
-        QStringList rows;
-    } cases[] = {
-        {"ASCII", "Jane Doe", "Hello world", {"Plain text.", "", "Two lines."}},
-        {"ASCII name with specials", "Doe, Jane \"JD\" (home)", "Re: [list] a=b", {"x = y; a=b"}},
-        {"Latin-1", "Zoë Müller", "Café news", {"Grüße aus Köln, señor.", "ÿ and à"}},
-        {"euro and curly quotes", "“Jo” ‘Jay’", "Price: 5 € — “quoted”", {"It costs 5 € „exactly“ ‘now’."}},
-        {"Greek", "Αλέξης", "Καλημέρα κόσμε", {"Γειά σου κόσμε"}},
-        {"Cyrillic", "Иван Петров", "Привет, мир", {"Съешь же ещё этих мягких французских булок"}},
-        {"Chinese", "张伟", "你好，世界", {"我能吞下玻璃而不伤身体。"}},
-        {"Japanese", "山田太郎", "こんにちは世界、カタカナ", {"いろはにほへと ちりぬるを"}},
-        {"Arabic", "محمد", "مرحبا بالعالم", {"أنا قادر على أكل الزجاج"}},
-        {"emoji", "Party 🎉", "Fun 😀🎉 time", {"🎉🎉 and 😀"}},
-        {"300-character subjects", "Jane", longWords, {greekWords}},
-        {"300-character Greek subject", "Jane", greekWords, {"ok"}},
-        {"lines starting with a dot", "Jane", "dots", {".", ".é starts with a dot", "..two", "trailing space "}},
-        {"a 998-character row starting with a dot", "Jane", "dot", {"." + QString(997, QLatin1Char('d')), "next"}},
-        {"a 998-byte 8-bit row starting with a dot", "Jane", "dot",
-         {QStringLiteral(".é") + QString(995, QLatin1Char('e')), "next"}},
-        {"a subject that starts with blanks", "Jane", "   three blanks  first ", {"ok"}},
-        {"a subject that starts with a tab", "Jane", "\t tabbed", {"ok"}},
-        {"a subject of blanks", "Jane", "  ", {"ok"}},
-        {"blanks before a long non-ASCII subject", "Jane", "  " + greekWords, {"ok"}},
-        {"a 5000-character line", "Jane", "long", {QString(QStringLiteral("ab€ ")).repeated(1250), "ASCII next",
-                                                   QString(5000, QLatin1Char('q'))}},
-    };
-    for (const bool eightBitMime : {true, false}) {
-        TlsSmtpd::Options options = TlsSmtpd::plainOptions();
-        options.eightBitMime = eightBitMime;
-        TlsSmtpd server(options);
-        useServer(server.portText());
-        window.setList({"ann@example.com"});
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (eightBitMime ? ", 8BITMIME" : ", 7-bit server"));
-            window.from = c.name + QStringLiteral(" <sender@example.com>");
-            window.subjectText = c.subject;
-            window.rows = c.rows;
-            sendEmails({true}); // again, to the second server
-            const QList<QByteArray> messages = server.messages();
-            ASSERT_FALSE(messages.isEmpty());
-            const QByteArray& message = messages.last();
-            const QByteArray header = message.left(message.indexOf("\r\n\r\n") + 2);
-            for (const QByteArray& line : header.split('\n')) {
-                EXPECT_LE(line.size(), 79) << line.constData(); // 78 and the CR
-                for (const char byte : line)
-                    EXPECT_LT(uchar(byte), 128) << line.constData();
-            }
-            const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
-            EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
-            EXPECT_EQ(mail.subject, c.subject);
-            EXPECT_EQ(mail.fromName, c.name);
-            EXPECT_EQ(mail.fromAddress, "sender@example.com");
-            EXPECT_EQ(mail.body, (c.rows + QStringList{""}).join(QLatin1Char('\n')));
-        }
-        EXPECT_EQ(server.messages().size(), std::size(cases));
-        // 8-bit text goes as it is only where the server takes it.
-        const QString transcript = server.transcript();
-        EXPECT_EQ(transcript.contains(QStringLiteral("BODY=8BITMIME")), eightBitMime) << transcript.toStdString();
-    }
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList({"ann@example.com"});
+    window.from = QStringLiteral("Zoë Müller <sender@example.com>");
+    window.subjectText = QStringLiteral("Café news");
+    window.rows = {"Grüße aus Köln.", ".dot", ""};
+    sendEmails();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"));
+    EXPECT_TRUE(messages[0].contains("\r\nContent-Transfer-Encoding: 8bit\r\n")); // the server offers 8BITMIME
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[0]);
+    EXPECT_EQ(mail.defects, QStringList{}) << messages[0].constData();
+    EXPECT_EQ(mail.subject, window.subjectText);
+    EXPECT_EQ(mail.fromName, QStringLiteral("Zoë Müller"));
+    EXPECT_EQ(mail.body, (window.rows + QStringList{""}).join(QLatin1Char('\n')));
 }
 
 // The List-Unsubscribe header: each message names its own recipient, so
