@@ -79,6 +79,12 @@ public:
     virtual SendLimits limits() = 0;
     // The List-Unsubscribe header as set up.
     virtual listunsubscribe::Options unsubscribeOptions() = 0;
+
+    // What became of a recipient once it is settled for this run, as its
+    // row of the report says: sent, refused, deferred or unknown after its
+    // last transaction, or skipped (unsubscribed, or reached by an earlier
+    // run). A front end that lists outcomes as they come takes it.
+    virtual void recipientSettled(const QString& /*address*/, const RecipientResult& /*result*/) {}
 };
 
 // The send run: the message to every address of the list, one SMTP session
@@ -123,6 +129,18 @@ public:
     // From the start of a run to its end, also while a cancelled run
     // finishes its transaction.
     bool running() const { return m_running; }
+
+    // How the last run ended, for a front end that tells "nothing sent"
+    // from "some failed" or "the day's limit".
+    struct Ending {
+        int sent = 0;
+        int failed = 0;           // refused, deferred or unknown after its last transaction
+        bool sessionOpened = false; // the run got as far as its first session
+        bool listDone = false;    // every recipient had its transactions
+        bool dailyLimit = false;  // the day's limit ended the run
+        bool stopped = false;     // stopForClose() ended it
+    };
+    const Ending& lastRun() const { return m_lastRun; }
 
 private:
     // The counts of the run, each recipient counted once by its last outcome.
@@ -204,4 +222,5 @@ private:
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
 
     QString m_current;               // the recipient of the transaction in progress
+    Ending m_lastRun;
 };

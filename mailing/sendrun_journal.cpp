@@ -45,7 +45,8 @@ bool SendRun::startBookkeeping()
     if (!earlier.refusal.isEmpty())
         return refuseToStart(earlier.refusal);
     QStringList settled; // unknown outcomes the user answered for
-    if (!askWhomToLeaveOut(earlier, recipients.size(), settled))
+    // A close while a question was open ends the run before it starts.
+    if (!askWhomToLeaveOut(earlier, recipients.size(), settled) || ending())
         return false;
     if (!m_journal.open(journalPath))
         return refuseToStart(m_journal.errorText());
@@ -183,6 +184,7 @@ void SendRun::reportRow(const QString& address, const RecipientResult& result)
 {
     m_report.row(address, result);
     ++m_reportRows;
+    m_window.recipientSettled(address, result);
 }
 
 // After the session's QUIT: the ones still put off get their last outcome
