@@ -5,6 +5,7 @@
 
 #include "cli/consoleprompts.h"
 #include "cli/consolesendrun.h"
+#include "cli/dryrunfolder.h"
 #include "cli/passwordfile.h"
 #include "cli/progressreport.h"
 #include "mailing/activitylog.h"
@@ -183,11 +184,21 @@ int runSend(const SendOptions& options)
     MailerSettings settings;
     ConsoleSendRun::Message message;
     ConsoleSendRun::Server server;
+    std::optional<DryRunFolder> dryRun;
     try {
         settings = readSettings(options);
         list = readList(options.listFile);
         message = readMessage(options.messageFile, settings);
-        server = serverOf(settings, options, tokens);
+        if (options.dryRunFolder.isEmpty()) {
+            server = serverOf(settings, options, tokens);
+        } else {
+            // The dry run's server is in memory: no encryption, no sign-in.
+            dryRun.emplace(options.dryRunFolder);
+            if (const QString refusal = dryRun->prepare(); !refusal.isEmpty())
+                throw Refusal{refusal};
+            server.host = settings.mailServer;
+            server.port = settings.smtpPort;
+        }
     } catch (const Refusal& refusal) {
         ConsolePrompts::tell(refusal.text + QStringLiteral("; nothing sent"));
         return kNothingSent;
@@ -199,10 +210,17 @@ int runSend(const SendOptions& options)
     ProgressReport progress(style, list.count());
     ConsoleSendRun window(list, QFileInfo(options.listFile).absoluteFilePath(), std::move(message), server,
                           limitsOf(settings), {settings.listUnsubscribe, settings.unsubscribeUrl}, progress);
-    TSyncSmtpCli client;
+    std::unique_ptr<ClientSocket> socket;
+    if (dryRun)
+        socket = std::make_unique<CaptureSocket>([&](const CaptureSocket::Message& m) { dryRun->write(m); });
+    TSyncSmtpCli client(nullptr, std::move(socket));
     ActivityLog log([&](const QString& line) { progress.note(line); });
     log.setFileName(windowFile(QStringLiteral("log")));
     SendRun run(window, client, log);
+    if (dryRun) {
+        run.setRehearsal(true);
+        log.write(QStringLiteral("Dry run into %1: nothing is sent").arg(options.dryRunFolder));
+    }
 
     ConsolePrompts prompts({options.skipDelivered, options.skipUnknown}, terminal, [&] { run.stopForClose(); });
     Application::setPrompts(&prompts);
@@ -216,7 +234,9 @@ int runSend(const SendOptions& options)
     run.sendEmails();
     Application::setPrompts(nullptr);
 
-    const int code = window.signInNeeded() ? kNothingSent : exitCodeOf(run.lastRun(), prompts, signalled);
+    int code = window.signInNeeded() ? kNothingSent : exitCodeOf(run.lastRun(), prompts, signalled);
+    if (code == kAllSent && dryRun && !dryRun->allWritten())
+        code = kSomeFailed;
     progress.finish(code);
     return code;
 }

@@ -130,6 +130,13 @@ public:
     // finishes its transaction.
     bool running() const { return m_running; }
 
+    // A rehearsal runs every check of a real run (the suppression file, the
+    // journal's questions, the client's refusals) against whatever server
+    // the client's socket plays, but writes neither the journal, nor the
+    // day's count, nor a report, and keeps to no day's limit: nothing it
+    // does counts as sent.
+    void setRehearsal(bool on) { m_rehearsal = on; }
+
     // How the last run ended, for a front end that tells "nothing sent"
     // from "some failed" or "the day's limit".
     struct Ending {
@@ -198,6 +205,7 @@ private:
     bool m_cancelRequested = false; // a second "Send Emails" asked the run to stop
     bool m_cancelShown = false;     // "Canceled" is in the report
     bool m_closing = false;         // stopForClose() was called
+    bool m_rehearsal = false;       // setRehearsal()
     Suppression m_unsubscribed;     // read at the start of each run
     QStringList m_sentRows;         // the rows m_bodyLines were made from
     QList<QByteArray> m_bodyLines;  // the lines of the message being sent, as they go out

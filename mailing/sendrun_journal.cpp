@@ -48,11 +48,13 @@ bool SendRun::startBookkeeping()
     // A close while a question was open ends the run before it starts.
     if (!askWhomToLeaveOut(earlier, recipients.size(), settled) || ending())
         return false;
+    m_reportRows = 0;
+    if (m_rehearsal)
+        return true; // the journal and the report stay closed
     if (!m_journal.open(journalPath))
         return refuseToStart(m_journal.errorText());
     for (const QString& address : std::as_const(settled))
         m_journal.settleUnknown(address, m_skipUnknown.contains(address));
-    m_reportRows = 0;
     m_report.create(SendReport::baseFor(m_window.listFileName()), QDateTime::currentDateTime(),
                     [this](const QString& line) { say(line); });
     return true;
