@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 
+#include "cli/listcommands.h"
 #include "cli/sendcommand.h"
 
 #include <QCommandLineParser>
@@ -16,6 +17,10 @@ Skyvane Mailer window's "Send Emails" does, from a terminal, a timer or a script
 Commands:
   send LIST MESSAGE        send MESSAGE (.ems: first line the subject) to every
                            address of LIST (one address a line)
+  extract MAILBOX          print the addresses of the SUBSCRIBE requests of an
+                           MBX mailbox, or merge them into a list (--list FILE)
+  unsubscribe MAILBOX      take the addresses of its UNSUBSCRIBE requests off
+                           a list (--list FILE) and into the suppression file
 
   -h, --help               display this help and exit
       --version            output version information and exit
@@ -65,6 +70,29 @@ Exit status:
   2  nothing sent (settings, list, message, session, a question unanswered)
   3  stopped by a signal (resumable with --skip-delivered)
   4  the day's limit reached (resumable tomorrow)
+)";
+
+const char kExtractUsage[] = R"(Usage: skyvane extract [OPTION]... MAILBOX
+Find the addresses of the SUBSCRIBE requests in the MBX mailbox, as the
+window's Extract does, and print them sorted, each once, without those of
+the suppression file.
+
+      --list FILE            merge them into the address file FILE instead
+                             (created when missing; the file is sorted)
+  -h, --help                 display this help and exit
+
+Exit status: 0 done; 2 a file could not be read or written.
+)";
+
+const char kUnsubscribeUsage[] = R"(Usage: skyvane unsubscribe [OPTION]... MAILBOX --list FILE
+Take the addresses of the UNSUBSCRIBE requests in the MBX mailbox off the
+address file FILE, and keep them in the suppression file, which keeps them
+off every later list and send run, as the window's Remove Unsubscribed does.
+
+      --list FILE            the address file to remove them from
+  -h, --help                 display this help and exit
+
+Exit status: 0 done; 2 a file could not be read or written.
 )";
 
 void print(const char* text, FILE* to = stdout)
@@ -142,6 +170,31 @@ int sendCommand(const QStringList& arguments)
     return runSend(options);
 }
 
+// extract and unsubscribe: a mailbox and --list.
+int listCommand(const QStringList& arguments, bool extract)
+{
+    const char* command = extract ? "extract " : "unsubscribe ";
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({QStringLiteral("list"), QString(), QStringLiteral("FILE")});
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText(), command);
+    if (parser.isSet(QStringLiteral("help"))) {
+        print(extract ? kExtractUsage : kUnsubscribeUsage);
+        return 0;
+    }
+    const QStringList mailbox = parser.positionalArguments();
+    if (mailbox.size() != 1)
+        return usageError(QStringLiteral("%1takes one MAILBOX").arg(QLatin1String(command)), command);
+    const QString list = parser.value(QStringLiteral("list"));
+    if (extract)
+        return runExtract(mailbox[0], list);
+    if (list.isEmpty())
+        return usageError(QStringLiteral("unsubscribe needs --list FILE"), command);
+    return runUnsubscribe(mailbox[0], list);
+}
+
 } // namespace
 
 int runCommandLine(const QStringList& arguments)
@@ -158,6 +211,8 @@ int runCommandLine(const QStringList& arguments)
     QStringList rest = arguments.mid(1);
     if (command == QLatin1String("send"))
         return sendCommand(rest);
+    if (command == QLatin1String("extract") || command == QLatin1String("unsubscribe"))
+        return listCommand(rest, command == QLatin1String("extract"));
     if (command.isEmpty())
         return usageError(QStringLiteral("no command given"), "");
     return usageError(QStringLiteral("unknown command '%1'").arg(command), "");
