@@ -10,9 +10,12 @@ namespace {
 
 constexpr qint64 kRedrawMs = 200; // a terminal line a person can read
 
+// Each line leaves at once, so that a reader of a pipe sees every outcome
+// as it comes, and a run killed outright has told all it settled.
 void writeOut(const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
 }
 
 QString clock(qint64 seconds)

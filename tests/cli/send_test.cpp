@@ -166,7 +166,7 @@ TEST_F(SkyvaneSendToPostfix, AfterKillNineSkipDeliveredSendsNobodyTwice)
     start();
     if (HasFatalFailure() || IsSkipped())
         return;
-    const QStringList list = readers(20);
+    const QStringList list = readers(40);
     const std::unique_ptr<QProcess> first = folder.start(sendArguments(list));
     first->closeWriteChannel();
     QByteArray out;
