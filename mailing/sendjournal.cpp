@@ -70,8 +70,13 @@ EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addres
     // as it stands, and only the list's addresses are kept.
     QHash<QByteArray, qsizetype> indexOf;
     indexOf.reserve(addresses.size());
-    for (qsizetype i = 0; i < addresses.size(); ++i)
-        indexOf.insert(QUrl::toPercentEncoding(addresses[i]), i);
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        // The encoding leaves room for every byte tripled: a list's worth
+        // of keys holds only what they need.
+        QByteArray key = QUrl::toPercentEncoding(addresses[i]);
+        key.squeeze();
+        indexOf.insert(std::move(key), i);
+    }
     QList<State> states(addresses.size(), State::None);
     QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
 
