@@ -168,7 +168,6 @@ TEST_F(SkyvaneSendToPostfix, AfterKillNineSkipDeliveredSendsNobodyTwice)
         return;
     const QStringList list = readers(40);
     const std::unique_ptr<QProcess> first = folder.start(sendArguments(list));
-    first->closeWriteChannel();
     QByteArray out;
     ASSERT_TRUE(SkyvaneFolder::waitForLines(*first, out, 5)) << out.constData();
     ::kill(pid_t(first->processId()), SIGKILL);
@@ -192,7 +191,6 @@ TEST_F(SkyvaneSend, SigtermEndsAfterTheTransactionInFlightAndTheRunResumes)
     writeSettings(sink.portText());
     const QStringList list = readers(5);
     const std::unique_ptr<QProcess> first = folder.start(sendArguments(list));
-    first->closeWriteChannel();
     sink.onEndOfData = [&] {
         if (sink.delivered.isEmpty())
             ::kill(pid_t(first->processId()), SIGTERM);
@@ -218,7 +216,6 @@ TEST_F(SkyvaneSend, ASecondSignalEndsAtOnce)
     SlowSink sink(30000);
     writeSettings(sink.portText());
     const std::unique_ptr<QProcess> run = folder.start(sendArguments(readers(2)));
-    run->closeWriteChannel();
     // Apart, as the system merges a signal sent while the same one is pending.
     sink.onEndOfData = [&] {
         ::kill(pid_t(run->processId()), SIGTERM);
@@ -266,7 +263,6 @@ TEST_F(SkyvaneSend, AnUnknownOutcomeWithoutAnAnswerStopsBeforeAnythingIsSent)
     writeSettings(sink.portText());
     const QStringList list = readers(2);
     const std::unique_ptr<QProcess> first = folder.start(sendArguments(list));
-    first->closeWriteChannel();
     sink.onEndOfData = [&] { ::kill(pid_t(first->processId()), SIGKILL); };
     ASSERT_TRUE(SkyvaneFolder::finish(*first).crashed);
 

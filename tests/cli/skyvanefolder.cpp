@@ -48,6 +48,7 @@ std::unique_ptr<QProcess> SkyvaneFolder::start(const QStringList& arguments) con
     process->setWorkingDirectory(dir.path());
     process->start(dir.path(QStringLiteral("skyvane")), arguments);
     process->waitForStarted();
+    process->closeWriteChannel(); // nobody at a keyboard
     return process;
 }
 
@@ -70,9 +71,7 @@ SkyvaneFolder::Finished SkyvaneFolder::finish(QProcess& process, int timeoutMs)
 
 SkyvaneFolder::Finished SkyvaneFolder::run(const QStringList& arguments, int timeoutMs) const
 {
-    const std::unique_ptr<QProcess> process = start(arguments);
-    process->closeWriteChannel(); // nobody at a keyboard
-    return finish(*process, timeoutMs);
+    return finish(*start(arguments), timeoutMs);
 }
 
 bool SkyvaneFolder::waitForLines(QProcess& process, QByteArray& out, int lines, int timeoutMs)

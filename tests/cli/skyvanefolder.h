@@ -33,7 +33,8 @@ public:
     // A message file: the subject line, then the body rows.
     QString writeMessage(const QString& name, const QString& subject, const QStringList& rows) const;
 
-    // Starts skyvane with the arguments; stdin, stdout and stderr are pipes.
+    // Starts skyvane with the arguments; stdout and stderr are pipes, stdin
+    // one closed at once (nobody at a keyboard).
     std::unique_ptr<QProcess> start(const QStringList& arguments) const;
     // Turns the event loop (for servers in this thread) until the process ends.
     static Finished finish(QProcess& process, int timeoutMs = 120000);
