@@ -33,8 +33,10 @@ QString DryRunFolder::prepare() const
 QString DryRunFolder::fileNameSafe(const QString& address)
 {
     QString name;
-    for (const QChar c : address.left(kLongestName))
-        name += (c.isLetterOrNumber() && c.unicode() < 128) || QStringLiteral(".@+-").contains(c) ? c : QLatin1Char('_');
+    for (const QChar c : address.left(kLongestName)) {
+        const bool kept = (c.isLetterOrNumber() && c.unicode() < 128) || QStringLiteral(".@+-").contains(c);
+        name += kept ? c : QLatin1Char('_');
+    }
     return name;
 }
 

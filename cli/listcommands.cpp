@@ -91,7 +91,8 @@ int runExtract(const QString& mailbox, const QString& listFile)
         removeDuplicates(merged);
         removeSuppressed(merged, suppressed);
         saveListFile(listFile, merged);
-        ConsolePrompts::tell(QStringLiteral("%1 addresses in %2 (%3 before)").arg(merged.count()).arg(listFile).arg(before));
+        ConsolePrompts::tell(
+            QStringLiteral("%1 addresses in %2 (%3 before)").arg(merged.count()).arg(listFile).arg(before));
         return 0;
     } catch (const std::exception& e) {
         return failed(e);

@@ -100,7 +100,8 @@ TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
     const QStringList lines = run.outLines();
     ASSERT_EQ(lines.size(), 6) << run.out.constData();
     EXPECT_EQ(lines[0], QStringLiteral("sent ann@example.com"));
-    EXPECT_EQ(lines[1], QStringLiteral("refused refused1@example.net 550 5.1.1 <refused1@example.net>: Recipient address rejected: No such user here"));
+    EXPECT_EQ(lines[1], QStringLiteral("refused refused1@example.net 550 5.1.1 <refused1@example.net>: "
+                                       "Recipient address rejected: No such user here"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("deferred later1@example.org 450 4.2.1"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("refused two words@example.com"))) << lines[3].toStdString();
     EXPECT_EQ(lines[4], QStringLiteral("skipped left@example.org unsubscribed"));
@@ -151,7 +152,8 @@ TEST_F(SkyvaneSendToPostfix, JsonLinesGiveEachOutcomeAndTheSummary)
     EXPECT_EQ(objects[1][QStringLiteral("outcome")].toString(), QStringLiteral("refused"));
     EXPECT_EQ(objects[1][QStringLiteral("code")].toInt(), 550);
     EXPECT_EQ(objects[1][QStringLiteral("status")].toString(), QStringLiteral("5.1.1"));
-    EXPECT_EQ(objects[1][QStringLiteral("reply")].toString(), QStringLiteral("5.1.1 <refused1@example.net>: Recipient address rejected: No such user here"));
+    EXPECT_EQ(objects[1][QStringLiteral("reply")].toString(),
+              QStringLiteral("5.1.1 <refused1@example.net>: Recipient address rejected: No such user here"));
     const QJsonObject summary = objects[2][QStringLiteral("summary")].toObject();
     EXPECT_EQ(summary[QStringLiteral("sent")].toInt(), 1);
     EXPECT_EQ(summary[QStringLiteral("failed")].toInt(), 1);
