@@ -212,6 +212,17 @@ TEST_F(SkyvaneSend, SigtermEndsAfterTheTransactionInFlightAndTheRunResumes)
     EXPECT_EQ(sink.delivered, list);
 }
 
+// The day's limit ends the run with status 4; the rest waits for tomorrow.
+TEST_F(SkyvaneSend, TheDaysLimitEndsTheRunWithStatusFour)
+{
+    SlowSink sink(0);
+    writeSettings(sink.portText(), {QStringLiteral("MessagesPerDay=2")});
+    const SkyvaneFolder::Finished run = folder.run(sendArguments(readers(3)));
+    EXPECT_EQ(run.exitCode, 4) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Daily limit of 2 reached: 1 recipients left for tomorrow")) << run.err.constData();
+    EXPECT_EQ(sink.delivered, readers(2));
+}
+
 // A second signal does not wait for the transaction.
 TEST_F(SkyvaneSend, ASecondSignalEndsAtOnce)
 {
