@@ -5,10 +5,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -62,6 +65,13 @@ QStringList SendJournal::listNamedPaths(const JournalKey& key)
     for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
         paths.append(folder.filePath(name));
     return paths;
+}
+
+bool SendJournal::anyPresent(const QStringList& paths)
+{
+    struct stat info {};
+    return std::any_of(paths.cbegin(), paths.cend(),
+                       [&](const QString& path) { return ::lstat(QFile::encodeName(path).constData(), &info) == 0; });
 }
 
 EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addresses)

@@ -38,10 +38,17 @@ bool SendRun::startBookkeeping()
     if (!readSuppression())
         return false;
 
-    const QStringList recipients = recipientsOfList();
     const JournalKey key{m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), {}};
     const QString journalPath = SendJournal::pathFor(key);
-    const EarlierRun earlier = SendJournal::read(SendJournal::listNamedPaths(key) << journalPath, recipients);
+    const QStringList journalPaths = SendJournal::listNamedPaths(key) << journalPath;
+    // The list is gathered only for a journal to look it up in: a first
+    // run's memory does not grow with its list.
+    QStringList recipients;
+    EarlierRun earlier;
+    if (SendJournal::anyPresent(journalPaths)) {
+        recipients = recipientsOfList();
+        earlier = SendJournal::read(journalPaths, recipients);
+    }
     if (!earlier.refusal.isEmpty())
         return refuseToStart(earlier.refusal);
     QStringList settled; // unknown outcomes the user answered for
