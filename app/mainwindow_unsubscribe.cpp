@@ -3,7 +3,7 @@
 // file, which keeps them off every later list.
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
-#include "platform/textcodec.h"
+#include "lists/unsubscriberequests.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -15,21 +15,11 @@ std::optional<QStringList> MainWindow::takeUnsubscribeRequests()
     // A reader of its own, so that the Extract command's is never disturbed;
     // the walk lets no other command in.
     TMbxHandler mbx;
-    MessageLineList lines;
     mbx.SetFileName(QFile::encodeName(mailboxEdit->text()).toStdString());
     mbx.SetActive(true);
-    QStringList addresses;
-    while (!mbx.EndOfMailbox()) {
-        if (const auto& address = lookUpUnsubscriber(mbx.MessageText(), lines).address) {
-            const QByteArrayView bytes(address->data(), qsizetype(address->size()));
-            addresses.append(textcodec::decodeAs(bytes, textcodec::encodingOf(bytes)));
-        }
-        mbx.NextMessage();
-    }
+    const QStringList addresses = unsubscribeRequests(mbx);
     mbx.SetActive(false);
-    Suppression kept = Suppression::read();
-    kept.add(addresses);
-    kept.write();
+    recordUnsubscribed(addresses);
     return addresses;
 }
 

@@ -5,10 +5,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -64,14 +67,26 @@ QStringList SendJournal::listNamedPaths(const JournalKey& key)
     return paths;
 }
 
+bool SendJournal::anyPresent(const QStringList& paths)
+{
+    struct stat info {};
+    return std::any_of(paths.cbegin(), paths.cend(),
+                       [&](const QString& path) { return ::lstat(QFile::encodeName(path).constData(), &info) == 0; });
+}
+
 EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addresses)
 {
     // The journal holds addresses percent-encoded: each line is looked up
     // as it stands, and only the list's addresses are kept.
     QHash<QByteArray, qsizetype> indexOf;
     indexOf.reserve(addresses.size());
-    for (qsizetype i = 0; i < addresses.size(); ++i)
-        indexOf.insert(QUrl::toPercentEncoding(addresses[i]), i);
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        // The encoding leaves room for every byte tripled: a list's worth
+        // of keys holds only what they need.
+        QByteArray key = QUrl::toPercentEncoding(addresses[i]);
+        key.squeeze();
+        indexOf.insert(std::move(key), i);
+    }
     QList<State> states(addresses.size(), State::None);
     QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
 

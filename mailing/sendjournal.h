@@ -52,6 +52,10 @@ public:
     // What the journals at paths say of addresses (a missing journal says
     // nothing); a delivery stands whatever follows it.
     static EarlierRun read(const QStringList& paths, const QStringList& addresses);
+    // Something is at one of the paths, of whatever kind (read() refuses
+    // what is no journal): a message that no run has sent has none, and no
+    // list to look up in it.
+    static bool anyPresent(const QStringList& paths);
 
     // Opens the journal to append to it, created when missing. False, with
     // errorText(), when it cannot be used.

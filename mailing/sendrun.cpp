@@ -98,6 +98,7 @@ void SendRun::sendEmails()
     m_cancelRequested = false;
     m_cancelShown = false;
     m_closing = false;
+    m_lastRun = {};
     m_running = true;
     // However the run ends, also by an error of the log file, it leaves
     // the window idle.
@@ -124,6 +125,7 @@ void SendRun::sendToList()
 {
     Counts counts;
     bool sessionLost = !openSession();
+    m_lastRun.sessionOpened = !sessionLost;
     bool listDone = false;
     if (!sessionLost && startDayCount()) {
         // The list may be replaced while the client waits: its length is
@@ -157,6 +159,11 @@ void SendRun::sendToList()
     // The journal says the list is done once the session has ended.
     quitAtEnd();
     finishBookkeeping(listDone && !stopping());
+    m_lastRun.sent = counts.sent;
+    m_lastRun.failed = counts.failed;
+    m_lastRun.listDone = listDone && !stopping();
+    m_lastRun.dailyLimit = m_dailyStop;
+    m_lastRun.stopped = m_closing;
     endRun(counts.sent, counts.failed);
     if (sessionLost && !Application::terminating())
         m_window.showProgress(failedText(counts.sent, counts.failed, m_window.addressCount()));

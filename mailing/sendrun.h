@@ -77,6 +77,12 @@ public:
     virtual SendLimits limits() = 0;
     // The List-Unsubscribe header as set up.
     virtual listunsubscribe::Options unsubscribeOptions() = 0;
+
+    // What became of a recipient once it is settled for this run, as its
+    // row of the report says: sent, refused, deferred or unknown after its
+    // last transaction, or skipped (unsubscribed, or reached by an earlier
+    // run). A front end that lists outcomes as they come takes it.
+    virtual void recipientSettled(const QString& /*address*/, const RecipientResult& /*result*/) {}
 };
 
 // The send run: the message to every address of the list, one SMTP session
@@ -122,6 +128,25 @@ public:
     // From the start of a run to its end, also while a cancelled run
     // finishes its transaction.
     bool running() const { return m_running; }
+
+    // A rehearsal runs every check of a real run (the suppression file, the
+    // journal's questions, the client's refusals) against whatever server
+    // the client's socket plays, but writes neither the journal, nor the
+    // day's count, nor a report, and keeps to no day's limit: nothing it
+    // does counts as sent.
+    void setRehearsal(bool on) { m_rehearsal = on; }
+
+    // How the last run ended, for a front end that tells "nothing sent"
+    // from "some failed" or "the day's limit".
+    struct Ending {
+        int sent = 0;
+        int failed = 0;           // refused, deferred or unknown after its last transaction
+        bool sessionOpened = false; // the run got as far as its first session
+        bool listDone = false;    // every recipient had its transactions
+        bool dailyLimit = false;  // the day's limit ended the run
+        bool stopped = false;     // stopForClose() ended it
+    };
+    const Ending& lastRun() const { return m_lastRun; }
 
 private:
     // The counts of the run, each recipient counted once by its last outcome.
@@ -178,6 +203,7 @@ private:
     bool m_cancelRequested = false; // a second "Send Emails" asked the run to stop
     bool m_cancelShown = false;     // "Canceled" is in the report
     bool m_closing = false;         // stopForClose() was called
+    bool m_rehearsal = false;       // setRehearsal()
     Suppression m_unsubscribed;     // read at the start of each run
     QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
 
@@ -200,4 +226,5 @@ private:
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
 
     QString m_current;               // the recipient of the transaction in progress
+    Ending m_lastRun;
 };

@@ -38,20 +38,30 @@ bool SendRun::startBookkeeping()
     if (!readSuppression())
         return false;
 
-    const QStringList recipients = recipientsOfList();
     const JournalKey key{m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), {}};
     const QString journalPath = SendJournal::pathFor(key);
-    const EarlierRun earlier = SendJournal::read(SendJournal::listNamedPaths(key) << journalPath, recipients);
+    const QStringList journalPaths = SendJournal::listNamedPaths(key) << journalPath;
+    // The list is gathered only for a journal to look it up in: a first
+    // run's memory does not grow with its list.
+    QStringList recipients;
+    EarlierRun earlier;
+    if (SendJournal::anyPresent(journalPaths)) {
+        recipients = recipientsOfList();
+        earlier = SendJournal::read(journalPaths, recipients);
+    }
     if (!earlier.refusal.isEmpty())
         return refuseToStart(earlier.refusal);
     QStringList settled; // unknown outcomes the user answered for
-    if (!askWhomToLeaveOut(earlier, recipients.size(), settled))
+    // A close while a question was open ends the run before it starts.
+    if (!askWhomToLeaveOut(earlier, recipients.size(), settled) || ending())
         return false;
+    m_reportRows = 0;
+    if (m_rehearsal)
+        return true; // the journal and the report stay closed
     if (!m_journal.open(journalPath))
         return refuseToStart(m_journal.errorText());
     for (const QString& address : std::as_const(settled))
         m_journal.settleUnknown(address, m_skipUnknown.contains(address));
-    m_reportRows = 0;
     m_report.create(SendReport::baseFor(m_window.listFileName()), QDateTime::currentDateTime(),
                     [this](const QString& line) { say(line); });
     return true;
@@ -183,6 +193,7 @@ void SendRun::reportRow(const QString& address, const RecipientResult& result)
 {
     m_report.row(address, result);
     ++m_reportRows;
+    m_window.recipientSettled(address, result);
 }
 
 // After the session's QUIT: the ones still put off get their last outcome

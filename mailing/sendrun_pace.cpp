@@ -20,6 +20,10 @@ bool SendRun::stopping() const
 // cannot be used (said); the run then sends nothing.
 bool SendRun::startDayCount()
 {
+    if (m_rehearsal) {
+        m_leftToday = -1;
+        return true;
+    }
     const QString path = DayCount::pathFor(m_client.Host, m_client.Port, m_client.AuthUser);
     if (!m_dayCount.open(path, QDateTime::currentDateTime())) {
         reportBookkeepingTrouble();

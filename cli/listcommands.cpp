@@ -1,0 +1,119 @@
+#include "cli/listcommands.h"
+
+#include "cli/consoleprompts.h"
+#include "lists/subscriberextraction.h"
+#include "lists/unsubscriberequests.h"
+#include "mailbox/mbxhandler.h"
+#include "platform/fileio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// The extraction's view of the command line: its report lines on stderr,
+// but for the list itself, which the command prints or merges afterwards.
+class ConsoleExtraction : public ExtractionWindow {
+public:
+    void display(const QString& line) override
+    {
+        if (line == QLatin1String("Display list")) {
+            m_listing = true;
+            return;
+        }
+        if (m_listing && !line.startsWith(QLatin1String("Total : ")))
+            return; // an address of the list
+        m_listing = false;
+        std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    }
+    void displayRolling(const QString&) override {}
+    void clearAddressList() override { m_list.clear(); }
+    TAddressList& addressList() override { return m_list; }
+    void showProgress(int, int, int) override {}
+    void processMessages() override {}
+
+private:
+    TAddressList m_list;
+    bool m_listing = false;
+};
+
+void openMailbox(TMbxHandler& mbx, const QString& path)
+{
+    mbx.SetFileName(QFile::encodeName(path).toStdString());
+    mbx.SetActive(true);
+}
+
+TAddressList readListFile(const QString& path)
+{
+    TAddressList list;
+    if (QFileInfo::exists(path))
+        list.assignFileText(fileio::readFile(path, fileio::kMaxListFileSize));
+    return list;
+}
+
+void saveListFile(const QString& path, const TAddressList& list)
+{
+    fileio::SaveStream out(path);
+    list.writeTo(out);
+    out.commit();
+}
+
+int failed(const std::exception& error)
+{
+    ConsolePrompts::tell(QString::fromUtf8(error.what()));
+    return 2;
+}
+
+} // namespace
+
+int runExtract(const QString& mailbox, const QString& listFile)
+{
+    try {
+        TMbxHandler mbx;
+        openMailbox(mbx, mailbox);
+        MessageLineList lines;
+        ConsoleExtraction window;
+        const Suppression suppressed = Suppression::read();
+        runExtraction(mbx, lines, window, suppressed);
+        mbx.SetActive(false);
+        const TAddressList& found = window.addressList();
+        if (listFile.isEmpty()) {
+            for (qsizetype i = 0; i < found.count(); ++i)
+                std::fputs((found.text(i) + QLatin1Char('\n')).toUtf8().constData(), stdout);
+            return 0;
+        }
+        TAddressList merged = readListFile(listFile);
+        const qsizetype before = merged.count();
+        for (qsizetype i = 0; i < found.count(); ++i)
+            merged.append(found.view(i));
+        sortAddresses(merged);
+        removeDuplicates(merged);
+        removeSuppressed(merged, suppressed);
+        saveListFile(listFile, merged);
+        ConsolePrompts::tell(
+            QStringLiteral("%1 addresses in %2 (%3 before)").arg(merged.count()).arg(listFile).arg(before));
+        return 0;
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
+}
+
+int runUnsubscribe(const QString& mailbox, const QString& listFile)
+{
+    try {
+        TAddressList list; // the list must be there: it is what the command changes
+        list.assignFileText(fileio::readFile(listFile, fileio::kMaxListFileSize));
+        TMbxHandler mbx;
+        openMailbox(mbx, mailbox);
+        const QStringList requests = unsubscribeRequests(mbx);
+        mbx.SetActive(false);
+        recordUnsubscribed(requests);
+        const qsizetype removed = removeSuppressed(list, Suppression(requests));
+        saveListFile(listFile, list);
+        ConsolePrompts::tell(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
+        return 0;
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// `skyvane send LIST MESSAGE`, as its options gave it.
+struct SendOptions {
+    QString listFile;
+    QString messageFile;
+    QString settingsFile;  // empty: the window's
+    QString server, port, from, security; // empty: as the settings have them
+    QString passwordFile;
+    QString dryRunFolder;  // empty: a real run
+    std::optional<bool> skipDelivered;
+    std::optional<bool> skipUnknown;
+    bool json = false;
+};
+
+// The exit codes of `skyvane send`.
+enum ExitCode {
+    kAllSent = 0,     // every recipient sent, or nothing to do
+    kSomeFailed = 1,  // some failed or were deferred
+    kNothingSent = 2, // settings, list, message, session, a question without an answer
+    kStopped = 3,     // a signal stopped the run: resumable with --skip-delivered
+    kDailyLimit = 4,  // the day's limit: resumable tomorrow
+};
+
+int runSend(const SendOptions& options);
+
+// The window's files in the data folder, which the command shares:
+// "skyvane-mailer." and ext.
+QString windowFile(const QString& ext);
