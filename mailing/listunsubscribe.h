@@ -31,9 +31,9 @@ QString urlProblem(const QString& urlTemplate);
 // take its line past 998 characters.
 QStringList headerLines(const Options& options, const QString& from, const QString& recipient);
 
-// headerLines() for the messages of one sender and one set of options,
-// each of a send run: what depends on them alone (the sender's part of the
-// mailto URL, the template's check) is made once.
+// headerLines() for the many messages of one sender and one set of
+// options, as a send run has them: what depends on those alone (the
+// sender's part of the mailto URL, the template's check) is made once.
 class Header {
 public:
     Header() = default;
