@@ -51,6 +51,7 @@ public:
     void showSetup() override {}
     void display(const QString& line) override;
     void displayRolling(const QString&) override {}
+    bool showsDialogue() override { return false; }
     void beginProgress(const QString&) override {}
     void showProgress(const QString&) override {}
     void endProgress() override {}

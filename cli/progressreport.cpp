@@ -45,14 +45,15 @@ void ProgressReport::settled(const QString& address, const RecipientResult& resu
     switch (m_style) {
     case Style::TerminalLine: drawLine(false); break;
     case Style::Lines: {
-        QString line = outcomeName(result.outcome) + QLatin1Char(' ') + shown(address);
+        QByteArray line = outcomeName(result.outcome).toLatin1();
+        line.append(' ').append(shown(address).toUtf8());
         if (result.outcome != SendOutcome::Sent) {
             if (result.code != 0)
-                line += QLatin1Char(' ') + QString::number(result.code);
+                line.append(' ').append(QByteArray::number(result.code));
             if (!result.text.isEmpty())
-                line += QLatin1Char(' ') + shown(result.text);
+                line.append(' ').append(shown(result.text).toUtf8());
         }
-        writeOut((line + QLatin1Char('\n')).toUtf8());
+        writeOut(line.append('\n'));
         break;
     }
     case Style::Json: {

@@ -217,6 +217,7 @@ int runSend(const SendOptions& options)
     ActivityLog log([&](const QString& line) { progress.note(line); });
     log.setFileName(windowFile(QStringLiteral("log")));
     SendRun run(window, client, log);
+    run.setLogKeptOpen(true);
     if (dryRun) {
         run.setRehearsal(true);
         log.write(QStringLiteral("Dry run into %1: nothing is sent").arg(options.dryRunFolder));

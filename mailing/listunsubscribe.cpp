@@ -22,10 +22,9 @@ QString percentEncoded(const QString& text, const QByteArray& kept)
 // "<mailto:from?subject=UNSUBSCRIBE%20recipient>": the addresses in UTF-8,
 // percent-encoded but for "@" (and "+" in the From address, where it is no
 // blank), so that the URL is ASCII and holds none of ",<>?&" of its own.
-QString mailtoUrl(const QString& fromSpec, const QString& recipientSpec)
+QString mailtoStart(const QString& fromSpec)
 {
-    return QStringLiteral("<mailto:") + percentEncoded(fromSpec, "@+") + QStringLiteral("?subject=UNSUBSCRIBE%20") +
-           percentEncoded(recipientSpec, "@") + QLatin1Char('>');
+    return QStringLiteral("<mailto:") + percentEncoded(fromSpec, "@+") + QStringLiteral("?subject=UNSUBSCRIBE%20");
 }
 
 QString httpsUrl(const QString& urlTemplate, const QString& recipientSpec)
@@ -63,16 +62,30 @@ QString urlProblem(const QString& urlTemplate)
 
 QStringList headerLines(const Options& options, const QString& from, const QString& recipient)
 {
-    if (!options.addHeader)
+    return Header(options, from).lines(recipient);
+}
+
+Header::Header(Options options, QString from)
+    : m_made(true), m_options(std::move(options)), m_from(std::move(from))
+{
+    if (!m_options.addHeader)
+        return;
+    const QString fromSpec = headertext::asciiDomain(headertext::addrSpec(m_from));
+    if (!fromSpec.isEmpty())
+        m_mailtoStart = mailtoStart(fromSpec);
+    m_oneClick = !m_options.urlTemplate.isEmpty() && urlProblem(m_options.urlTemplate).isEmpty();
+}
+
+QStringList Header::lines(const QString& recipient) const
+{
+    if (!m_options.addHeader)
         return {};
-    const QString fromSpec = headertext::asciiDomain(headertext::addrSpec(from));
     const QString recipientSpec = headertext::addrSpec(recipient);
     QStringList urls;
-    if (!fromSpec.isEmpty())
-        urls.append(mailtoUrl(fromSpec, recipientSpec));
-    const bool oneClick = !options.urlTemplate.isEmpty() && urlProblem(options.urlTemplate).isEmpty();
-    if (oneClick)
-        urls.append(httpsUrl(options.urlTemplate, recipientSpec));
+    if (!m_mailtoStart.isEmpty())
+        urls.append(m_mailtoStart + percentEncoded(recipientSpec, "@") + QLatin1Char('>'));
+    if (m_oneClick)
+        urls.append(httpsUrl(m_options.urlTemplate, recipientSpec));
 
     // A URL that cannot fit a line of its own is left out.
     urls.removeIf([](const QString& url) { return url.size() + 2 > TCustomSmtpClient::MaxWireLineLength; });
@@ -92,7 +105,7 @@ QStringList headerLines(const Options& options, const QString& from, const QStri
         }
     }
     lines.append(line);
-    if (oneClick && urls.last().startsWith(QLatin1String("<https:")))
+    if (m_oneClick && urls.last().startsWith(QLatin1String("<https:")))
         lines.append(QStringLiteral("List-Unsubscribe-Post: List-Unsubscribe=One-Click"));
     return lines;
 }

@@ -16,6 +16,8 @@ struct Options {
     bool addHeader = true;
     // "{address}" in it stands for the recipient; empty: mailto only.
     QString urlTemplate;
+
+    bool operator==(const Options&) const = default;
 };
 
 // Why a URL template cannot go into the header; empty when it can (and
@@ -28,5 +30,26 @@ QString urlProblem(const QString& urlTemplate);
 // A URL template with a problem is left out, and so is a URL that would
 // take its line past 998 characters.
 QStringList headerLines(const Options& options, const QString& from, const QString& recipient);
+
+// headerLines() for the many messages of one sender and one set of
+// options, as a send run has them: what depends on those alone (the
+// sender's part of the mailto URL, the template's check) is made once.
+class Header {
+public:
+    Header() = default;
+    Header(Options options, QString from);
+    bool madeFor(const Options& options, const QString& from) const
+    {
+        return m_made && from == m_from && options == m_options;
+    }
+    QStringList lines(const QString& recipient) const;
+
+private:
+    bool m_made = false;
+    Options m_options;
+    QString m_from;
+    QString m_mailtoStart; // "<mailto:from?subject=UNSUBSCRIBE%20"; empty when the sender has no address
+    bool m_oneClick = false;
+};
 
 } // namespace listunsubscribe

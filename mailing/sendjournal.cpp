@@ -184,7 +184,16 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
 {
     if (!m_file.isOpen())
         return;
-    const QByteArray line = kind + '\t' + m_stamp.now() + '\t' + QUrl::toPercentEncoding(address) + '\n';
+    // A recipient's mark and its outcome name the same address: it is
+    // encoded once.
+    if (address != m_encodedFrom) {
+        m_encodedFrom = address;
+        m_encoded = QUrl::toPercentEncoding(address);
+    }
+    const QByteArray& stamp = m_stamp.now();
+    QByteArray line;
+    line.reserve(kind.size() + stamp.size() + m_encoded.size() + 3);
+    line.append(kind).append('\t').append(stamp).append('\t').append(m_encoded).append('\n');
     bool written = m_file.write(line) == line.size() && m_file.flush();
     // Handed to the system, the line survives the program's end at any
     // moment; on disk, also a power cut. Syncing every line would cost a

@@ -85,5 +85,7 @@ private:
     QString m_path;
     QString m_error;
     QElapsedTimer m_sinceSync; // invalid until the first sync
+    QString m_encodedFrom;     // the address of the last line, and its encoding
+    QByteArray m_encoded;
     SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};
 };

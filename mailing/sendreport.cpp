@@ -4,7 +4,7 @@
 #include "platform/fileio.h"
 
 #include <QFileInfo>
-#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -26,12 +26,17 @@ QString SendReport::baseFor(const QString& listFileName)
 
 QString SendReport::csvField(const QString& text)
 {
-    QString field = text;
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text.front());
+    const bool quoted = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
+    if (!formula && !quoted)
+        return text; // most fields, every row
+    QString field = text;
+    if (formula)
         field.prepend(QLatin1Char('\''));
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
-        field.contains(QLatin1Char('\r')))
+    if (quoted)
         field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return field;
 }
@@ -70,9 +75,12 @@ void SendReport::row(const QString& address, const RecipientResult& result)
 {
     if (!m_file.isOpen())
         return;
-    const QStringList fields = {csvField(address), outcomeName(result.outcome),
-                                result.code > 0 ? QString::number(result.code) : QString(), csvField(result.text)};
-    m_file.write(fields.join(QLatin1Char(',')).toUtf8() + ',' + m_stamp.now() + ',' + csvField(result.status).toUtf8()
-                 + "\r\n");
+    QByteArray line = csvField(address).toUtf8();
+    line.append(',').append(outcomeName(result.outcome).toLatin1()).append(',');
+    if (result.code > 0)
+        line.append(QByteArray::number(result.code));
+    line.append(',').append(csvField(result.text).toUtf8()).append(',').append(m_stamp.now()).append(',');
+    line.append(csvField(result.status).toUtf8()).append("\r\n");
+    m_file.write(line);
     m_file.flush();
 }

@@ -13,8 +13,10 @@ namespace {
 
 QString progressText(int sent, int failed, qsizetype listSize)
 {
-    return QString::number(sent) + QLatin1Char('/') + QString::number(failed) + QLatin1Char('/') +
-           QString::number(listSize);
+    QString text;
+    text.reserve(32);
+    text.append(QString::number(sent)).append(QLatin1Char('/')).append(QString::number(failed));
+    return text.append(QLatin1Char('/')).append(QString::number(listSize));
 }
 
 // The caption of a run that ended because no session could be opened.
@@ -176,7 +178,7 @@ bool SendRun::cancelNoticed()
         return false;
     if (!m_cancelShown) {
         m_log.write(kCanceled);
-        m_log.open();
+        reopenLog();
         m_window.display(kCanceled);
         m_cancelShown = true;
     }
@@ -203,7 +205,7 @@ bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
     }
     if (result.outcome != SendOutcome::Sent && !recoverAfterFailure(address, outcome))
         return false;
-    m_log.open();
+    reopenLog();
     if (!Application::terminating())
         m_window.showProgress(progressText(counts.sent, counts.failed, m_window.addressCount()));
     return true;
@@ -306,7 +308,10 @@ bool SendRun::skipsUnsubscribed(const QString& address)
 // recipient it goes to; the client adds them to the header.
 void SendRun::prepareUnsubscribeHeader(const QString& from, const QString& recipient)
 {
-    m_unsubscribeHeader = listunsubscribe::headerLines(m_window.unsubscribeOptions(), from, recipient);
+    const listunsubscribe::Options options = m_window.unsubscribeOptions();
+    if (!m_unsubscribeMaker.madeFor(options, from))
+        m_unsubscribeMaker = listunsubscribe::Header(options, from);
+    m_unsubscribeHeader = m_unsubscribeMaker.lines(recipient);
 }
 
 // Hands QUIT to the server, then drops the connection. While a transaction
@@ -359,6 +364,12 @@ void SendRun::abortTransaction()
     dropSession();
 }
 
+void SendRun::reopenLog()
+{
+    if (!m_logKeptOpen)
+        m_log.open();
+}
+
 void SendRun::say(const QString& line)
 {
     m_log.write(line);
@@ -380,5 +391,6 @@ void SendRun::prepareBody()
 // Commands and replies look alike in the display area.
 void SendRun::echo(const QString& line)
 {
-    m_window.displayRolling(QStringLiteral("    ") + line);
+    if (m_window.showsDialogue())
+        m_window.displayRolling(QStringLiteral("    ") + line);
 }

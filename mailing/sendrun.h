@@ -57,6 +57,9 @@ public:
     // which clears a full display area first.
     virtual void display(const QString& line) = 0;
     virtual void displayRolling(const QString& line) = 0;
+    // False for a front end that shows nothing of the SMTP dialogue: the
+    // run then makes no echo lines for displayRolling().
+    virtual bool showsDialogue() { return true; }
 
     // "sent/failed/list size", once per recipient, and "Failed: " with the
     // counts when a session could not be opened. The caption changes far
@@ -136,6 +139,13 @@ public:
     // does counts as sent.
     void setRehearsal(bool on) { m_rehearsal = on; }
 
+    // The window's run reopens the log after each recipient, so that a log
+    // moved away or deleted while the window is open is made anew at once.
+    // A front end that is one process for one run may keep it open from
+    // its first line to the run's end instead: the lines, and their order,
+    // are the same.
+    void setLogKeptOpen(bool on) { m_logKeptOpen = on; }
+
     // How the last run ended, for a front end that tells "nothing sent"
     // from "some failed" or "the day's limit".
     struct Ending {
@@ -166,6 +176,7 @@ private:
     void endRun(int sent, int failed);
     void writeCaught(const std::exception& error);
     void say(const QString& line);
+    void reopenLog();
     bool ending() const;
     bool skipsUnsubscribed(const QString& address);
     void prepareUnsubscribeHeader(const QString& from, const QString& recipient);
@@ -204,7 +215,9 @@ private:
     bool m_cancelShown = false;     // "Canceled" is in the report
     bool m_closing = false;         // stopForClose() was called
     bool m_rehearsal = false;       // setRehearsal()
+    bool m_logKeptOpen = false;     // setLogKeptOpen()
     Suppression m_unsubscribed;     // read at the start of each run
+    listunsubscribe::Header m_unsubscribeMaker; // of the sender and the options of the last message
     QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
 
     // The run's bookkeeping.

@@ -233,6 +233,39 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     EXPECT_EQ(transcript.count(QStringLiteral(">> b'QUIT")), 1) << transcript.toStdString();
 }
 
+// The window's run reopens the log after each recipient, so that a log
+// removed meanwhile is made anew with the next lines; a run that keeps it
+// open logs the same lines in the same order, and closes it at its end.
+TEST_F(SendRunTest, TheLogHasTheSameLinesWhetherReopenedAfterEachRecipientOrKeptOpen)
+{
+    const QStringList all = {"Sending to ann@example.com", "Sending to bob@example.org", "Report: *.csv",
+                             "2 emails sent succesfully", "0 failed"};
+    for (const bool keptOpen : {false, true}) {
+        SCOPED_TRACE(keptOpen ? "kept open" : "reopened");
+        QFile::remove(dir.path(QStringLiteral("run.log")));
+        TlsSmtpd server(TlsSmtpd::plainOptions());
+        useServer(server.portText());
+        window.setList({"ann@example.com", "bob@example.org"});
+        run.setLogKeptOpen(keptOpen);
+        bool openBetweenRecipients = false;
+        whenSent(client, QStringLiteral("."), 1, [this, &openBetweenRecipients] {
+            openBetweenRecipients = log.isOpen();
+        });
+        sendEmails({true}); // the same message again, to another server
+        EXPECT_EQ(logged(), all);
+        EXPECT_TRUE(openBetweenRecipients);
+        EXPECT_FALSE(log.isOpen());
+    }
+
+    QFile::remove(dir.path(QStringLiteral("run.log")));
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    run.setLogKeptOpen(false);
+    whenSent(client, QStringLiteral("."), 1, [this] { QFile::remove(dir.path(QStringLiteral("run.log"))); });
+    sendEmails({true});
+    EXPECT_EQ(logged(), all.mid(1));
+}
+
 TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
@@ -712,6 +745,26 @@ TEST_F(SendRunTest, EveryMessageCarriesAListUnsubscribeHeaderWithItsOwnRecipient
             EXPECT_EQ(mail.toAddress, QString::fromLatin1(addresses[i]));
         }
     }
+}
+
+// The header is made anew when the sender or the options change during a
+// run, as every field is read for each message.
+TEST_F(SendRunTest, TheListUnsubscribeHeaderFollowsASenderChangedDuringTheRun)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    whenSent(client, QStringLiteral("."), 1, [this] { window.from = QStringLiteral("other@example.com"); });
+    whenSent(client, QStringLiteral("."), 2, [this] { window.unsubscribe.addHeader = false; });
+    sendEmails();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(unsubscribeFields(messages[0]),
+              QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20ann@example.com>"});
+    EXPECT_EQ(unsubscribeFields(messages[1]),
+              QStringList{"List-Unsubscribe: <mailto:other@example.com?subject=UNSUBSCRIBE%20bob@example.org>"});
+    EXPECT_EQ(unsubscribeFields(messages[2]), QStringList{});
 }
 
 // An address in the suppression file gets nothing, in whatever letter case
