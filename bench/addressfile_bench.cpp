@@ -43,7 +43,7 @@ Figure measure(const BenchProgram& program, qint64 idle, F&& work)
     timer.start();
     work();
     QApplication::processEvents(); // the display area is painted
-    const double seconds = timer.nsecsElapsed() / 1e9 - (program.secondsOnScreen() - onScreen);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9 - (program.secondsOnScreen() - onScreen);
     return {seconds, statusField("VmHWM:") - program.peakBase(idle, answered)};
 }
 
@@ -86,14 +86,14 @@ int main(int argc, char** argv)
     sort.setStandardOutputFile(program.filePath(QStringLiteral("sorted.ema")));
     sort.start(QStringLiteral("sort"), {QStringLiteral("-u"), in});
     sort.waitForFinished(-1);
-    const double sortSeconds = timer.nsecsElapsed() / 1e9;
+    const double sortSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     const bool ok = program.dialogsAnswered() == 1 && form.addresses().count() == count && loadShown
                     && QFile(out).size() == fileSize && sort.exitCode() == 0;
     std::printf("address file: %d addresses, %.1f MB; %s platform, %s\n", count, mb(fileSize),
                 qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
-                load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
+                load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / double(fileSize));
     std::printf("Save (onSaveAddressFile):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
                 mb(save.peakAboveIdle));
     std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,

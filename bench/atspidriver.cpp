@@ -80,7 +80,7 @@ qint64 statusKb(qint64 pid, const char* field)
         fail(QStringLiteral("the program (process %1) is gone").arg(pid));
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
 }
@@ -242,7 +242,7 @@ public slots:
         const QVariantList args = event.arguments();
         const QString detail = args.value(0).toString();
         if (trace)
-            std::fprintf(stderr, "%10.3f ms %s %s %s %s %s\n", now / 1e6, qPrintable(event.interface().section('.', -1)),
+            std::fprintf(stderr, "%10.3f ms %s %s %s %s %s\n", double(now) / 1e6, qPrintable(event.interface().section('.', -1)),
                          qPrintable(event.member()), qPrintable(detail), qPrintable(args.value(1).toString()),
                          qPrintable(event.path()));
         if (!watchedWindow.isNull() && windowGoneNs < 0 && event.path() == watchedWindow.path && goneEvent(event, detail, args))
@@ -398,7 +398,7 @@ int main(int argc, char** argv)
     if (!ended)
         fail(QStringLiteral("'%1' did not end within %2 s").arg(buttonName).arg(timeoutMs / 1000));
     const qint64 peak = std::max<qint64>(0, statusKb(pid, "VmHWM:") - residentAtAnswer);
-    std::printf("%.3f\t%lld\t%s\n", (endNs - events.windowGoneNs) / 1e9, (long long)peak, qPrintable(endLine));
+    std::printf("%.3f\t%lld\t%s\n", double(endNs - events.windowGoneNs) / 1e9, (long long)peak, qPrintable(endLine));
     return 0;
 }
 

@@ -87,7 +87,7 @@ Finished sendWithCommand(int count, quint16 port)
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
-    finished.seconds = timer.nsecsElapsed() / 1e9;
+    finished.seconds = double(timer.nsecsElapsed()) / 1e9;
     posix_spawn_file_actions_destroy(&actions);
     finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     finished.peakBytes = qint64(usage.ru_maxrss) * 1024;

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     const EarlierRun earlier = SendJournal::read({path}, list);
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const qint64 peak = statusField("VmHWM:");
     std::printf("journal of %.0f MB, %lld lines; list of %lld addresses\n", mb(QFile(path).size()),
                 static_cast<long long>(lines), static_cast<long long>(list.size()));
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     timer.restart();
     grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("%40example\\."), path});
     grep.waitForFinished(-1);
-    std::printf("grep -c over the same file: %.2f s (%s lines)\n", timer.nsecsElapsed() / 1e9,
+    std::printf("grep -c over the same file: %.2f s (%s lines)\n", double(timer.nsecsElapsed()) / 1e9,
                 grep.readAllStandardOutput().trimmed().constData());
     return earlier.delivered.size() == 2 ? 0 : 1;
 }

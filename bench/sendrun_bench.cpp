@@ -58,7 +58,7 @@ Figure measure(const BenchProgram& program, F&& work)
     timer.start();
     Figure f;
     f.messages = work();
-    f.seconds = timer.nsecsElapsed() / 1e9 - (program.secondsOnScreen() - onScreen);
+    f.seconds = double(timer.nsecsElapsed()) / 1e9 - (program.secondsOnScreen() - onScreen);
     f.cpuSeconds = cpuSeconds() - cpu;
     f.peakAboveIdle = statusField("VmHWM:") - idle;
     return f;
@@ -101,7 +101,7 @@ double bookkeepingSeconds(const QStringList& list)
         report.row(address, {SendOutcome::Sent, 250, QStringLiteral("2.0.0 Ok: queued as 4ABCDEF123")});
     }
     journal.complete();
-    return timer.nsecsElapsed() / 1e9;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 } // namespace

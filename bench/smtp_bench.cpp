@@ -84,7 +84,7 @@ Run sendAll(quint16 port, int count, Body body = Body::Pulled)
         if (i + 1 == count / 10)
             run.rssAfterTenth = statusField("VmRSS:");
     }
-    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
     run.cpu = cpuSeconds() - cpuBefore;
     run.rssAtEnd = statusField("VmRSS:");
     client.QuitSync();
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
                   QString::number(count), QStringLiteral("-l"), QStringLiteral("1024"),
                   QStringLiteral("127.0.0.1:%1").arg(sink.port)});
     source.waitForFinished(-1);
-    const double sourceSeconds = timer.nsecsElapsed() / 1e9;
+    const double sourceSeconds = double(timer.nsecsElapsed()) / 1e9;
     // smtp-sink runs detached: only smtp-source counts.
     const double sourceCpu = cpuSeconds(RUSAGE_CHILDREN) - childrenCpuBefore;
     if (source.exitCode() != 0) {

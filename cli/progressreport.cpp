@@ -104,7 +104,7 @@ void ProgressReport::drawLine(bool now)
     if (m_style != Style::TerminalLine || (!now && m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < kRedrawMs))
         return;
     m_sinceDrawn.start();
-    const double seconds = std::max<qint64>(1, m_started.elapsed()) / 1000.0;
+    const double seconds = double(std::max<qint64>(1, m_started.elapsed())) / 1000.0;
     const double rate = (m_sent + m_failed) / seconds;
     QString line = QStringLiteral("%1 sent / %2 failed / %3 left  %4/s")
                        .arg(m_sent)

@@ -25,8 +25,8 @@ inline QString outcomeName(SendOutcome outcome)
 // and the reason when the server said nothing.
 struct RecipientResult {
     RecipientResult() = default;
-    RecipientResult(SendOutcome outcome, int code, QString text, QString status = {})
-        : outcome(outcome), code(code), text(std::move(text)), status(std::move(status))
+    RecipientResult(SendOutcome settled, int replyCode, QString replyText, QString enhancedStatus = {})
+        : outcome(settled), code(replyCode), text(std::move(replyText)), status(std::move(enhancedStatus))
     {
     }
 

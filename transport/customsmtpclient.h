@@ -375,7 +375,7 @@ private:
     bool m_inComposite = false;
     StepList m_steps;              // the running composite's steps
     int m_compositeResult = 0;
-    int m_itemIndex = -1;          // recipient or header line being sent
+    qsizetype m_itemIndex = -1;    // recipient or header line being sent
     SmtpCapabilities m_capabilities;
     bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
     QString m_tokenStatus;         // the "status" of a token error challenge in this AUTH

@@ -178,7 +178,7 @@ TEST_F(SkyvaneSendToPostfix, AfterKillNineSkipDeliveredSendsNobodyTwice)
     const SkyvaneFolder::Finished second =
         folder.run(sendArguments(list, {"--skip-delivered", "--skip-unknown"}));
     EXPECT_EQ(second.exitCode, 0) << second.err.constData();
-    const QHash<QString, int> delivered = deliveriesByRecipient(list.size() - 1);
+    const QHash<QString, int> delivered = deliveriesByRecipient(int(list.size()) - 1);
     for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
     EXPECT_GE(delivered.size(), list.size() - 1);

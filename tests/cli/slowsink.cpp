@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-SlowSink::SlowSink(int replyDelayMs) : replyDelayMs(replyDelayMs)
+SlowSink::SlowSink(int delayMs) : replyDelayMs(delayMs)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });

@@ -16,7 +16,7 @@ namespace testsupport {
 // the test's thread, while the test turns the event loop.
 class SlowSink : public QObject {
 public:
-    explicit SlowSink(int replyDelayMs);
+    explicit SlowSink(int delayMs);
 
     quint16 port() const { return m_server.serverPort(); }
     QString portText() const { return QString::number(port()); }

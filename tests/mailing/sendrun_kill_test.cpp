@@ -234,7 +234,7 @@ TEST_P(SendRunKilled, AResumedRunGivesEveryRecipientOneCopyExceptWhoseOutcomeIsU
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SendRunKilled, ::testing::ValuesIn(kKillPoints),
-                         [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<KillPoint>& point) { return std::string(point.param.id); });
 
 // A resumed run killed in turn: its journal goes on from the first run's,
 // so that the next run knows what both left. An unknown outcome is asked

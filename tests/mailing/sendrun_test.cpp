@@ -1000,14 +1000,14 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
               (QStringList{"address,outcome,code,reply,time,status", "ann@example.com,sent,250,queued,",
                            "bob@example.org,refused,550,no such user,", "cy@example.net,sent,250,queued,",
                            "dan@example.net,deferred,421,\"too busy, closing\","}));
-    const QStringList log = logged();
-    EXPECT_EQ(log.count(QStringLiteral("Sending to cy@example.net")), 2);
-    EXPECT_EQ(log.count(QStringLiteral("Sending to dan@example.net")), 3);
-    EXPECT_EQ(log.count(QStringLiteral("Sending to bob@example.org")), 1);
-    const qsizetype cantSendBob = log.indexOf(QStringLiteral("Can't send to bob@example.org"));
+    const QStringList lines = logged();
+    EXPECT_EQ(lines.count(QStringLiteral("Sending to cy@example.net")), 2);
+    EXPECT_EQ(lines.count(QStringLiteral("Sending to dan@example.net")), 3);
+    EXPECT_EQ(lines.count(QStringLiteral("Sending to bob@example.org")), 1);
+    const qsizetype cantSendBob = lines.indexOf(QStringLiteral("Can't send to bob@example.org"));
     ASSERT_GE(cantSendBob, 0);
-    EXPECT_EQ(log[cantSendBob + 1], QStringLiteral("550 no such user"));
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"2 emails sent succesfully", "2 failed"}));
+    EXPECT_EQ(lines[cantSendBob + 1], QStringLiteral("550 no such user"));
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"2 emails sent succesfully", "2 failed"}));
     EXPECT_EQ(window.progress.last(), QStringLiteral("2/2/4"));
     expectIdle();
 }
@@ -1085,13 +1085,13 @@ TEST_F(SendRunTest, EachOddReplyIsReportedAsTheClientDecidedIt)
 
         EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
         // The display; the log has the same lines (say()).
-        const QStringList log = reported();
-        const qsizetype sending = log.indexOf("Sending to " + c.address);
+        const QStringList lines = reported();
+        const qsizetype sending = lines.indexOf("Sending to " + c.address);
         ASSERT_GE(sending, 0);
-        EXPECT_EQ(log.mid(sending + 1, c.shown.size()), c.shown);
-        EXPECT_EQ(log.count("Sending to " + c.address), c.retried ? 2 : 1);
+        EXPECT_EQ(lines.mid(sending + 1, c.shown.size()), c.shown);
+        EXPECT_EQ(lines.count("Sending to " + c.address), c.retried ? 2 : 1);
         EXPECT_EQ(reportedOutcomes(programFolder.path()).value(c.address), c.row);
-        EXPECT_EQ(log.mid(log.size() - 2), c.retried ? (QStringList{"2 emails sent succesfully", "0 failed"})
+        EXPECT_EQ(lines.mid(lines.size() - 2), c.retried ? (QStringList{"2 emails sent succesfully", "0 failed"})
                                                      : (QStringList{"1 emails sent succesfully", "1 failed"}));
         EXPECT_FALSE(server.received().contains("NOTIFY"));
     }
@@ -1152,17 +1152,17 @@ TEST_F(SendRunTest, EveryRowAgreesWithTheLogOfAStrictPostfixWithAndWithoutPipeli
         }
         EXPECT_EQ(agreeing, 40) << postfix.log().toStdString();
         // Tried again: only those refused for now, on each of the three attempts.
-        const QStringList log = logged();
+        const QStringList lines = logged();
         for (const QByteArray& a : addresses) {
             const QString address = QString::fromLatin1(a);
             const int tries = address.startsWith("later") || address.startsWith("busy") ? 3 : 1;
-            EXPECT_EQ(log.count(QStringLiteral("Sending to ") + address), tries) << address.toStdString();
+            EXPECT_EQ(lines.count(QStringLiteral("Sending to ") + address), tries) << address.toStdString();
         }
         // The recipient's own reply, never DATA's.
-        EXPECT_FALSE(log.join('\n').contains(QStringLiteral("no valid recipients")));
-        const qsizetype cantSend = log.indexOf(QStringLiteral("Can't send to gone0@example.com"));
+        EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("no valid recipients")));
+        const qsizetype cantSend = lines.indexOf(QStringLiteral("Can't send to gone0@example.com"));
         ASSERT_GE(cantSend, 0);
-        EXPECT_EQ(log[cantSend + 1],
+        EXPECT_EQ(lines[cantSend + 1],
                   "550 5.1.1 <gone0@example.com>: Recipient address rejected: No such user here");
         EXPECT_EQ(window.echo.contains(QStringLiteral("250-PIPELINING")), pipelining);
         QFile::remove(dir.path(QStringLiteral("run.log")));

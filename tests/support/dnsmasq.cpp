@@ -33,7 +33,7 @@ Dnsmasq::Dnsmasq(const Records& records)
         return;
     }
     const quint32 pid = quint32(QCoreApplication::applicationPid());
-    m_address = QHostAddress(quint32(0x7F000000u | ((pid % 250 + 2) << 16) | ((QRandomGenerator::global()->bounded(250) + 2) << 8) | 53));
+    m_address = QHostAddress(quint32(0x7F000000u | ((pid % 250 + 2) << 16) | ((QRandomGenerator::global()->bounded(250u) + 2) << 8) | 53));
     QStringList args{QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
                      QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"), QStringLiteral("--no-poll"),
                      QStringLiteral("--pid-file="), QStringLiteral("--port=53"), QStringLiteral("--bind-interfaces"),

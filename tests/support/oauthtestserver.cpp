@@ -223,15 +223,15 @@ QByteArray OAuthTestServer::issue(bool withRefreshToken)
     QFile file(m_tokenFile);
     if (file.open(QIODevice::Append))
         file.write(accessToken.toLatin1() + '\n');
-    QJsonObject answer{{QStringLiteral("access_token"), accessToken},
+    QJsonObject token{{QStringLiteral("access_token"), accessToken},
                        {QStringLiteral("token_type"), QStringLiteral("Bearer")},
                        {QStringLiteral("expires_in"), double(expiresIn)}};
     if (withRefreshToken) {
         const QString refreshToken = randomToken("rt-");
         m_refreshTokens.insert(refreshToken);
-        answer.insert(QStringLiteral("refresh_token"), refreshToken);
+        token.insert(QStringLiteral("refresh_token"), refreshToken);
     }
-    return httpResponse("200 OK", "application/json", json(answer));
+    return httpResponse("200 OK", "application/json", json(token));
 }
 
 bool FollowingBrowser::open(const QUrl& url)
