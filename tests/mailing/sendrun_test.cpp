@@ -1141,7 +1141,7 @@ TEST_F(SendRunTest, EveryRowAgreesWithTheLogOfAStrictPostfixWithAndWithoutPipeli
 
         EXPECT_EQ(postfix.waitForDelivered(30).size(), 30) << postfix.log().toStdString();
         EXPECT_EQ(reported().mid(reported().size() - 2), (QStringList{"30 emails sent succesfully", "10 failed"}));
-        const QHash<QString, QString> verdicts = postfix.recipientVerdicts();
+        const QHash<QString, QString> verdicts = postfix.recipientVerdicts(addresses.size());
         const QHash<QString, QString> rows = reportedOutcomes(programFolder.path());
         int agreeing = 0;
         for (const QByteArray& a : addresses) {

@@ -278,7 +278,18 @@ QString StrictPostfix::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QHash<QString, QString> StrictPostfix::recipientVerdicts() const
+QHash<QString, QString> StrictPostfix::recipientVerdicts(qsizetype count, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QHash<QString, QString> verdicts = verdictsLogged();
+    while (verdicts.size() < count && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        verdicts = verdictsLogged();
+    }
+    return verdicts;
+}
+
+QHash<QString, QString> StrictPostfix::verdictsLogged() const
 {
     static const QRegularExpression refused(
         QStringLiteral(": reject: RCPT from [^:]*: (\\d{3}) (\\d\\.\\d{1,3}\\.\\d{1,3}) .*; from=<[^>]*> to=<([^>]+)>"));

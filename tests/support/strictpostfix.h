@@ -52,10 +52,13 @@ public:
     // What the log says became of each recipient, by address: the code and
     // enhanced status of the last refusal of its RCPT TO ("550 5.1.1"), or
     // "sent" once its message was delivered (the last of these in the log).
-    QHash<QString, QString> recipientVerdicts() const;
+    // Waits until the log names count recipients: a delivery's line may come
+    // after its message is in the Maildir.
+    QHash<QString, QString> recipientVerdicts(qsizetype count, int timeoutMs = 30000) const;
 
 private:
     bool start(quint16 port);
+    QHash<QString, QString> verdictsLogged() const;
     bool postfix(const QString& command) const;
     void stop();
 

@@ -120,7 +120,7 @@ TEST(StrictPostfix, EachRecipientOfATransactionHasItsOwnAnswer)
         client.QuitSync();
         ASSERT_EQ(postfix.waitForDelivered(2).size(), 2) << postfix.log().toStdString();
 
-        const QHash<QString, QString> verdicts = postfix.recipientVerdicts();
+        const QHash<QString, QString> verdicts = postfix.recipientVerdicts(recipients.size());
         const QList<TSmtpRcptResult> outcomes = client.Recipients();
         ASSERT_EQ(outcomes.size(), recipients.size());
         for (const TSmtpRcptResult& r : outcomes) {
