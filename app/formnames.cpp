@@ -34,10 +34,12 @@ HandlerName handler(const char* window, const char* name, const char* formHandle
 
 } // namespace
 
+// NOLINTBEGIN(bugprone-macro-parentheses): Window names a type, which parentheses would break
 #define WINDOW(Window, formName, caption) \
     ControlName<Window>{#Window, formName, caption, [](Window& w) -> QObject* { return &w; }}
 #define CONTROL(Window, member, formName, caption) \
     ControlName<Window>{#member, formName, caption, [](Window& w) -> QObject* { return w.member; }}
+// NOLINTEND(bugprone-macro-parentheses)
 #define HANDLER(Window, member, formHandler) handler<&Window::member>(#Window, #member, formHandler)
 
 QList<ControlName<MainWindow>> FormNames::mainWindow()

@@ -43,6 +43,7 @@ void writeBenchmarkMailbox(const std::string& path, int messages, MailboxSubject
                                     : subjects == MailboxSubjects::FourthMissing && i % 4 == 3
                                         ? "Summary: Re: question " + std::to_string(i)
                                         : "Subject: Re: question " + std::to_string(i);
+        // NOLINTBEGIN(performance-inefficient-string-concatenation): the benchmark's input, made once
         std::string text = "Received: from mail.example.com by mx.example.com; Sun, 5 Mar 2000 14:03:07 +0100\r\n"
                            "Message-ID: <" + std::to_string(i) + ".bench@example.com>\r\n"
                            "Date: Sun, 5 Mar 2000 14:03:07 +0100\r\n"
@@ -50,6 +51,7 @@ void writeBenchmarkMailbox(const std::string& path, int messages, MailboxSubject
                            "To: list@example.com\r\n" + subject + "\r\n"
                            "MIME-Version: 1.0\r\n"
                            "Content-Type: text/plain; charset=iso-8859-1\r\n\r\n";
+        // NOLINTEND(performance-inefficient-string-concatenation)
         text += body;
         out << mbxwriter::record(i, text);
     }

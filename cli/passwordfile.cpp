@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,12 +27,12 @@ PasswordFile readPasswordFile(const QString& path)
         const int error = errno;
         if (error == ELOOP)
             return {{}, refused(path, QStringLiteral("a symbolic link"))};
-        return {{}, refused(path, QString::fromLocal8Bit(std::strerror(error)))};
+        return {{}, refused(path, qt_error_string(error))};
     }
     struct stat info {};
     QString why;
     if (::fstat(fd, &info) != 0)
-        why = QString::fromLocal8Bit(std::strerror(errno));
+        why = qt_error_string(errno);
     else if (!S_ISREG(info.st_mode))
         why = QStringLiteral("not a regular file");
     else if (info.st_uid != ::geteuid())

@@ -61,9 +61,9 @@ public:
     void keepIf(Keep keep)
     {
         auto kept = m_slices.begin();
-        for (auto it = m_slices.begin(); it != m_slices.end(); ++it)
-            if (keep(viewOf(*it)))
-                *kept++ = *it;
+        for (const Slice& slice : m_slices)
+            if (keep(viewOf(slice)))
+                *kept++ = slice;
         m_slices.erase(kept, m_slices.end());
     }
 

@@ -142,7 +142,7 @@ QString fromDomain(const QString& from)
     const qsizetype open = address.lastIndexOf(QLatin1Char('<'));
     if (open >= 0)
         address = address.mid(open + 1).section(QLatin1Char('>'), 0, 0);
-    const QString domain = domainOf(address);
+    QString domain = domainOf(address);
     // A domain is a name, nothing a DNS query could be made to carry further.
     for (const QChar c : domain)
         if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-')))

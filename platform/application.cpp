@@ -117,10 +117,10 @@ static bool isSystemFolder(const QString& folder)
 
 QString Application::dataFolder()
 {
-    const QString folder = programFolder();
+    QString folder = programFolder();
     if (QFileInfo(folder).isWritable() && !isSystemFolder(folder))
         return folder;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);
     return config;
 }

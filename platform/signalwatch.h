@@ -2,7 +2,7 @@
 
 #include <functional>
 #include <memory>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX's sigaction and its signal numbers, which <csignal> need not declare
 #include <span>
 #include <utility>
 #include <vector>

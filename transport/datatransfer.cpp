@@ -100,7 +100,7 @@ QString TCustomSmtpClient::BodyCharSet() const
 
 QString TCustomSmtpClient::MessageIdDomain() const
 {
-    const QString domain = messageheader::MessageIdDomain(headertext::asciiDomain(headertext::addrSpec(HdrFrom)));
+    QString domain = messageheader::MessageIdDomain(headertext::asciiDomain(headertext::addrSpec(HdrFrom)));
     if (!domain.isEmpty() && headertext::isAscii(domain))
         return domain;
     try {

@@ -169,7 +169,7 @@ QStringList unstructured(const QString& name, const QString& text)
 
 QString addrSpec(const QString& value)
 {
-    const QString text = smtptext::trimmed(value);
+    QString text = smtptext::trimmed(value);
     const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
     if (open < 0 || !text.endsWith(QLatin1Char('>')))
         return text;

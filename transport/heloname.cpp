@@ -74,7 +74,7 @@ QString addressLiteral(const QString& address)
 QString choose(const QString& signOn, const QString& hostName, const QString& localAddress)
 {
     const QString typed = smtptext::trimmed(signOn);
-    const QString name = headertext::isAscii(typed) ? typed : QString::fromLatin1(QUrl::toAce(typed));
+    QString name = headertext::isAscii(typed) ? typed : QString::fromLatin1(QUrl::toAce(typed));
     if (isDomain(name) || isAddressLiteral(name))
         return name;
     if (isDomain(hostName))

@@ -39,7 +39,11 @@ quint16 resolvePort(const QString& text)
     const uint number = port.toUInt(&isNumber);
     if (isNumber)
         return number <= 0xFFFF ? quint16(number) : 0;
-    const servent* service = getservbyname(port.toLatin1().constData(), "tcp");
+    // The reentrant lookup: clients of several threads may resolve at once.
+    servent entry{};
+    servent* service = nullptr;
+    char buffer[1024];
+    getservbyname_r(port.toLatin1().constData(), "tcp", &entry, buffer, sizeof buffer, &service);
     return service ? ntohs(quint16(service->s_port)) : 0;
 }
 
@@ -459,7 +463,7 @@ QString QtClientSocket::TlsErrorText() const
 
 QString QtClientSocket::LocalHostName() const
 {
-    const QString name = QHostInfo::localHostName();
+    QString name = QHostInfo::localHostName();
     if (name.isEmpty())
         throw SocketException(QStringLiteral("Winsock.GetHostName failed"));
     return name;

@@ -31,7 +31,7 @@ std::string subscribe(const std::string& address)
 
 // Calls check at each processing of window messages while an extraction
 // runs, as a window message would be handled.
-void whileExtracting(MainWindow& form, std::function<void()> check)
+void whileExtracting(MainWindow& form, const std::function<void()>& check)
 {
     QMetaObject::invokeMethod(
         &form,
@@ -118,6 +118,7 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
 {
     Started run;
     std::vector<std::string> messages;
+    messages.reserve(10);
     for (int i = 0; i < 10; ++i)
         messages.push_back(i == 1 || i == 2 ? subscribe("a" + std::to_string(i) + "@x") : mbxwriter::message("Subject: hi"));
     const QString path = run.mailbox(mbxwriter::mailbox(messages));
@@ -231,6 +232,7 @@ TEST(ExtractCommand, TheLinesOfARunReachTheDisplayInBurstsAndAllOfThemByItsEnd)
     Started run;
     constexpr int kMessages = 4000;
     std::vector<std::string> messages;
+    messages.reserve(kMessages);
     for (int i = 0; i < kMessages; ++i)
         messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(i % 2 == 0 ? "s0@x" : "s1@x"));
     const QString path = run.mailbox(mbxwriter::mailbox(messages));

@@ -39,6 +39,7 @@ struct Started : MailerRun {
     QString mailbox(const std::vector<std::string>& subjects, const QString& name = QStringLiteral("in.mbx"))
     {
         std::vector<std::string> messages;
+        messages.reserve(subjects.size());
         for (const std::string& s : subjects)
             messages.push_back(withSubject(s));
         return dir.write(name, QByteArray::fromStdString(mbxwriter::mailbox(messages)));

@@ -48,7 +48,7 @@ protected:
     QString message;
 };
 
-QByteArray withoutDateAndMessageId(QByteArray message)
+QByteArray withoutDateAndMessageId(const QByteArray& message)
 {
     static const QRegularExpression lines(QStringLiteral("^(Date|Message-ID): [^\r]*\r\n"),
                                           QRegularExpression::MultilineOption);

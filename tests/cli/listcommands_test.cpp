@@ -14,6 +14,7 @@ protected:
     QString writeMailbox(const std::vector<std::string>& subjects)
     {
         std::vector<std::string> messages;
+        messages.reserve(subjects.size());
         for (const std::string& subject : subjects)
             messages.push_back(mbxwriter::message("Subject: " + subject));
         return folder.dir.write(QStringLiteral("in.mbx"), QByteArray::fromStdString(mbxwriter::mailbox(messages)));

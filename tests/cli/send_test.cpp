@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX's kill() and its signals
 #include <sys/stat.h>
 
 namespace {
@@ -304,7 +304,7 @@ TEST_F(SkyvaneSend, APasswordFileOthersCouldReadIsRefused)
     };
     const auto fileWithMode = [](mode_t mode) {
         return [mode](const testsupport::TempFolder& dir) {
-            const QString path = dir.write(QStringLiteral("password"), "secret\n");
+            QString path = dir.write(QStringLiteral("password"), "secret\n");
             ::chmod(QFile::encodeName(path).constData(), mode);
             return path;
         };

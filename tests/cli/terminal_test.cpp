@@ -34,7 +34,7 @@ public:
         const QByteArray folderPath = QFile::encodeName(folder.dir.path());
         m_pid = ::forkpty(&m_terminal, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
             if (::chdir(folderPath.constData()) == 0)
                 ::execv(argv[0], argv.data());
             ::_exit(127);

@@ -188,7 +188,7 @@ TEST(MbxHandler, BufferGrowsInStepsAndNeverShrinks)
     } steps[] = {{4095, 4096}, {4096, 8192}, {8191, 8192}, {8192, 12288}, {100, 12288}, {16, 12288}};
     std::vector<std::string> texts;
     for (const auto& s : steps)
-        texts.push_back(std::string(s.recordSize - 16, char('a' + texts.size())));
+        texts.emplace_back(s.recordSize - 16, char('a' + texts.size()));
     Opened f(mailbox(texts));
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         EXPECT_EQ(f.mbx.BufferSize(), steps[i].bufferSize) << i;

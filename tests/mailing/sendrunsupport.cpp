@@ -61,7 +61,7 @@ void expectAMessageForEachAlone(const testsupport::TlsSmtpd& server, const QList
     }
 }
 
-void whenSent(TCustomSmtpClient& client, const QString& command, int n, std::function<void()> action, int delayMs)
+void whenSent(TCustomSmtpClient& client, const QString& command, int n, const std::function<void()>& action, int delayMs)
 {
     client.OnCommand = [&client, previous = client.OnCommand, command, n, action, delayMs,
                         seen = 0](TCustomSmtpClient* sender, const QString& msg) mutable {

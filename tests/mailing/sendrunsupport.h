@@ -38,7 +38,7 @@ void expectAMessageForEachAlone(const testsupport::TlsSmtpd& server, const QList
 // command line equal to command, while the run waits for the reply. An
 // action that drops the connection waits delayMs first, so that the
 // command has reached the server.
-void whenSent(TCustomSmtpClient& client, const QString& command, int n, std::function<void()> action,
+void whenSent(TCustomSmtpClient& client, const QString& command, int n, const std::function<void()>& action,
               int delayMs = 0);
 
 } // namespace sendrunsupport

@@ -33,14 +33,14 @@ StrictMail strictlyParsed(const QByteArray& message)
     const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     if (result.isEmpty())
         mail.defects << QStringLiteral("the checker said: ") + QString::fromUtf8(python.readAllStandardError());
-    for (const QJsonValue& defect : result.value(QLatin1String("defects")).toArray())
+    for (const QJsonValue defect : result.value(QLatin1String("defects")).toArray())
         mail.defects << defect.toString();
     mail.subject = result.value(QLatin1String("subject")).toString();
     mail.fromName = result.value(QLatin1String("fromName")).toString();
     mail.fromAddress = result.value(QLatin1String("fromAddress")).toString();
     mail.toAddress = result.value(QLatin1String("toAddress")).toString();
     mail.body = result.value(QLatin1String("body")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (const QJsonValue& part : result.value(QLatin1String("attachments")).toArray()) {
+    for (const QJsonValue part : result.value(QLatin1String("attachments")).toArray()) {
         const QJsonObject attachment = part.toObject();
         mail.attachments.append({attachment.value(QLatin1String("fileName")).toString(),
                                  attachment.value(QLatin1String("contentType")).toString()});
