@@ -5,6 +5,7 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "platform/application.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -21,7 +22,7 @@ void MainWindow::clearAddressList()
 
 void MainWindow::prepareAddressFileDialog(const QString& title)
 {
-    openDialog = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
+    openDialog = FileDialogOptions{title, filefilters::addressLists(QStringLiteral("Skyvane Email Address files (*.ema)|*.ema")),
                                    QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
                                    QString(), true};
 }

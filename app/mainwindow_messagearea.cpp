@@ -6,6 +6,7 @@
 #include "mailing/messagefile.h"
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/widgets/memotext.h"
@@ -103,7 +104,7 @@ void MainWindow::saveMessageFile(const QString& fileName)
 void MainWindow::prepareMessageFileDialog()
 {
     openDialog = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
-                                   QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
+                                   filefilters::messages(QStringLiteral("Skyvane Email Message files (*.ems)|*.ems")),
                                    QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
                                    QString(), true};
 }

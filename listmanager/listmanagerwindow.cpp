@@ -3,6 +3,7 @@
 #include "lists/listlines.h"
 #include "lists/suppression.h"
 #include "platform/application.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
@@ -185,7 +186,7 @@ void ListManagerWindow::onOpenList()
     if (!mayDiscardChanges())
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
-                                                  QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
+                                                  filefilters::addressLists(QStringLiteral("Skyvane Email Address files (*.ema)|*.ema")));
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
     if (!m_lastOpened.isEmpty()) {
@@ -210,7 +211,7 @@ void ListManagerWindow::onSaveList()
     if (m_addressesList->count() == 0)
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
-                                                  QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
+                                                  filefilters::addressLists(QStringLiteral("Skyvane Email Message files (*.ema)|*.ema")));
     options.fileName = m_lastOpened;
     const QString path = Application::prompts().saveFile(options);
     if (path.isEmpty())

@@ -63,8 +63,14 @@ QStringList qtNameFilters(const QString& filter)
 {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        result.append(parts[i] + QLatin1String(" (") + patternsAnyCase(parts[i + 1]) + QLatin1Char(')'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // A description that ends in its patterns names them already; the
+        // dialog matches them in any letter case.
+        if (parts[i].endsWith(QLatin1Char(')')) && parts[i].contains(QLatin1String(" (")))
+            result.append(parts[i]);
+        else
+            result.append(parts[i] + QLatin1String(" (") + patternsAnyCase(parts[i + 1]) + QLatin1Char(')'));
+    }
     return result;
 }
 

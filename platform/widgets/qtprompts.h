@@ -19,6 +19,8 @@ public:
     QString password(const QString& text) override;
 };
 
-// "Desc (*.EMA)|*.EMA|All files (*.*)|*.*" as Qt name filters; patterns
-// match without regard to letter case, as on the program's home platform.
+// "Desc (*.ema)|*.EMA|All files (*)|*" as Qt name filters, each named once:
+// a description that ends in its patterns stands as it is, one without them
+// gets them in every letter case. Patterns match without regard to letter
+// case, as on the program's home platform.
 QStringList qtNameFilters(const QString& filter);

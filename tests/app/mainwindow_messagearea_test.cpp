@@ -133,7 +133,7 @@ TEST(MessageArea, TheDialogChoosesTheFileAndIsRecorded)
     formControl<QAction>(run.form(), "openMessageAction")->trigger();
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open message file");
-    EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.EMS");
+    EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.ems|Messages (*.ems *.txt)|*.ems;*.txt|All files (*)|*");
     EXPECT_EQ(o.defaultExt, ".ems");
     EXPECT_EQ(o.initialDir, run.dir.path("sub/"));
     EXPECT_TRUE(o.mustExist);

@@ -263,7 +263,7 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     ASSERT_EQ(save.kind, Kind::SaveFile);
     EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
     EXPECT_EQ(save.options.title, "Skyvane Mailer - Save address file");
-    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.EMA");
+    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.ema|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
     EXPECT_EQ(save.options.defaultExt, ".ema");
     EXPECT_EQ(save.options.initialDir, dir.path());
     EXPECT_FALSE(save.options.mustExist);
@@ -285,7 +285,7 @@ TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
     EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "x"}));
     const ScriptedPrompts::Asked& dialog = prompts.asked.last();
     EXPECT_EQ(dialog.options.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.ema|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
     EXPECT_EQ(dialog.options.defaultExt, ".ema");
     EXPECT_EQ(dialog.options.initialDir, dir.path());
     EXPECT_TRUE(dialog.options.fileName.isEmpty());

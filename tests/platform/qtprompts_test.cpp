@@ -1,5 +1,6 @@
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/filefilters.h"
 #include "platform/guard.h"
 #include "platform/widgets/qtprompts.h"
 #include "tests/support/testsupport.h"
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,11 +21,80 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-TEST(QtPrompts, FiltersMatchAnyLetterCase)
+// Each filter is named once: a description that names its patterns keeps
+// them, one that does not gets them in every letter case.
+TEST(QtPrompts, EachFilterIsNamedOnce)
 {
-    EXPECT_EQ(qtNameFilters("Skyvane Email Address files (*.ema)|*.EMA"),
-              QStringList{"Skyvane Email Address files (*.ema) (*.EMA *.ema)"});
-    EXPECT_EQ(qtNameFilters("MBX (*.mbx)|*.MBX|All files (*.*)|*.*").size(), 2);
+    EXPECT_EQ(qtNameFilters(filefilters::addressLists("Skyvane Email Address files (*.ema)|*.ema")),
+              (QStringList{"Skyvane Email Address files (*.ema)", "Lists (*.ema *.csv *.txt)", "All files (*)"}));
+    EXPECT_EQ(qtNameFilters(filefilters::messages("Skyvane Email Message files (*.ems)|*.ems")),
+              (QStringList{"Skyvane Email Message files (*.ems)", "Messages (*.ems *.txt)", "All files (*)"}));
+    EXPECT_EQ(qtNameFilters("MBX files|*.MBX"), QStringList{"MBX files (*.MBX *.mbx)"});
+}
+
+// The real dialog, as a user sees it: the list's filters, and the files
+// each one shows, in any letter case.
+TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
+{
+    testsupport::TempFolder dir;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path("config")));
+    const auto restore = qScopeGuard([&] {
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+    });
+    const QString folder = dir.path("lists");
+    QDir().mkpath(folder);
+    for (const char* name : {"old.EMA", "new.ema", "people.csv", "plain.txt", "photo.png", "README"})
+        QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+    FileDialogOptions options;
+    options.title = "Open address file";
+    options.filter = filefilters::addressLists("Skyvane Email Address files (*.ema)|*.ema");
+    options.initialDir = folder;
+    options.mustExist = true;
+    const QStringList expected[] = {
+        {"new.ema", "old.EMA"},
+        {"new.ema", "old.EMA", "people.csv", "plain.txt"},
+        {"README", "new.ema", "old.EMA", "people.csv", "photo.png", "plain.txt"},
+    };
+    QStringList filters;
+    QList<QStringList> shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        filters = dialog->nameFilters();
+        auto* view = dialog->findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        for (const QString& filter : std::as_const(filters)) {
+            dialog->selectNameFilter(filter);
+            QStringList names;
+            // The folder is read in a thread of the dialog's own.
+            const bool complete = QTest::qWaitFor([&] {
+                names.clear();
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    names.append(view->model()->index(row, 0, root).data().toString());
+                names.sort(Qt::CaseSensitive);
+                return names.size() == expected[shown.size()].size();
+            }, 5000);
+            EXPECT_TRUE(complete) << filter.toStdString() << ": " << names.join(' ').toStdString();
+            shown.append(names);
+        }
+        dialog->reject();
+    });
+    answer.start(10);
+    QtPrompts real;
+    EXPECT_EQ(real.openFile(options), QString());
+    EXPECT_EQ(filters,
+              (QStringList{"Skyvane Email Address files (*.ema)", "Lists (*.ema *.csv *.txt)", "All files (*)"}));
+    ASSERT_EQ(shown.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown[i], expected[i]) << filters.value(i).toStdString();
 }
 
 TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
