@@ -88,6 +88,12 @@ bool SendRun::checksPass()
 
 void SendRun::sendEmails()
 {
+    // Nothing to send is said before anything is asked; a run in progress
+    // may still be cancelled with an emptied list.
+    if (!m_running && m_window.addressCount() == 0) {
+        Application::prompts().warning(QStringLiteral("List is empty"));
+        return;
+    }
     if (!checksPass())
         return;
     if (m_running) {
@@ -111,10 +117,6 @@ void SendRun::sendEmails()
 
     m_window.display(QStringLiteral("Sending EMails"));
     m_window.enableAbort(true);
-    if (m_window.addressCount() == 0) {
-        Application::prompts().warning(QStringLiteral("List is empty"));
-        return;
-    }
     if (!startBookkeeping())
         return;
     const qsizetype listSize = m_window.addressCount();

@@ -112,9 +112,9 @@ public:
     SendRun(const SendRun&) = delete;
     SendRun& operator=(const SendRun&) = delete;
 
-    // "Send Emails": after the connection question and the host check,
-    // runs the whole list, or asks the run in progress to stop before its
-    // next recipient.
+    // "Send Emails": refuses an empty list before anything is asked; after
+    // the connection question and the host check, runs the whole list, or
+    // asks the run in progress to stop before its next recipient.
     void sendEmails();
     // The abort command: once the user agrees, drops the transaction in
     // progress, which then fails; the run goes on with a new session.
