@@ -81,23 +81,23 @@ void QtPrompts::message(const QString& text)
 
 void QtPrompts::warning(const QString& text)
 {
-    showBox(QMessageBox::NoIcon, QStringLiteral("Warning"), text, QMessageBox::Ok);
+    showBox(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok);
 }
 
 void QtPrompts::information(const QString& text)
 {
-    showBox(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok);
+    showBox(QMessageBox::Information, Application::title(), text, QMessageBox::Ok);
 }
 
 bool QtPrompts::question(const QString& text)
 {
-    return showBox(QMessageBox::Information, QStringLiteral("Information"), text,
+    return showBox(QMessageBox::Information, Application::title(), text,
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtPrompts::questionDefaultNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), boxText(text),
+    QMessageBox box(QMessageBox::Information, Application::title(), boxText(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -97,7 +97,8 @@ TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
         EXPECT_EQ(shown[i], expected[i]) << filters.value(i).toStdString();
 }
 
-TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
+// Every box has the program's name as its caption.
+TEST(QtPrompts, EachBoxHasTheProgramsCaptionItsIconAndButtonsAndTheErrorReportAFullStop)
 {
     QtPrompts real;
     // The default, as the program installs them at start: the error report shows its box.
@@ -114,9 +115,11 @@ TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
     } cases[] = {
         {"message", [&] { real.message("Two\rrows"); }, "SkyvaneMailer", "Two\nrows", QMessageBox::NoIcon,
          QMessageBox::Ok},
-        {"warning", [&] { real.warning("List is empty"); }, "Warning", "List is empty", QMessageBox::NoIcon,
+        {"warning", [&] { real.warning("List is empty"); }, "SkyvaneMailer", "List is empty", QMessageBox::NoIcon,
          QMessageBox::Ok},
-        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "Information", "Sure?",
+        {"information", [&] { real.information("About"); }, "SkyvaneMailer", "About", QMessageBox::Information,
+         QMessageBox::Ok},
+        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "SkyvaneMailer", "Sure?",
          QMessageBox::Information, B(QMessageBox::Yes | QMessageBox::No)},
         {"yes, no or cancel", [&] { EXPECT_EQ(real.yesNoCancel("Save?"), Prompts::Answer::Yes); }, "SkyvaneMailer",
          "Save?", QMessageBox::Question, B(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)},
@@ -186,7 +189,7 @@ TEST(QtPrompts, TheQuestionWithNoAsDefaultTakesEnterAndEscapeForNo)
         answer.start(10);
         EXPECT_EQ(real.questionDefaultNo("Send it to all of them again?"), c.yes);
         EXPECT_NE(byDefault, nullptr);
-        EXPECT_EQ(caption, "Information");
+        EXPECT_EQ(caption, "SkyvaneMailer");
     }
 }
 
