@@ -242,8 +242,9 @@ void SendRun::reportOpeningFailure()
     QString reason = m_client.ErrorMessage();
     if (reason.isEmpty())
         reason = socketerror::replyText(m_client.RequestResult());
-    m_window.display(shown(reason));
-    m_log.write(shown(reason));
+    m_lastRun.openingFailure = shown(reason);
+    m_window.display(m_lastRun.openingFailure);
+    m_log.write(m_lastRun.openingFailure);
 }
 
 // One transaction, with the client's properties read from the window now;

@@ -155,6 +155,8 @@ public:
         bool listDone = false;    // every recipient had its transactions
         bool dailyLimit = false;  // the day's limit ended the run
         bool stopped = false;     // stopForClose() ended it
+        QString openingFailure;   // why the last session that could not be opened failed, as shown
+        QString reportPath;       // the run's report, when it has rows
     };
     const Ending& lastRun() const { return m_lastRun; }
 
