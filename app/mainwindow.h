@@ -161,6 +161,9 @@ public:
     // window's other commands (this one included) run nested inside it.
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
+    // After a run: why nothing was sent, or where the report of the failed
+    // ones is, under the counts.
+    void tellRunEnding();
 
 signals:
     // The window has closed: the program ends.

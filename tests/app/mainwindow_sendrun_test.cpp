@@ -100,8 +100,9 @@ protected:
     QStringList named(QStringList lines)
     {
         for (QString& line : lines)
-            if (line.startsWith(QStringLiteral("Report: ") + run.dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
-                line = QStringLiteral("Report: *.csv");
+            for (const QString& prefix : {QStringLiteral("Report: "), QStringLiteral("See the report: ")})
+                if (line.startsWith(prefix + run.dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+                    line = prefix + QStringLiteral("*.csv");
         return lines;
     }
 
@@ -194,6 +195,59 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     ASSERT_TRUE(lastShown.isValid());
     EXPECT_EQ(lastShown.text(), counts[1]);
     EXPECT_TRUE(area->cursorForPosition(QPoint(1, 1)).block().blockNumber() < lastShown.blockNumber());
+}
+
+// The last line the display area shows, once it is laid out as on the screen.
+QString lastLineInView(DisplayArea& area)
+{
+    area.showNow();
+    area.grab();
+    const QScrollBar* bar = area.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    return area.cursorForPosition(QPoint(1, area.viewport()->height() - 1)).block().text();
+}
+
+// Nothing listening: nobody was tried, and the window says why in a box
+// and keeps the reason in view under the counts.
+TEST_F(MainWindowSendRun, ASessionThatCannotBeOpenedSaysWhyInABoxAndInView)
+{
+    useServer(QString::number(testsupport::freePort()));
+    setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    clickSend();
+
+    const QString reason = QStringLiteral("500 Connection refused (Winsock error #10061)");
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"No message was sent: " + reason});
+    const QStringList lines = report();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{reason, "0 emails sent succesfully", "0 failed", "No message was sent: " + reason}));
+    EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")), "No message was sent: " + reason);
+    // The log keeps the run's own lines.
+    EXPECT_EQ(runLog(), (QStringList{reason, "0 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("Failed: 0/0/3"));
+    expectIdle();
+}
+
+// Failures: the counts, and under them the report, are the last lines in view.
+TEST_F(MainWindowSendRun, AfterFailuresTheReportIsNamedUnderTheCountsInView)
+{
+    ScriptedSmtpServer server(session() + transaction("ann@example.com")
+                              + QStringList{"S: 250 queued", "C: MAIL FROM:<sender@example.com>", "S: 250 ok",
+                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user", "C: QUIT", "D"}
+                              + session() + quit());
+    useServer(server.portText());
+    setList({"ann@example.com", "bob@example.org"});
+    clickSend();
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+
+    const QStringList lines = report();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2), (QStringList{"1 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(lines.last(), "See the report: *.csv");
+    EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")),
+              formControl<DisplayArea>(form(), "displayArea")->lines().last());
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
+    expectIdle();
 }
 
 TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTellsItsCaption)
@@ -428,7 +482,7 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
                                      "Can't send to eve@example.com\\r\\nX: not an e-mail address",
                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
-                                     "1 failed"}));
+                                     "1 failed", "See the report: *.csv"}));
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});
     EXPECT_EQ(echo().count(QStringLiteral("AUTH PLAIN ****")), 2);
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{});
