@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -49,6 +50,10 @@ void useInfoBackground(QWidget* w)
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     w->setPalette(p);
 }
+
+const QString kWelcome = QStringLiteral(
+    "Welcome! First click SetUp: enter your mail server and try it with Test. "
+    "Then load an email list, write your message and click Send Emails.");
 
 constexpr int kDisplayStartHeight = 44;
 constexpr int kSplitterHeight = 9;
@@ -92,6 +97,7 @@ void MainWindow::createToolbars()
     setupButton->setStyleSheet(QStringLiteral("color: blue"));
     addressFileEdit = edit<DoubleClickEdit>(row1, "LstFileEdit97", QStringLiteral("Load Email List"),
                                             QStringLiteral("Email list file"));
+    addressFileEdit->setPlaceholderText(QStringLiteral("Load Email List"));
     addressFileEdit->setFixedWidth(110);
     loadAddressesButton = pictureButton(row1, "ToolbarButton974", style()->standardIcon(QStyle::SP_DialogOpenButton),
                                         QStringLiteral("Load Email List"));
@@ -178,11 +184,13 @@ void MainWindow::createClientArea()
     signOnEdit = edit<QLineEdit>(middlePanel, "SignOnEdit", QStringLiteral("Your Sign On Name"),
                                  QStringLiteral("Your Sign On Name"));
     // Their texts come from the settings, so these say what they are.
+    messageFileEdit->setPlaceholderText(QStringLiteral("Message Text File"));
     fromEdit->setPlaceholderText(QStringLiteral("Your From Email Address"));
     fromEdit->setToolTip(QStringLiteral("Your From Email Address"));
-    signOnEdit->setPlaceholderText(QStringLiteral("Your Sign On Name (a domain name)"));
+    signOnEdit->setPlaceholderText(QStringLiteral("A domain name, or empty for this computer's name"));
     signOnEdit->setToolTip(QStringLiteral(
-        "Your Sign On Name \u2014 the name this computer gives the mail server (a domain name)"));
+        "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
+        "Left empty, or when it is not a domain name, the computer's own name is given."));
     subjectEdit = edit<QLineEdit>(middlePanel, "SubjectEdit", QStringLiteral("Subject"),
                                   QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
@@ -332,8 +340,14 @@ void MainWindow::onShow()
     if (!settingsLoaded) {
         settingsLoaded = true;
         displayArea->clearLines();
+        const bool firstStart = !QFileInfo::exists(settingsFileName);
         readSettings();
         loadWorkingMessage();
+        // A first start says what to do first, until the display has a line
+        // (as a placeholder, it is no line that a command could take for
+        // its own).
+        if (firstStart)
+            displayArea->setPlaceholderText(kWelcome);
     }
     closeLog();
 }

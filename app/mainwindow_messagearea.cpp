@@ -79,6 +79,12 @@ MainWindow::MessageLoad MainWindow::loadMessageFile(const QString& fileName)
 // is lost (a copy kept earlier stays too).
 void MainWindow::loadWorkingMessage()
 {
+    // Before the first close there is none, and nothing has failed.
+    if (!QFileInfo::exists(workingMessageFileName)) {
+        messageBody->clear();
+        subjectEdit->clear();
+        return;
+    }
     if (loadMessageFile(workingMessageFileName) != MessageLoad::Refused)
         return;
     constexpr int kKeptCopies = 100;

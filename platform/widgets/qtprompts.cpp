@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace {
 
@@ -55,6 +56,14 @@ QString runDialog(QFileDialog& dialog)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+// A dialog given no folder opens in the user's documents, not in whatever
+// folder the program was started from.
+QString startFolder(const FileDialogOptions& options)
+{
+    return options.initialDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                        : options.initialDir;
 }
 
 } // namespace
@@ -124,7 +133,7 @@ void QtPrompts::error(const QString& text)
 
 QString QtPrompts::openFile(const FileDialogOptions& options)
 {
-    QFileDialog dialog(QApplication::activeWindow(), options.title, options.initialDir);
+    QFileDialog dialog(QApplication::activeWindow(), options.title, startFolder(options));
     prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -133,7 +142,7 @@ QString QtPrompts::openFile(const FileDialogOptions& options)
 
 QString QtPrompts::saveFile(const FileDialogOptions& options)
 {
-    QFileDialog dialog(QApplication::activeWindow(), options.title, options.initialDir);
+    QFileDialog dialog(QApplication::activeWindow(), options.title, startFolder(options));
     prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -179,7 +179,8 @@ TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
 {
     MailerRun run;
     run.start();
-    EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: Cannot open file " + run.programFile("txt"));
+    // None yet, and nothing failed.
+    EXPECT_EQ(lastLogText(run), "---- Start ----");
     formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Kept");
     formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText("line 1\n\nline 3\n");
     run.stop();

@@ -3,10 +3,13 @@
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "platform/inifile.h"
+#include "app/displayarea.h"
 #include "tests/app/mailerrun.h"
+#include "tests/mailing/sendrunsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ namespace {
 const QByteArray kFirstRunSettings =
     "[Window]\r\nTop=147\r\nLeft=224\r\nWidth=531\r\nHeight=406\r\n\r\n"
     "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
-    "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
+    "SignOn=\r\nMbxFile=\r\nLstFile=\r\nMtgFile=\r\n"
     "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
     "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\nOAuthProvider=Google\r\nOAuthClientId=\r\n"
     "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n";
@@ -34,9 +37,41 @@ TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySixKeysInOrder)
     EXPECT_NE(formControl<QLineEdit>(*f.setup(), "hostEdit")->text(), kPlaceholderHost);
     EXPECT_EQ(formControl<QLineEdit>(f, "fromEdit")->text(), "you@example.invalid");
     EXPECT_EQ(formControl<QLineEdit>(f, "mailboxEdit")->text(), "");
-    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), "c:\\uemp\\emails.ema");
+    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), "");
     run.stop();
     EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), kFirstRunSettings);
+}
+
+// A first start: empty edits that say what they are for, a display that
+// says what to do first, and a log without a failure.
+TEST(Settings, AFirstStartSaysWhatToDoFirstAndHasNothingFailed)
+{
+    MailerRun run;
+    run.start();
+    MainWindow& f = run.form();
+    for (const char* name : {"addressFileEdit", "messageFileEdit", "signOnEdit"}) {
+        SCOPED_TRACE(name);
+        const auto* edit = formControl<QLineEdit>(f, name);
+        EXPECT_EQ(edit->text(), "");
+        EXPECT_FALSE(edit->placeholderText().isEmpty());
+    }
+    EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->placeholderText(),
+              "A domain name, or empty for this computer's name");
+    EXPECT_TRUE(formControl<QLineEdit>(f, "signOnEdit")->toolTip().contains("domain name"));
+    const auto* display = formControl<DisplayArea>(f, "displayArea");
+    EXPECT_EQ(display->lines(), QStringList{});
+    EXPECT_TRUE(display->placeholderText().startsWith("Welcome! First click SetUp"));
+    EXPECT_TRUE(display->placeholderText().contains("Test"));
+    EXPECT_EQ(formControl<QLineEdit>(f, "subjectEdit")->text(), "");
+    EXPECT_EQ(formControl<QPlainTextEdit>(f, "messageBody")->toPlainText(), "");
+    EXPECT_EQ(sendrunsupport::logTexts(run.log()), QStringList{"---- Start ----"});
+    run.stop();
+
+    // The second start greets no more.
+    MailerRun again;
+    again.dir.write("skyvane-mailer.ini", run.dir.read("skyvane-mailer.ini"));
+    again.start();
+    EXPECT_EQ(formControl<DisplayArea>(again.form(), "displayArea")->placeholderText(), "");
 }
 
 TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)

@@ -99,9 +99,11 @@ TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
     } cases[] = {
         {formControl<QLineEdit>(f, "fromEdit"), "Your From Email Address", "Your From Email Address",
          "Your From Email Address"},
-        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name", "Your Sign On Name (a domain name)",
-         QString::fromUtf8("Your Sign On Name \xe2\x80\x94 the name this computer gives the mail server "
-                           "(a domain name)")},
+        // What the field is: a domain name for the greeting, empty allowed.
+        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name",
+         "A domain name, or empty for this computer's name",
+         "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
+         "Left empty, or when it is not a domain name, the computer's own name is given."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.accessibleName.toStdString());
