@@ -179,6 +179,7 @@ private:
 
     // Toolbar, row 1.
     QToolButton* setupButton;         // "SetUp"
+    QLabel* addressFileLabel;         // "List"
     DoubleClickEdit* addressFileEdit; // path of the address file
     QToolButton* loadAddressesButton; // Load (picture only)
     QToolButton* saveAddressesButton; // Save (picture only)
@@ -205,6 +206,11 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    // The labels before the fields.
+    QLabel* messageFileLabel;
+    QLabel* fromLabel;
+    QLabel* signOnLabel;
+    QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
