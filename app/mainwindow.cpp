@@ -86,7 +86,6 @@ MainWindow::MainWindow()
     connectHandlers();
     keepEditsOneLine(this);
     createSmtpClient();
-    move(224, 147);
     resize(531, 406);
     runGuarded([this] { onCreate(); });
 }

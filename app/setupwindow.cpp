@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,7 +55,6 @@ SetupWindow::SetupWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
-    setGeometry(258, 191, 341, 303);
 
     serverGroup = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
     serverGroup->setObjectName(QStringLiteral("GroupBox1"));
@@ -148,11 +149,24 @@ SetupWindow::SetupWindow(QWidget* parent)
     unsubscribe->addWidget(unsubscribeUrlLabel, 1, 0);
     unsubscribe->addWidget(unsubscribeUrlEdit, 1, 1);
 
+    // The settings scroll on a screen too small for them; Save and Cancel
+    // stay in view under them.
+    auto* settings = new QWidget;
+    auto* settingsLayout = new QVBoxLayout(settings);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->addWidget(serverGroup);
+    settingsLayout->addLayout(unsubscribe);
+    settingsLayout->addWidget(createPaceControls());
+    m_settingsArea = new QScrollArea(this);
+    m_settingsArea->setWidget(settings);
+    m_settingsArea->setWidgetResizable(true);
+    m_settingsArea->setFrameShape(QFrame::NoFrame);
+    m_settingsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_settingsArea->setAccessibleName(QStringLiteral("Mail server settings"));
+    m_settingsArea->setFocusPolicy(Qt::NoFocus); // Tab goes to its fields, and scrolls them into view
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(serverGroup);
-    layout->addLayout(unsubscribe);
-    layout->addWidget(createPaceControls());
+    layout->addWidget(m_settingsArea, 1);
     layout->addLayout(buttons);
     keepEditsOneLine(this);
 
@@ -171,7 +185,18 @@ SetupWindow::SetupWindow(QWidget* parent)
 void SetupWindow::showSetup()
 {
     showSignInStatus();
+    if (!isVisible())
+        resize(wholeSize());
     bringToFront(*this);
+}
+
+QSize SetupWindow::wholeSize() const
+{
+    const QSize settings = m_settingsArea->widget()->sizeHint();
+    const QSize buttons = saveButton->sizeHint();
+    const int margins = 2 * 8;
+    return {settings.width() + m_settingsArea->verticalScrollBar()->sizeHint().width() + margins,
+            settings.height() + layout()->spacing() + buttons.height() + margins};
 }
 
 void SetupWindow::onSave()

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QGroupBox;
 class QToolButton;
+class QScrollArea;
 class QSpinBox;
 class TSyncSmtpCli;
 struct MailerSettings;
@@ -158,6 +159,7 @@ private:
     QSpinBox* perDaySpin;    // 0: no limit
     QLabel* retriesLabel;
     QSpinBox* retriesSpin;   // attempts in all for a recipient refused for now
+    QScrollArea* m_settingsArea; // everything above Save and Cancel
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 
@@ -166,6 +168,8 @@ private:
     Browser* browser = &m_desktopBrowser;
 
     QGroupBox* createPaceControls();
+    // The window's size with all of its settings in view.
+    QSize wholeSize() const;
     QLayout* createAuthenticationControls();
     void showAuthenticationControls();
     void onProviderChosen();

@@ -88,7 +88,6 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(208, 135);
     resize(427, 273);
 
     m_editor = new QPlainTextEdit(this);

@@ -56,7 +56,6 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(332, 167);
     resize(427, 273);
 
     m_lists = new QStackedWidget(this);
