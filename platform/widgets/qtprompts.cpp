@@ -2,11 +2,17 @@
 
 #include "platform/application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -19,10 +25,43 @@ QString boxText(QString text)
     return text;
 }
 
+// A text too long for the screen in a box of the same kind whose text
+// scrolls, so that its buttons stay on the screen.
+QMessageBox::StandardButton showLongBox(const QMessageBox& kind, const QString& caption, const QString& text,
+                                        QMessageBox::StandardButtons buttons, const QSize& screen)
+{
+    QDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    auto* layout = new QGridLayout(&box);
+    if (kind.icon() != QMessageBox::NoIcon) {
+        auto* picture = new QLabel(&box);
+        picture->setPixmap(kind.iconPixmap());
+        layout->addWidget(picture, 0, 0, Qt::AlignTop);
+    }
+    auto* shown = new QPlainTextEdit(text, &box);
+    shown->setReadOnly(true);
+    shown->setAccessibleName(caption);
+    layout->addWidget(shown, 0, 1);
+    auto* choices = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(buttons)), &box);
+    QMessageBox::StandardButton chosen = QMessageBox::NoButton;
+    QObject::connect(choices, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+        chosen = QMessageBox::StandardButton(int(choices->standardButton(b)));
+        box.accept();
+    });
+    layout->addWidget(choices, 1, 0, 1, 2);
+    box.resize(screen * 3 / 4);
+    box.exec();
+    return chosen;
+}
+
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption,
                                     const QString& text, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, caption, boxText(text), buttons, QApplication::activeWindow());
+    const QScreen* screen = box.screen();
+    const QSize available = screen ? screen->availableSize() : QSize();
+    if (available.isValid() && (box.sizeHint().height() > available.height() || box.sizeHint().width() > available.width()))
+        return showLongBox(box, caption, boxText(text), buttons, available);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
