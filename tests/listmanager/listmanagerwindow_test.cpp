@@ -66,6 +66,19 @@ TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
     EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
+// Every button shows a picture with its caption, like the others.
+TEST_F(ListManager, EveryButtonHasItsPicture)
+{
+    const QList<QToolButton*> buttons = form.findChildren<QToolButton*>();
+    ASSERT_GE(buttons.size(), 11);
+    for (const QToolButton* b : buttons) {
+        if (b->objectName().startsWith(QLatin1String("qt_")))
+            continue; // a toolbar's own extension button
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->icon().isNull());
+    }
+}
+
 TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
 {
     open(QStringList{"bob@x.org", "carl@z.org", "Bob@y.org", "ann@w.org"});
