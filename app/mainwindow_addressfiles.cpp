@@ -22,7 +22,8 @@ void MainWindow::clearAddressList()
 
 void MainWindow::prepareAddressFileDialog(const QString& title)
 {
-    openDialog = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
+    openDialog = FileDialogOptions{title,
+                                   lists::withColumnFiles(QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA")),
                                    QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
                                    QString(), true};
 }

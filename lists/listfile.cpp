@@ -30,6 +30,11 @@ QString oddRowsNote(const csv::Table& table, const QString& path)
 
 } // namespace
 
+QString withColumnFiles(const QString& addressFilter)
+{
+    return addressFilter + QStringLiteral("|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV");
+}
+
 bool hasColumns(const QString& path, QByteArrayView bytes)
 {
     if (endsWith(path, ".ema"))

@@ -15,6 +15,10 @@ namespace lists {
 // a semicolon or a tab, or begins with a quote (no address does).
 bool hasColumns(const QString& path, QByteArrayView bytes);
 
+// An open or save dialog's filter for address files with the files with
+// columns added: "Address files (*.ema)|*.EMA" and a pair for .csv/.tsv.
+QString withColumnFiles(const QString& addressFilter);
+
 // Replaces the list by the file's. Returns what the user should know of a
 // file with columns that was read all the same (the rows left out because
 // their cells do not match the header), empty when nothing. AppError when
