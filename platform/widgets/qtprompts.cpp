@@ -65,14 +65,14 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& capti
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// The patterns as the dialog matches them, in any letter case: each once,
+// in lower case, separated by blanks.
 QString patternsAnyCase(const QString& patterns)
 {
     QStringList all;
-    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        for (const QString& variant : {p, p.toLower(), p.toUpper()})
-            if (!all.contains(variant))
-                all.append(variant);
-    }
+    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!all.contains(p.toLower()))
+            all.append(p.toLower());
     return all.join(QLatin1Char(' '));
 }
 
@@ -112,12 +112,13 @@ QStringList qtNameFilters(const QString& filter)
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        // A description that ends in its patterns names them already; the
-        // dialog matches them in any letter case.
-        if (parts[i].endsWith(QLatin1Char(')')) && parts[i].contains(QLatin1String(" (")))
-            result.append(parts[i]);
-        else
-            result.append(parts[i] + QLatin1String(" (") + patternsAnyCase(parts[i + 1]) + QLatin1Char(')'));
+        // The patterns a description names for the reader give way to the
+        // ones the dialog matches, so that each filter is named once.
+        QString description = parts[i];
+        const qsizetype named = description.lastIndexOf(QLatin1String(" ("));
+        if (description.endsWith(QLatin1Char(')')) && named > 0)
+            description.truncate(named);
+        result.append(description + QLatin1String(" (") + patternsAnyCase(parts[i + 1]) + QLatin1Char(')'));
     }
     return result;
 }

@@ -20,7 +20,8 @@ public:
 };
 
 // "Desc (*.ema)|*.EMA|All files (*)|*" as Qt name filters, each named once:
-// a description that ends in its patterns stands as it is, one without them
-// gets them in every letter case. Patterns match without regard to letter
-// case, as on the program's home platform.
+// "Desc (*.ema)", "All files (*)". The patterns in a description's closing
+// brackets give way to those of the pattern part, in lower case; the dialog
+// matches them without regard to letter case, as on the program's home
+// platform.
 QStringList qtNameFilters(const QString& filter);

@@ -21,15 +21,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Each filter is named once: a description that names its patterns keeps
-// them, one that does not gets them in every letter case.
+// Each filter is named once, with the patterns the dialog matches.
 TEST(QtPrompts, EachFilterIsNamedOnce)
 {
     EXPECT_EQ(qtNameFilters(filefilters::addressLists("Skyvane Email Address files (*.ema)|*.ema")),
               (QStringList{"Skyvane Email Address files (*.ema)", "Lists (*.ema *.csv *.txt)", "All files (*)"}));
     EXPECT_EQ(qtNameFilters(filefilters::messages("Skyvane Email Message files (*.ems)|*.ems")),
               (QStringList{"Skyvane Email Message files (*.ems)", "Messages (*.ems *.txt)", "All files (*)"}));
-    EXPECT_EQ(qtNameFilters("MBX files|*.MBX"), QStringList{"MBX files (*.MBX *.mbx)"});
+    EXPECT_EQ(qtNameFilters("MBX files|*.MBX"), QStringList{"MBX files (*.mbx)"});
+    EXPECT_EQ(qtNameFilters("Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|All files (*.*)|*.*"),
+              (QStringList{"Lists with columns (*.csv *.tsv)", "All files (*.*)"}));
 }
 
 // The real dialog, as a user sees it: the list's filters, and the files
