@@ -21,6 +21,30 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace {
+
+// The file dialog keeps its state in the user's settings: a test's own
+// settings folder for as long as it lives.
+class ScopedConfigHome {
+public:
+    explicit ScopedConfigHome(const QString& folder) : m_saved(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ScopedConfigHome()
+    {
+        if (m_saved.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_saved);
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+} // namespace
+
 // Each filter is named once, with the patterns the dialog matches.
 TEST(QtPrompts, EachFilterIsNamedOnce)
 {
@@ -38,14 +62,7 @@ TEST(QtPrompts, EachFilterIsNamedOnce)
 TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
 {
     testsupport::TempFolder dir;
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path("config")));
-    const auto restore = qScopeGuard([&] {
-        if (savedConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", savedConfig);
-    });
+    const ScopedConfigHome config(dir.path("config"));
     const QString folder = dir.path("lists");
     QDir().mkpath(folder);
     for (const char* name : {"old.EMA", "new.ema", "people.csv", "plain.txt", "photo.png", "README"})
@@ -217,15 +234,7 @@ TEST(QtPrompts, PasswordBoxIsMasked)
 TEST(QtPrompts, FileDialogsOpenInTheirFolderAndACancelledOneChoosesNothing)
 {
     testsupport::TempFolder dir;
-    // The dialog keeps its state in the user's settings; these are the test's.
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path("config")));
-    const auto restore = qScopeGuard([&] {
-        if (savedConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", savedConfig);
-    });
+    const ScopedConfigHome config(dir.path("config"));
     QDir().mkpath(dir.path("lists"));
     const QString folder = dir.path("lists");
     const FileDialogOptions options{"Open address file", "Address files (*.ema)|*.EMA", ".ema",
