@@ -27,6 +27,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,25 +209,52 @@ QString lastLineInView(DisplayArea& area)
     return area.cursorForPosition(QPoint(1, area.viewport()->height() - 1)).block().text();
 }
 
-// Nothing listening: nobody was tried, and the window says why in a box
-// and keeps the reason in view under the counts.
+// Nothing listening, or a wrong password: nobody was tried, and the window
+// says why in a box and keeps the reason in view under the counts.
 TEST_F(MainWindowSendRun, ASessionThatCannotBeOpenedSaysWhyInABoxAndInView)
 {
-    useServer(QString::number(testsupport::freePort()));
-    setList({"ann@example.com", "bob@example.org", "cy@example.net"});
-    clickSend();
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<TlsSmtpd>()> serve; // none: nothing listens
+        QString reasonStart;
+    } cases[] = {
+        {"nothing listening", nullptr, "500 Connection refused (Winsock error #10061)"},
+        {"a wrong password", [] { return std::make_unique<TlsSmtpd>(TlsSmtpd::Options{}); }, "535 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.prompts.clear();
+        formControl<DisplayArea>(form(), "displayArea")->clearLines();
+        const qsizetype logLines = logTexts(run.log()).size();
+        const std::unique_ptr<TlsSmtpd> server = c.serve ? c.serve() : nullptr;
+        if (server) {
+            useServer(server->portText());
+            formControl<QLineEdit>(*form().setup(), "hostEdit")->setText(QStringLiteral("localhost"));
+            formControl<QComboBox>(*form().setup(), "securityCombo")->setCurrentText(QStringLiteral("STARTTLS"));
+            formControl<QLineEdit>(*form().setup(), "userEdit")->setText(testsupport::testUser());
+            form().sessionClient()->CaFile = testsupport::testCertificates().caFile;
+            run.secrets.reachable = false;
+            run.prompts.passwords = {QStringLiteral("not the password")};
+        } else {
+            useServer(QString::number(testsupport::freePort()));
+        }
+        setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+        clickSend();
 
-    const QString reason = QStringLiteral("500 Connection refused (Winsock error #10061)");
-    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"No message was sent: " + reason});
-    const QStringList lines = report();
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.mid(lines.size() - 4),
-              (QStringList{reason, "0 emails sent succesfully", "0 failed", "No message was sent: " + reason}));
-    EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")), "No message was sent: " + reason);
-    // The log keeps the run's own lines.
-    EXPECT_EQ(runLog(), (QStringList{reason, "0 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("Failed: 0/0/3"));
-    expectIdle();
+        const QStringList boxes = run.prompts.texts(Kind::Message);
+        ASSERT_EQ(boxes.size(), 1);
+        const QString reason = boxes[0].mid(QStringLiteral("No message was sent: ").size());
+        EXPECT_TRUE(boxes[0].startsWith("No message was sent: " + c.reasonStart)) << boxes[0].toStdString();
+        const QStringList lines = report();
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines.mid(lines.size() - 4),
+                  (QStringList{reason, "0 emails sent succesfully", "0 failed", boxes[0]}));
+        EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")), boxes[0]);
+        // The log keeps the run's own lines.
+        EXPECT_EQ(named(logTexts(run.log()).mid(logLines)), (QStringList{reason, "0 emails sent succesfully", "0 failed"}));
+        EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("Failed: 0/0/3"));
+        expectIdle();
+    }
 }
 
 // Failures: the counts, and under them the report, are the last lines in view.
