@@ -62,8 +62,8 @@ void useInfoBackground(QWidget* w)
 }
 
 const QString kWelcome = QStringLiteral(
-    "Welcome! First click SetUp: enter your mail server and try it with Test. "
-    "Then load an email list, write your message and click Send Emails.");
+    "Welcome! First click SetUp: enter your mail server, press Test. "
+    "Then load a list and write your message.");
 
 constexpr int kDisplayStartHeight = 44;
 constexpr int kSplitterHeight = 9;
@@ -197,7 +197,7 @@ void MainWindow::createClientArea()
     messageFileEdit->setPlaceholderText(QStringLiteral("Message Text File"));
     fromEdit->setPlaceholderText(QStringLiteral("Your From Email Address"));
     fromEdit->setToolTip(QStringLiteral("Your From Email Address"));
-    signOnEdit->setPlaceholderText(QStringLiteral("A domain name, or empty for this computer's name"));
+    signOnEdit->setPlaceholderText(QStringLiteral("A domain name, or empty"));
     signOnEdit->setToolTip(QStringLiteral(
         "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
         "Left empty, or when it is not a domain name, the computer's own name is given."));

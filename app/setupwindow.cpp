@@ -161,7 +161,6 @@ SetupWindow::SetupWindow(QWidget* parent)
     m_settingsArea->setWidget(settings);
     m_settingsArea->setWidgetResizable(true);
     m_settingsArea->setFrameShape(QFrame::NoFrame);
-    m_settingsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_settingsArea->setAccessibleName(QStringLiteral("Mail server settings"));
     m_settingsArea->setFocusPolicy(Qt::NoFocus); // Tab goes to its fields, and scrolls them into view
     auto* layout = new QVBoxLayout(this);
@@ -185,18 +184,20 @@ SetupWindow::SetupWindow(QWidget* parent)
 void SetupWindow::showSetup()
 {
     showSignInStatus();
-    if (!isVisible())
-        resize(wholeSize());
     bringToFront(*this);
 }
 
-QSize SetupWindow::wholeSize() const
+QSize SetupWindow::sizeHint() const
 {
+    // The window's layout as it would be with the whole of the settings in
+    // place of their scroll area (whose own hint is capped), and room for
+    // its scroll bar.
     const QSize settings = m_settingsArea->widget()->sizeHint();
-    const QSize buttons = saveButton->sizeHint();
-    const int margins = 2 * 8;
-    return {settings.width() + m_settingsArea->verticalScrollBar()->sizeHint().width() + margins,
-            settings.height() + layout()->spacing() + buttons.height() + margins};
+    const QSize area = m_settingsArea->sizeHint();
+    const QSize window = layout()->sizeHint();
+    return {window.width() - area.width() + settings.width() + m_settingsArea->verticalScrollBar()->sizeHint().width()
+                + 2 * m_settingsArea->frameWidth(),
+            window.height() - area.height() + settings.height() + 2 * m_settingsArea->frameWidth()};
 }
 
 void SetupWindow::onSave()

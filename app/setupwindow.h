@@ -103,6 +103,10 @@ public:
     // The browser the sign-in opens: the desktop's, or a test's.
     void setBrowser(Browser* opened) { browser = opened; }
 
+    // The size with all of the settings in view; on a smaller screen they
+    // scroll.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -168,8 +172,6 @@ private:
     Browser* browser = &m_desktopBrowser;
 
     QGroupBox* createPaceControls();
-    // The window's size with all of its settings in view.
-    QSize wholeSize() const;
     QLayout* createAuthenticationControls();
     void showAuthenticationControls();
     void onProviderChosen();

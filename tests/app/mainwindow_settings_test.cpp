@@ -76,7 +76,7 @@ TEST(Settings, AFirstStartSaysWhatToDoFirstAndHasNothingFailed)
         EXPECT_FALSE(edit->placeholderText().isEmpty());
     }
     EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->placeholderText(),
-              "A domain name, or empty for this computer's name");
+              "A domain name, or empty");
     EXPECT_TRUE(formControl<QLineEdit>(f, "signOnEdit")->toolTip().contains("domain name"));
     const auto* display = formControl<DisplayArea>(f, "displayArea");
     EXPECT_EQ(display->lines(), QStringList{});

@@ -102,7 +102,7 @@ TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
          "Your From Email Address"},
         // What the field is: a domain name for the greeting, empty allowed.
         {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name",
-         "A domain name, or empty for this computer's name",
+         "A domain name, or empty",
          "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
          "Left empty, or when it is not a domain name, the computer's own name is given."},
     };
