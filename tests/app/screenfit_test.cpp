@@ -11,13 +11,13 @@
 #include "listmanager/listmanagerwindow.h"
 #include "platform/widgets/qtprompts.h"
 #include "tests/app/mailerrun.h"
+#include "tests/support/modalanswer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -91,26 +91,18 @@ TEST(ScreenFit, ALongBoxIsWholeOnTheScreenWithItsButtons)
 {
     const QString texts[] = {helpText(), QStringList(120, QStringLiteral("A line of a long report")).join('\n')};
     for (const QString& text : texts) {
-        bool seen = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer.stop();
-            seen = true;
-            expectWholeOnScreen(*box);
+        const testsupport::ModalAnswer<QDialog> answer([](QDialog& box) {
+            expectWholeOnScreen(box);
             QAbstractButton* ok = nullptr;
-            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
                 if (b->isVisible() && b->text().contains("OK"))
                     ok = b;
             ASSERT_NE(ok, nullptr);
             expectInView(*ok);
             ok->click();
         });
-        answer.start(10);
         QtPrompts real;
         real.message(text);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(answer.seen());
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/filefilters.h"
 #include "platform/guard.h"
 #include "platform/widgets/qtprompts.h"
+#include "tests/support/modalanswer.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
@@ -79,17 +80,12 @@ TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
     };
     QStringList filters;
     QList<QStringList> shown;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
-        filters = dialog->nameFilters();
-        auto* view = dialog->findChild<QListView*>("listView");
+    const testsupport::ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        auto* view = dialog.findChild<QListView*>("listView");
         ASSERT_NE(view, nullptr);
         for (const QString& filter : std::as_const(filters)) {
-            dialog->selectNameFilter(filter);
+            dialog.selectNameFilter(filter);
             QStringList names;
             // The folder is read in a thread of the dialog's own.
             const bool complete = QTest::qWaitFor([&] {
@@ -103,9 +99,8 @@ TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
             EXPECT_TRUE(complete) << filter.toStdString() << ": " << names.join(' ').toStdString();
             shown.append(names);
         }
-        dialog->reject();
+        dialog.reject();
     });
-    answer.start(10);
     QtPrompts real;
     EXPECT_EQ(real.openFile(options), QString());
     EXPECT_EQ(filters,
