@@ -3,6 +3,7 @@
 #include "lists/listlines.h"
 #include "lists/suppression.h"
 #include "platform/application.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
@@ -55,7 +56,6 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(332, 167);
     resize(427, 273);
 
     m_lists = new QStackedWidget(this);
@@ -89,14 +89,15 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
                               icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
     m_removeUnsubscribedButton = makeButton(leaveBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
-                                            QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
-    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
-                                    &ListManagerWindow::onShowSuppressed);
+                                            icon(QStyle::SP_DialogCancelButton), &ListManagerWindow::onRemoveUnsubscribed);
+    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"),
+                                    icon(QStyle::SP_FileDialogDetailedView), &ListManagerWindow::onShowSuppressed);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
                                   icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
-    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, QIcon(), &ListManagerWindow::onViewLog);
+    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, icon(QStyle::SP_FileDialogContentsView),
+                                 &ListManagerWindow::onViewLog);
     m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
                                icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
 
@@ -185,7 +186,7 @@ void ListManagerWindow::onOpenList()
     if (!mayDiscardChanges())
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
-                                                  QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
+                                                  filefilters::addressLists(QStringLiteral("Skyvane Email Address files (*.ema)|*.ema")));
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
     if (!m_lastOpened.isEmpty()) {
@@ -210,7 +211,7 @@ void ListManagerWindow::onSaveList()
     if (m_addressesList->count() == 0)
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
-                                                  QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
+                                                  filefilters::addressLists(QStringLiteral("Skyvane Email Message files (*.ema)|*.ema")));
     options.fileName = m_lastOpened;
     const QString path = Application::prompts().saveFile(options);
     if (path.isEmpty())

@@ -66,6 +66,19 @@ TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
     EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
+// Every button shows a picture with its caption, like the others.
+TEST_F(ListManager, EveryButtonHasItsPicture)
+{
+    const QList<QToolButton*> buttons = form.findChildren<QToolButton*>();
+    ASSERT_GE(buttons.size(), 11);
+    for (const QToolButton* b : buttons) {
+        if (b->objectName().startsWith(QLatin1String("qt_")))
+            continue; // a toolbar's own extension button
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->icon().isNull());
+    }
+}
+
 TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
 {
     open(QStringList{"bob@x.org", "carl@z.org", "Bob@y.org", "ann@w.org"});
@@ -263,7 +276,7 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     ASSERT_EQ(save.kind, Kind::SaveFile);
     EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
     EXPECT_EQ(save.options.title, "Skyvane Mailer - Save address file");
-    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.EMA");
+    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.ema|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
     EXPECT_EQ(save.options.defaultExt, ".ema");
     EXPECT_EQ(save.options.initialDir, dir.path());
     EXPECT_FALSE(save.options.mustExist);
@@ -285,7 +298,7 @@ TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
     EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "x"}));
     const ScriptedPrompts::Asked& dialog = prompts.asked.last();
     EXPECT_EQ(dialog.options.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.ema|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
     EXPECT_EQ(dialog.options.defaultExt, ".ema");
     EXPECT_EQ(dialog.options.initialDir, dir.path());
     EXPECT_TRUE(dialog.options.fileName.isEmpty());
