@@ -1,7 +1,6 @@
 #include "lists/csvformat.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace csv {
 
@@ -18,23 +17,25 @@ QByteArrayView lineEndBytes(LineEnd end)
     return "\r\n";
 }
 
-void appendCell(QByteArray& out, QByteArrayView cell, const Format& format)
+namespace {
+
+template <class View>
+bool holdsSpecial(View cell, char separator)
 {
-    const char specials[] = {format.separator, '"', '\r', '\n'};
-    const bool quoted = format.quoteAll || std::any_of(cell.begin(), cell.end(), [&](char c) {
-                            return std::find(std::begin(specials), std::end(specials), c) != std::end(specials);
-                        });
-    if (!quoted) {
-        out.append(cell);
-        return;
-    }
-    out.append('"');
-    for (char c : cell) {
-        if (c == '"')
-            out.append('"');
-        out.append(c);
-    }
-    out.append('"');
+    return std::any_of(cell.begin(), cell.end(),
+                       [&](auto c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
+}
+
+} // namespace
+
+bool needsQuotes(QByteArrayView cell, const Format& format)
+{
+    return format.quoteAll || holdsSpecial(cell, format.separator);
+}
+
+bool needsQuotes(QStringView cell, const Format& format)
+{
+    return format.quoteAll || holdsSpecial(cell, format.separator);
 }
 
 } // namespace csv

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -27,14 +28,16 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         b->click();
     }
-    QListWidget* list(const char* name = "ListBox1") { return form.findChild<QListWidget*>(QLatin1String(name)); }
+    QTableView* table() { return form.findChild<QTableView*>(QStringLiteral("ListBox1")); }
+    QListWidget* logList() { return form.findChild<QListWidget*>(QStringLiteral("ListBox2")); }
+    void selectRow(int row) { table()->setCurrentIndex(table()->model()->index(row, 0)); }
     QLineEdit* edit() { return form.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
     QString count() { return form.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
     QString caption(const char* button) { return form.findChild<QToolButton*>(QLatin1String(button))->text(); }
     QString selected()
     {
-        const QList<QListWidgetItem*> items = list()->selectedItems();
-        return items.isEmpty() ? QString() : items.constFirst()->text();
+        const QModelIndexList cells = table()->selectionModel()->selectedIndexes();
+        return cells.isEmpty() ? QString() : cells.constFirst().data().toString();
     }
 
     // Open List on a file with these bytes.
@@ -62,8 +65,8 @@ TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
     EXPECT_EQ(form.windowTitle(), "Emal List Manager");
     EXPECT_EQ(edit()->text(), "Type in start of email address to find...");
     EXPECT_EQ(count(), "Count");
-    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
-    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(logList()->isVisibleTo(&form));
+    EXPECT_EQ(table()->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
@@ -199,7 +202,7 @@ TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     open(QStringList{"a@x.org", "b@x.org", "c@x.org"});
-    list()->setCurrentRow(1);
+    selectRow(1);
     prompts.answers = {false, true, true};
     click("ToolbarButton974");
     EXPECT_EQ(form.entries().size(), 3);
@@ -210,7 +213,7 @@ TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
 
     // Without a selection Delete does nothing at all.
     prompts.clear();
-    list()->clearSelection();
+    table()->clearSelection();
     click("ToolbarButton974");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
     EXPECT_TRUE(prompts.asked.isEmpty());
@@ -234,15 +237,15 @@ TEST_F(ListManager, ViewLogShowsTheLogAndTheSecondClickHidesIt)
     prompts.clear();
     prompts.answers = {false, true};
     click("ToolbarButton979");
-    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_FALSE(logList()->isVisibleTo(&form));
     click("ToolbarButton979");
-    EXPECT_TRUE(list("ListBox2")->isVisibleTo(&form));
-    EXPECT_EQ(list("ListBox2")->count(), 2);
-    EXPECT_EQ(list("ListBox2")->item(1)->text(), "12:01 Stop");
+    EXPECT_TRUE(logList()->isVisibleTo(&form));
+    EXPECT_EQ(logList()->count(), 2);
+    EXPECT_EQ(logList()->item(1)->text(), "12:01 Stop");
     EXPECT_EQ(caption("ToolbarButton979"), "Close");
 
     click("ToolbarButton979");
-    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_FALSE(logList()->isVisibleTo(&form));
     EXPECT_EQ(caption("ToolbarButton979"), "View Log");
     EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "View Log File?"));
 }
@@ -263,7 +266,7 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     ASSERT_EQ(save.kind, Kind::SaveFile);
     EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
     EXPECT_EQ(save.options.title, "Skyvane Mailer - Save address file");
-    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.EMA");
+    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.EMA|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV");
     EXPECT_EQ(save.options.defaultExt, ".ema");
     EXPECT_EQ(save.options.initialDir, dir.path());
     EXPECT_FALSE(save.options.mustExist);
@@ -285,7 +288,7 @@ TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
     EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "x"}));
     const ScriptedPrompts::Asked& dialog = prompts.asked.last();
     EXPECT_EQ(dialog.options.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.EMA|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV");
     EXPECT_EQ(dialog.options.defaultExt, ".ema");
     EXPECT_EQ(dialog.options.initialDir, dir.path());
     EXPECT_TRUE(dialog.options.fileName.isEmpty());
@@ -393,7 +396,7 @@ TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
     click("ToolbarButton976"); // sorting a sorted list changes nothing
     open(original);
     EXPECT_TRUE(prompts.texts(Kind::YesNoCancel).isEmpty());
-    list()->setCurrentRow(0);
+    selectRow(0);
     prompts.answers = {true};
     click("ToolbarButton974");
     prompts.clear();
