@@ -1,10 +1,9 @@
 // The list manager over lists with columns: the table, its cells edited
 // through the view's own editor, the columns added and removed, and the file
 // written back as it came.
-#include "listmanager/listmanagerwindow.h"
 #include "listmanager/listtable.h"
 #include "platform/application.h"
-#include "tests/support/testsupport.h"
+#include "tests/listmanager/listmanagerfixture.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -15,8 +14,6 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using testsupport::ScopedPrompts;
-using testsupport::TempFolder;
 using Kind = ScriptedPrompts::Kind;
 using Rows = QList<QStringList>;
 
@@ -25,20 +22,10 @@ namespace {
 const QByteArray kPeople = "Name;E-Mail;City\r\nCid;c@x.org;Linz\r\nAnna;a@x.org;\"Graz; Styria\"\r\n"
                            "Ben;b@x.org;Wels\r\nAnna B.;a@x.org;Graz\r\n";
 
-class ListManagerColumns : public ::testing::Test {
+class ListManagerColumns : public ListManagerFixture {
 protected:
-    ListManagerColumns() { Application::setExecutablePath(dir.path("skyvane-mailer")); }
-    ~ListManagerColumns() override { Application::setExecutablePath(QString()); }
-
-    void click(const char* button)
-    {
-        auto* b = form.findChild<QToolButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    QTableView* view() { return form.findChild<QTableView*>(QStringLiteral("ListBox1")); }
+    QTableView* view() { return table(); }
     QAbstractItemModel* model() { return view()->model(); }
-    QLineEdit* edit() { return form.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
     QStringList headers()
     {
         QStringList names;
@@ -48,8 +35,7 @@ protected:
     }
     void open(const QByteArray& bytes, const QString& name = QStringLiteral("people.csv"))
     {
-        prompts.files << dir.write(name, bytes);
-        click("ToolbarButton971");
+        ListManagerFixture::open(bytes, name);
     }
     QByteArray saveAs(const QString& name)
     {
@@ -70,10 +56,6 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the delegate commits in a queued call
     }
-
-    TempFolder dir;
-    ScopedPrompts prompts;
-    ListManagerWindow form;
 };
 
 TEST_F(ListManagerColumns, ShowsTheColumnsAndSavesAnEditedCellBackInTheFilesFormat)

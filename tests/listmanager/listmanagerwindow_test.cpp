@@ -1,4 +1,4 @@
-#include "listmanager/listmanagerwindow.h"
+#include "tests/listmanager/listmanagerfixture.h"
 #include "lists/listlines.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
@@ -11,27 +11,14 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using testsupport::ScopedPrompts;
-using testsupport::TempFolder;
 using Kind = ScriptedPrompts::Kind;
 
 namespace {
 
-class ListManager : public ::testing::Test {
+class ListManager : public ListManagerFixture {
 protected:
-    ListManager() { Application::setExecutablePath(dir.path("skyvane-mailer")); }
-    ~ListManager() override { Application::setExecutablePath(QString()); }
-
-    void click(const char* button)
-    {
-        auto* b = form.findChild<QToolButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    QTableView* table() { return form.findChild<QTableView*>(QStringLiteral("ListBox1")); }
     QListWidget* logList() { return form.findChild<QListWidget*>(QStringLiteral("ListBox2")); }
     void selectRow(int row) { table()->setCurrentIndex(table()->model()->index(row, 0)); }
-    QLineEdit* edit() { return form.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
     QString count() { return form.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
     QString caption(const char* button) { return form.findChild<QToolButton*>(QLatin1String(button))->text(); }
     QString selected()
@@ -40,22 +27,13 @@ protected:
         return cells.isEmpty() ? QString() : cells.constFirst().data().toString();
     }
 
-    // Open List on a file with these bytes.
-    void open(const QByteArray& bytes, const QString& name = QStringLiteral("list.ema"))
-    {
-        prompts.files << dir.write(name, bytes);
-        click("ToolbarButton971");
-    }
+    using ListManagerFixture::open;
     void open(const QStringList& entries) { open(lists::fileOfLines(entries).toUtf8()); }
     void add(const QString& text)
     {
         edit()->setText(text);
         click("ToolbarButton975");
     }
-
-    TempFolder dir;
-    ScopedPrompts prompts;
-    ListManagerWindow form;
 };
 
 TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
