@@ -54,12 +54,12 @@ ListTable readTable(const QString& path, QString& note)
 
 namespace {
 
-void appendRow(QString& text, const QStringList& cells, const csv::Format& format)
+void appendRow(QString& text, const QStringList& cells, const csv::Format& format, csv::Place place)
 {
     for (qsizetype c = 0; c < cells.size(); ++c) {
         if (c > 0)
             text.append(QLatin1Char(format.separator));
-        csv::appendCell(text, QStringView(cells[c]), format);
+        csv::appendCell(text, QStringView(cells[c]), format, place);
     }
 }
 
@@ -72,10 +72,10 @@ QByteArray fileBytes(const ListTable& table)
     const csv::Format format = table.format.value_or(csv::Format{});
     const QString lineEnd = QString::fromLatin1(csv::lineEndBytes(format.lineEnd));
     QString text;
-    appendRow(text, table.columns, format);
+    appendRow(text, table.columns, format, csv::Place::Header);
     for (const QStringList& row : table.rows) {
         text.append(lineEnd);
-        appendRow(text, row, format);
+        appendRow(text, row, format, csv::rowPlace(table.columns.size()));
     }
     if (format.finalLineEnd)
         text.append(lineEnd);

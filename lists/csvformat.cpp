@@ -20,22 +20,24 @@ QByteArrayView lineEndBytes(LineEnd end)
 namespace {
 
 template <class View>
-bool holdsSpecial(View cell, char separator)
+bool quoted(View cell, const Format& format, Place place)
 {
-    return std::any_of(cell.begin(), cell.end(),
-                       [&](auto c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
+    return format.quoteAll || std::any_of(cell.begin(), cell.end(), [&](auto c) {
+               return c == format.separator || c == '"' || c == '\r' || c == '\n'
+                      || (place != Place::Row && (c == ',' || c == ';' || c == '\t'));
+           });
 }
 
 } // namespace
 
-bool needsQuotes(QByteArrayView cell, const Format& format)
+bool needsQuotes(QByteArrayView cell, const Format& format, Place place)
 {
-    return format.quoteAll || holdsSpecial(cell, format.separator);
+    return quoted(cell, format, place);
 }
 
-bool needsQuotes(QStringView cell, const Format& format)
+bool needsQuotes(QStringView cell, const Format& format, Place place)
 {
-    return format.quoteAll || holdsSpecial(cell, format.separator);
+    return quoted(cell, format, place);
 }
 
 } // namespace csv

@@ -29,17 +29,27 @@ struct Cell {
 
 QByteArrayView lineEndBytes(LineEnd end);
 
+// Where a cell stands: a column name of the header row, whose separators
+// outside quotes tell the reader the file's; a cell of a table of one
+// column, where nothing else tells them; or a cell of another row.
+enum class Place { Header, OnlyColumn, Row };
+inline Place rowPlace(qsizetype columns)
+{
+    return columns == 1 ? Place::OnlyColumn : Place::Row;
+}
+
 // Whether a cell is written in quotes: when it holds the separator, a
-// quote or a line break, or when the file quoted every cell.
-bool needsQuotes(QByteArrayView cell, const Format& format);
-bool needsQuotes(QStringView cell, const Format& format);
+// quote or a line break, or when the file quoted every cell; outside a
+// row of several cells also when it holds another of the separators.
+bool needsQuotes(QByteArrayView cell, const Format& format, Place place);
+bool needsQuotes(QStringView cell, const Format& format, Place place);
 
 // Appends a cell as the format writes it, in quotes with its quotes doubled
 // where needsQuotes(); as bytes of the list, or as text.
 template <class Out, class View>
-void appendCell(Out& out, View cell, const Format& format)
+void appendCell(Out& out, View cell, const Format& format, Place place = Place::Row)
 {
-    if (!needsQuotes(cell, format)) {
+    if (!needsQuotes(cell, format, place)) {
         out.append(cell);
         return;
     }
