@@ -332,6 +332,11 @@ void ListManagerWindow::onRemoveDuplicates()
 
 void ListManagerWindow::onAddColumn()
 {
+    if (m_showingSuppressed) {
+        // Save List writes the suppression file's addresses alone.
+        Application::prompts().message(QStringLiteral("The suppression file holds addresses only"));
+        return;
+    }
     const QString name = m_findEdit->text().trimmed();
     if (name.isEmpty() || name == kFindPrompt) {
         Application::prompts().message(QStringLiteral("Type the new column's name in the find box first"));

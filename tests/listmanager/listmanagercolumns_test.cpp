@@ -168,6 +168,16 @@ TEST_F(ListManagerColumns, AnAddressFileShowsOneColumnAndGainsAHeaderWithAColumn
     EXPECT_EQ(saveAs("list.csv"), "email,Name\r\nb@x.org,\r\na@x.org,\r\n");
 }
 
+TEST_F(ListManagerColumns, TheSuppressionFileGainsNoColumn)
+{
+    prompts.choices = {Prompts::Answer::No};
+    click("SuppressedButton");
+    edit()->setText("Reason");
+    click("AddColumnButton");
+    EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"The suppression file holds addresses only"});
+    EXPECT_EQ(headers(), QStringList{"Address"});
+}
+
 TEST_F(ListManagerColumns, RowsLeftOutAreToldAndABadFileLeavesTheListAsItWas)
 {
     open("email,name\na@x.org,Anna\nb@x.org\n");
