@@ -70,6 +70,10 @@ TEST_F(ListManagerColumns, ShowsTheColumnsAndSavesAnEditedCellBackInTheFilesForm
     typeInto(2, 2, "Steyr; Upper Austria");
     EXPECT_EQ(form.table().rows[2], (QStringList{"Ben", "b@x.org", "Steyr; Upper Austria"}));
     EXPECT_TRUE(form.hasUnsavedChanges());
+    prompts.choices = {Prompts::Answer::Cancel}; // an edited cell is asked about at close
+    form.close();
+    EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{"Save changes to " + dir.path("people.csv") + "?"});
+    EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(saveAs("saved.csv"), "Name;E-Mail;City\r\nCid;c@x.org;Linz\r\nAnna;a@x.org;\"Graz; Styria\"\r\n"
                                    "Ben;b@x.org;\"Steyr; Upper Austria\"\r\nAnna B.;a@x.org;Graz\r\n");
     EXPECT_EQ(prompts.asked.last().options.defaultExt, ".csv");
