@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -168,6 +169,8 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         CONTROL(ListManagerWindow, m_sortButton, "ToolbarButton976", "Sort"),
         CONTROL(ListManagerWindow, m_dupesButton, "ToolbarButton978", "Dupes"),
         CONTROL(ListManagerWindow, m_testButton, "ToolbarButton977", "Test"),
+        CONTROL(ListManagerWindow, m_addColumnButton, "AddColumnButton", "Add Column"),
+        CONTROL(ListManagerWindow, m_removeColumnButton, "RemoveColumnButton", "Remove Column"),
         // New commands, no form names: their own object names.
         CONTROL(ListManagerWindow, m_removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(ListManagerWindow, m_suppressedButton, "SuppressedButton", "Suppressed"),
