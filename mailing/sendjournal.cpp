@@ -6,11 +6,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QUrl>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -42,10 +41,6 @@ QByteArray messageHash(const JournalKey& key)
     return hash.result().toHex().left(16);
 }
 
-// What the lines so far say of one address; a later state replaces an
-// earlier one, but nothing replaces a delivery.
-enum class State { None, NotDelivered, Unknown, Assumed, Delivered };
-
 } // namespace
 
 QString SendJournal::pathFor(const JournalKey& key)
@@ -74,60 +69,76 @@ bool SendJournal::anyPresent(const QStringList& paths)
                        [&](const QString& path) { return ::lstat(QFile::encodeName(path).constData(), &info) == 0; });
 }
 
-EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addresses)
+EarlierRun::State EarlierRun::stateOf(const QString& address) const
+{
+    if (addresses.isEmpty())
+        return None;
+    const qsizetype index = addresses.indexOf(QUrl::toPercentEncoding(address));
+    return index < 0 ? None : states[size_t(index)];
+}
+
+QStringList EarlierRun::inState(State state) const
+{
+    QStringList found;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        if (states[size_t(i)] == state)
+            found.append(QString::fromUtf8(QByteArray::fromPercentEncoding(addresses.at(i).toByteArray())));
+    return found;
+}
+
+qsizetype EarlierRun::count(State state) const
+{
+    return std::count(states.cbegin(), states.cend(), state);
+}
+
+EarlierRun SendJournal::read(const QStringList& paths, qsizetype count,
+                             const std::function<QString(qsizetype)>& address)
 {
     // The journal holds addresses percent-encoded: each line is looked up
-    // as it stands, and only the list's addresses are kept.
-    QHash<QByteArray, qsizetype> indexOf;
-    indexOf.reserve(addresses.size());
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        // The encoding leaves room for every byte tripled: a list's worth
-        // of keys holds only what they need.
-        QByteArray key = QUrl::toPercentEncoding(addresses[i]);
-        key.squeeze();
-        indexOf.insert(std::move(key), i);
+    // as it stands among the list's addresses, encoded alike.
+    EarlierRun earlier;
+    earlier.addresses.reserve(count, count * 24);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString text = address(i);
+        if (!text.isNull())
+            earlier.addresses.insert(QUrl::toPercentEncoding(text));
     }
-    QList<State> states(addresses.size(), State::None);
+    earlier.states.assign(size_t(earlier.addresses.size()), EarlierRun::None);
     QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
 
-    EarlierRun earlier;
     for (const QString& path : paths) {
         earlier.refusal = linefile::read(path, {kHeading, kListHeading}, [&](QByteArrayView line) {
             const qsizetype kindEnd = line.indexOf('\t');
             const qsizetype stampEnd = kindEnd < 0 ? -1 : line.indexOf('\t', kindEnd + 1);
             if (stampEnd < 0)
                 return;
-            const auto found = indexOf.constFind(line.sliced(stampEnd + 1).toByteArray());
-            if (found == indexOf.cend())
+            const qsizetype found = earlier.addresses.indexOf(line.sliced(stampEnd + 1));
+            if (found < 0)
                 return;
-            State& state = states[*found];
+            // A later state replaces an earlier one, but nothing replaces a delivery.
+            EarlierRun::State& state = earlier.states[size_t(found)];
             const QByteArrayView kind = line.first(kindEnd);
             if (kind == "sent" || kind == kAssumedSent) {
                 const QByteArrayView stamp = line.sliced(kindEnd + 1, stampEnd - kindEnd - 1);
                 if (stamp > lastDelivery)
                     lastDelivery = stamp.toByteArray();
-                if (state != State::Delivered)
-                    state = kind == "sent" ? State::Delivered : State::Assumed;
-            } else if (state == State::Delivered) {
+                if (state != EarlierRun::Delivered)
+                    state = kind == "sent" ? EarlierRun::Delivered : EarlierRun::Assumed;
+            } else if (state == EarlierRun::Delivered) {
                 return;
             } else if (kind == kSending || kind == "unknown") {
-                state = State::Unknown;
+                state = EarlierRun::Unknown;
             } else if (kind == "refused" || kind == "deferred" || kind == kAssumedUnsent) {
-                state = State::NotDelivered;
+                state = EarlierRun::NotDelivered;
             }
         });
-        if (!earlier.refusal.isEmpty())
-            return EarlierRun{{}, {}, {}, {}, earlier.refusal};
-    }
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        switch (states[i]) {
-        case State::Delivered: earlier.delivered.insert(addresses[i]); break;
-        case State::Assumed: earlier.assumedDelivered.insert(addresses[i]); break;
-        case State::Unknown: earlier.unknown.append(addresses[i]); break;
-        case State::None:
-        case State::NotDelivered: break;
+        if (!earlier.refusal.isEmpty()) {
+            EarlierRun refused;
+            refused.refusal = earlier.refusal;
+            return refused;
         }
     }
+    earlier.unknown = earlier.inState(EarlierRun::Unknown);
     if (!lastDelivery.isEmpty())
         earlier.lastDelivery = QDateTime::fromString(QString::fromLatin1(lastDelivery), Qt::ISODate);
     return earlier;

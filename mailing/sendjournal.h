@@ -7,7 +7,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
+#include "mailing/addressindex.h"
 #include "mailing/secondstamp.h"
 #include "mailing/sendoutcome.h"
 
@@ -21,15 +24,32 @@ struct JournalKey {
     QStringList attachments;
 };
 
-// What the journals of a message say of the addresses of a list.
+// What the journals of a message say of the addresses of a list, each
+// once. The addresses are kept as the journal writes them, side by side in
+// one buffer, so a list's worth costs about their size, not a text and a
+// set's node for each.
 struct EarlierRun {
-    QSet<QString> delivered;        // the server took their message
-    QSet<QString> assumedDelivered; // outcome unknown, and the user chose to count it received
-    QStringList unknown;            // the program ended between "." and the reply; not asked yet
-    QDateTime lastDelivery;         // the latest of those deliveries; invalid when none
-    QString refusal;                // why a journal could not be used; nothing else counts then
+    enum State : quint8 {
+        None,         // nothing, or nothing that counts
+        NotDelivered, // refused, deferred, or to be sent again
+        Unknown,      // the program ended between "." and the reply; not asked yet
+        Assumed,      // outcome unknown, and the user chose to count it received
+        Delivered,    // the server took their message
+    };
 
-    bool found() const { return !delivered.isEmpty() || !assumedDelivered.isEmpty() || !unknown.isEmpty(); }
+    QStringList unknown;    // the addresses in Unknown, in list order
+    QDateTime lastDelivery; // the latest of those deliveries; invalid when none
+    QString refusal;        // why a journal could not be used; nothing else counts then
+
+    State stateOf(const QString& address) const;
+    // The addresses in state, in list order.
+    QStringList inState(State state) const;
+    qsizetype count(State state) const;
+    // The distinct addresses looked up.
+    qsizetype recipients() const { return addresses.size(); }
+
+    AddressIndex addresses; // percent-encoded
+    std::vector<State> states; // of each of addresses
 };
 
 // The journal of a message: one line per event of every run that sent it,
@@ -49,9 +69,15 @@ public:
     // Journals of this message that earlier versions named after the list
     // they sent; read with the message's own, never written.
     static QStringList listNamedPaths(const JournalKey& key);
-    // What the journals at paths say of addresses (a missing journal says
-    // nothing); a delivery stands whatever follows it.
-    static EarlierRun read(const QStringList& paths, const QStringList& addresses);
+    // What the journals at paths say of the count addresses address(0)...
+    // (a missing journal says nothing; a null address is left out); a
+    // delivery stands whatever follows it.
+    static EarlierRun read(const QStringList& paths, qsizetype count,
+                           const std::function<QString(qsizetype)>& address);
+    static EarlierRun read(const QStringList& paths, const QStringList& addresses)
+    {
+        return read(paths, addresses.size(), [&](qsizetype i) { return addresses[i]; });
+    }
     // Something is at one of the paths, of whatever kind (read() refuses
     // what is no journal): a message that no run has sent has none, and no
     // list to look up in it.

@@ -19,11 +19,10 @@ QByteArray line(const QByteArray& kind, const QByteArray& address, const QByteAr
     return kind + '\t' + time + '\t' + address + '\n';
 }
 
-QStringList sorted(const QSet<QString>& addresses)
+QStringList sorted(QStringList addresses)
 {
-    QStringList list(addresses.cbegin(), addresses.cend());
-    list.sort();
-    return list;
+    addresses.sort();
+    return addresses;
 }
 
 // The data folder is the test's folder.
@@ -50,7 +49,7 @@ TEST_F(SendJournalFile, ALineCutShortCountsForNothingAndTheNextRunsLinesStayWhol
 
         EarlierRun earlier = SendJournal::read({path}, list);
         EXPECT_EQ(earlier.refusal, QString());
-        EXPECT_EQ(sorted(earlier.delivered), QStringList{"r1@example.com"});
+        EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), QStringList{"r1@example.com"});
         EXPECT_EQ(earlier.unknown, QStringList{"r2@example.com"});
 
         SendJournal journal;
@@ -59,7 +58,7 @@ TEST_F(SendJournalFile, ALineCutShortCountsForNothingAndTheNextRunsLinesStayWhol
         journal.close();
         earlier = SendJournal::read({path}, list);
         EXPECT_EQ(earlier.unknown, (QStringList{"r2@example.com", "r3@example.com"}));
-        EXPECT_EQ(earlier.delivered.size(), 1);
+        EXPECT_EQ(earlier.count(EarlierRun::Delivered), 1);
     }
 }
 
@@ -92,13 +91,13 @@ TEST_F(SendJournalFile, EachAddressIsWhatItsEventsSay)
             text += line(kind, "ann%40example.com") + line("refused", "bob%40example.com");
         const EarlierRun earlier =
             SendJournal::read({dir.write(QStringLiteral("message.journal"), text)}, {"ann@example.com"});
-        const QString state = earlier.delivered.contains("ann@example.com")          ? "delivered"
-                              : earlier.assumedDelivered.contains("ann@example.com") ? "assumed"
-                              : earlier.unknown.contains("ann@example.com")          ? "unknown"
-                                                                                     : "none";
+        const QString state = earlier.stateOf("ann@example.com") == EarlierRun::Delivered ? "delivered"
+                              : earlier.stateOf("ann@example.com") == EarlierRun::Assumed ? "assumed"
+                              : earlier.unknown.contains("ann@example.com")               ? "unknown"
+                                                                                          : "none";
         EXPECT_EQ(state, QString::fromLatin1(c.state));
         // Only the list's addresses are kept.
-        EXPECT_EQ(earlier.delivered.size() + earlier.assumedDelivered.size() + earlier.unknown.size(),
+        EXPECT_EQ(earlier.count(EarlierRun::Delivered) + earlier.count(EarlierRun::Assumed) + earlier.unknown.size(),
                   state == "none" ? 0 : 1);
     }
 }
@@ -133,7 +132,7 @@ TEST_F(SendJournalFile, TheMessageNamesTheJournalAndListNamedJournalsOfItAreRead
     journal.close();
     const EarlierRun earlier =
         SendJournal::read(listNamed + QStringList{path}, {"ann@example.com", "bob@example.com", "cy@example.net"});
-    EXPECT_EQ(sorted(earlier.delivered), (QStringList{"ann@example.com", "cy@example.net"}));
+    EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), (QStringList{"ann@example.com", "cy@example.net"}));
     EXPECT_EQ(dir.read(QFileInfo(path).fileName()).left(18), "skyvane-journal 2\n");
 }
 
@@ -158,7 +157,7 @@ TEST_F(SendJournalFile, AHugeJournalGivesOnlyWhatConcernsTheList)
     const EarlierRun earlier =
         SendJournal::read({path}, {"user7@example.com", "ann@example.com", "user123456@example.com"});
     EXPECT_EQ(earlier.refusal, QString());
-    EXPECT_EQ(sorted(earlier.delivered), QStringList{"user7@example.com"});
+    EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), QStringList{"user7@example.com"});
     EXPECT_EQ(earlier.unknown, QStringList{});
     EXPECT_EQ(earlier.lastDelivery, QDateTime(QDate(2024, 5, 3), QTime(10, 0), Qt::UTC));
 }
