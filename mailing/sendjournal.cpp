@@ -146,20 +146,19 @@ EarlierRun SendJournal::read(const QStringList& paths, qsizetype count,
 
 bool SendJournal::open(const QString& path)
 {
+    close();
     m_path = path;
-    m_sinceSync.invalidate();
     m_error = linefile::openToAppend(m_file, path, kHeading);
-    return m_error.isEmpty();
+    if (!m_error.isEmpty())
+        return false;
+    m_sync.start(m_file.handle());
+    return true;
 }
 
+// In the caller's thread, at once.
 bool SendJournal::syncToDisk()
 {
-    m_sinceSync.start();
-#ifdef Q_OS_UNIX
     return ::fdatasync(m_file.handle()) == 0;
-#else
-    return true;
-#endif
 }
 
 void SendJournal::markSending(const QString& address)
@@ -184,13 +183,14 @@ void SendJournal::complete()
 
 void SendJournal::close()
 {
+    m_sync.stop();
     if (m_file.isOpen())
         syncToDisk();
     m_file.close();
 }
 
 // One line, handed to the system before the caller goes on, and to the
-// disk with it when the last sync is kSyncEveryMs old or more.
+// disk within kSyncEvery; the end of a list at once.
 void SendJournal::append(const QByteArray& kind, const QString& address)
 {
     if (!m_file.isOpen())
@@ -209,9 +209,11 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     // Handed to the system, the line survives the program's end at any
     // moment; on disk, also a power cut. Syncing every line would cost a
     // fast run half its rate, so lines reach the disk at least every
-    // kSyncEveryMs, and a paced run, slower than that, syncs each one.
-    if (written && (!m_sinceSync.isValid() || m_sinceSync.elapsed() >= kSyncEveryMs || kind == kComplete))
-        written = syncToDisk();
+    // kSyncEvery, and a paced run, slower than that, syncs each one.
+    if (written)
+        written = kind == kComplete ? syncToDisk() : !m_sync.failed();
+    if (written && kind != kComplete)
+        m_sync.written();
     if (!written && m_error.isEmpty())
         m_error = QStringLiteral("Stream write error: ") + m_path;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QString>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "mailing/addressindex.h"
+#include "mailing/disksync.h"
 #include "mailing/secondstamp.h"
 #include "mailing/sendoutcome.h"
 
@@ -55,8 +55,9 @@ struct EarlierRun {
 // The journal of a message: one line per event of every run that sent it,
 // appended and handed to the system as it happens, so that however the
 // program ends (also kill -9) the file tells who got the message; lines
-// reach the disk within kSyncEveryMs, so a power cut loses at most that
-// much. A recipient is marked before the end of its DATA goes to the
+// reach the disk within kSyncEvery (synced by a thread of the journal's
+// own, so the run never waits for the disk), so a power cut loses at most
+// that much. A recipient is marked before the end of its DATA goes to the
 // server; its outcome follows when the transaction ends. A run that reached
 // the end of its list says so after its QUIT.
 //
@@ -64,6 +65,11 @@ struct EarlierRun {
 // sent, line by line: its size costs time, never memory.
 class SendJournal {
 public:
+    SendJournal() = default;
+    ~SendJournal() { close(); }
+    SendJournal(const SendJournal&) = delete;
+    SendJournal& operator=(const SendJournal&) = delete;
+
     // The journal's path in the program's data folder: a hash of the message.
     static QString pathFor(const JournalKey& key);
     // Journals of this message that earlier versions named after the list
@@ -97,7 +103,7 @@ public:
     void close();
 
     // Lines reach the disk at least this often.
-    static constexpr qint64 kSyncEveryMs = 50;
+    static constexpr std::chrono::milliseconds kSyncEvery{50};
 
     // Why the journal cannot be used, or the last write failed; empty while
     // all went well.
@@ -110,7 +116,7 @@ private:
     QFile m_file;
     QString m_path;
     QString m_error;
-    QElapsedTimer m_sinceSync; // invalid until the first sync
+    DiskSync m_sync{kSyncEvery};
     QString m_encodedFrom;     // the address of the last line, and its encoding
     QByteArray m_encoded;
     SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};
