@@ -169,7 +169,7 @@ private:
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
-    TSmtpRcptResult sendTo(const QString& address);
+    TSmtpRcptResult sendTo(const QString& address, const QString& logLine);
     bool recoverAfterFailure(const QString& address, const TSmtpRcptResult& result);
     bool dropSession();
     void quitAtEnd();
