@@ -41,6 +41,32 @@ QByteArray messageHash(const JournalKey& key)
     return hash.result().toHex().left(16);
 }
 
+// An address as the journal holds it: its UTF-8 with every byte but
+// letters, digits and "-._~" percent-encoded, as QUrl::toPercentEncoding
+// has always written it, made in one pass for the usual address of ASCII
+// alone.
+QByteArray journalForm(const QString& address)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray encoded(address.size() * 3, Qt::Uninitialized);
+    char* out = encoded.data();
+    for (const QChar c : address) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return QUrl::toPercentEncoding(address);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+            u == '_' || u == '~') {
+            *out++ = char(u);
+        } else {
+            *out++ = '%';
+            *out++ = kHex[u >> 4];
+            *out++ = kHex[u & 0xf];
+        }
+    }
+    encoded.truncate(out - encoded.constData());
+    return encoded;
+}
+
 } // namespace
 
 QString SendJournal::pathFor(const JournalKey& key)
@@ -73,7 +99,7 @@ EarlierRun::State EarlierRun::stateOf(const QString& address) const
 {
     if (addresses.isEmpty())
         return None;
-    const qsizetype index = addresses.indexOf(QUrl::toPercentEncoding(address));
+    const qsizetype index = addresses.indexOf(journalForm(address));
     return index < 0 ? None : states[size_t(index)];
 }
 
@@ -101,7 +127,7 @@ EarlierRun SendJournal::read(const QStringList& paths, qsizetype count,
     for (qsizetype i = 0; i < count; ++i) {
         const QString text = address(i);
         if (!text.isNull())
-            earlier.addresses.insert(QUrl::toPercentEncoding(text));
+            earlier.addresses.insert(journalForm(text));
     }
     earlier.states.assign(size_t(earlier.addresses.size()), EarlierRun::None);
     QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
@@ -199,7 +225,7 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     // encoded once.
     if (address != m_encodedFrom) {
         m_encodedFrom = address;
-        m_encoded = QUrl::toPercentEncoding(address);
+        m_encoded = journalForm(address);
     }
     const QByteArray& stamp = m_stamp.now();
     QByteArray line;

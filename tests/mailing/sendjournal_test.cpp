@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +101,32 @@ TEST_F(SendJournalFile, EachAddressIsWhatItsEventsSay)
         EXPECT_EQ(earlier.count(EarlierRun::Delivered) + earlier.count(EarlierRun::Assumed) + earlier.unknown.size(),
                   state == "none" ? 0 : 1);
     }
+}
+
+// Addresses of every kind are written as earlier versions wrote them (a
+// journal of theirs finds its recipients again) and read back as they
+// were, each one only as itself.
+TEST_F(SendJournalFile, EveryKindOfAddressIsWrittenAsBeforeAndFoundAgain)
+{
+    const QStringList addresses = {"ann@example.com",        "O'Brien+tag@Example.COM", "~a_b-c.d@x.example",
+                                   "\"two words\"@example.com", "100%sure@example.com",     "jörg@exämple.de",
+                                   "名前@例え.jp",               "tab\there@example.com",   ""};
+    const QString path = dir.path(QStringLiteral("message.journal"));
+    SendJournal journal;
+    ASSERT_TRUE(journal.open(path));
+    for (const QString& address : addresses)
+        journal.record(address, SendOutcome::Sent);
+    journal.close();
+    const QList<QByteArray> lines = dir.read(QStringLiteral("message.journal")).split('\n');
+    ASSERT_EQ(lines.size(), addresses.size() + 2); // the heading, and nothing after the last line end
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        EXPECT_EQ(lines[i + 1].split('\t').value(2), QUrl::toPercentEncoding(addresses[i])) << addresses[i].toStdString();
+
+    const QStringList others = {"ann@example.co", "o'brien+tag@example.com", "100%25sure@example.com", "jorg@examele.de"};
+    const EarlierRun earlier = SendJournal::read({path}, addresses + others);
+    EXPECT_EQ(earlier.inState(EarlierRun::Delivered), addresses);
+    for (const QString& other : others)
+        EXPECT_EQ(earlier.stateOf(other), EarlierRun::None) << other.toStdString();
 }
 
 // The message names the journal: another list with the same message finds
