@@ -8,7 +8,7 @@
 // a list of N and of ten times N, in a first run of the message and in a
 // second one after it (`--resend`, the first's journal read).
 //
-// Usage: cli_bench [pairs, default 10] [messages, default 10000]
+// Usage: cli_bench [pairs, default 10] [messages, default 10000] [--pairs-only]
 #include "procstatus.h"
 #include "smtpsink.h"
 
@@ -155,6 +155,8 @@ int main(int argc, char** argv)
     std::printf("ratio skyvane send / client alone: median %.3f, min %.3f, max %.3f\n", median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 
+    if (argc > 3 && QByteArray(argv[3]) == "--pairs-only")
+        return 0;
     for (const bool resumed : {false, true}) {
         for (const int recipients : {count, 10 * count}) {
             Sink sink;
