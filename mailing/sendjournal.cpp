@@ -175,6 +175,7 @@ bool SendJournal::open(const QString& path)
     close();
     m_path = path;
     m_error = linefile::openToAppend(m_file, path, kHeading);
+    m_unsynced = true; // its heading, when it was new
     if (!m_error.isEmpty())
         return false;
     m_sync.start(m_file.handle());
@@ -184,6 +185,7 @@ bool SendJournal::open(const QString& path)
 // In the caller's thread, at once.
 bool SendJournal::syncToDisk()
 {
+    m_unsynced = false;
     return ::fdatasync(m_file.handle()) == 0;
 }
 
@@ -210,7 +212,8 @@ void SendJournal::complete()
 void SendJournal::close()
 {
     m_sync.stop();
-    if (m_file.isOpen())
+    // A run that completed its list has synced its last line already.
+    if (m_file.isOpen() && m_unsynced)
         syncToDisk();
     m_file.close();
 }
@@ -236,6 +239,7 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     // moment; on disk, also a power cut. Syncing every line would cost a
     // fast run half its rate, so lines reach the disk at least every
     // kSyncEvery, and a paced run, slower than that, syncs each one.
+    m_unsynced = true;
     if (written)
         written = kind == kComplete ? syncToDisk() : !m_sync.failed();
     if (written && kind != kComplete)

@@ -117,6 +117,7 @@ private:
     QString m_path;
     QString m_error;
     DiskSync m_sync{kSyncEvery};
+    bool m_unsynced = false; // written since the last sync in this thread
     QString m_encodedFrom;     // the address of the last line, and its encoding
     QByteArray m_encoded;
     SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};
