@@ -55,39 +55,44 @@ private:
     std::vector<qint64> m_sizes;
 };
 
+// A file of the test's folder and what its syncs saw.
+class JournalDiskSync : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(file.open(QIODevice::WriteOnly)); }
+    // Appends the line and tells sync.
+    void append(DiskSync& sync, const QByteArray& line)
+    {
+        ASSERT_TRUE(file.write(line) == line.size() && file.flush());
+        sync.written();
+    }
+
+    testsupport::TempFolder dir;
+    QFile file{dir.path(QStringLiteral("journal"))};
+    WatchedSyncs watched;
+};
+
 } // namespace
 
-TEST(DiskSync, TheLastWriteBeforeAPauseReachesTheDiskWithoutAnotherWrite)
+TEST_F(JournalDiskSync, TheLastWriteBeforeAPauseReachesTheDiskWithoutAnotherWrite)
 {
-    testsupport::TempFolder dir;
-    QFile file(dir.path(QStringLiteral("journal")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    WatchedSyncs watched;
     DiskSync sync(50ms, watched.sync());
     sync.start(file.handle());
     // A paced run: a line, then a pause far longer than the bound, twice.
     for (const QByteArray& line : {QByteArray("sending\tr1\n"), QByteArray("sent\tr1\n")}) {
-        ASSERT_EQ(file.write(line), line.size());
-        ASSERT_TRUE(file.flush());
-        sync.written();
+        append(sync, line);
         EXPECT_TRUE(watched.waitForSyncOf(file.size())) << line.constData();
     }
     sync.stop();
 }
 
-TEST(DiskSync, AStreamOfWritesIsSyncedOncePerBoundAndToItsEnd)
+TEST_F(JournalDiskSync, AStreamOfWritesIsSyncedOncePerBoundAndToItsEnd)
 {
-    testsupport::TempFolder dir;
-    QFile file(dir.path(QStringLiteral("journal")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    WatchedSyncs watched;
     DiskSync sync(50ms, watched.sync());
     sync.start(file.handle());
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 0; i < 2000; ++i) {
-        ASSERT_TRUE(file.write("sent\taddress\n") > 0 && file.flush());
-        sync.written();
+        append(sync, "sent\taddress\n");
         if (i % 10 == 0)
             QThread::usleep(500);
     }
@@ -100,29 +105,22 @@ TEST(DiskSync, AStreamOfWritesIsSyncedOncePerBoundAndToItsEnd)
     EXPECT_GE(syncs, 1);
 }
 
-TEST(DiskSync, StoppingEndsTheThreadAtOnceAndAFailedSyncIsTold)
+TEST_F(JournalDiskSync, StoppingEndsTheThreadAtOnceAndAFailedSyncIsTold)
 {
-    testsupport::TempFolder dir;
-    QFile file(dir.path(QStringLiteral("journal")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (const bool succeed : {true, false}) {
         SCOPED_TRACE(succeed ? "syncs succeed" : "syncs fail");
-        WatchedSyncs watched;
+        WatchedSyncs syncs;
         // A bound no test waits for: the second write finds a sync to come.
-        DiskSync sync(1h, watched.sync(succeed));
+        DiskSync sync(1h, syncs.sync(succeed));
         sync.start(file.handle());
-        file.write("sent\tr1\n");
-        file.flush();
-        sync.written();
-        ASSERT_TRUE(watched.waitForSyncOf(file.size()));
+        append(sync, "sent\tr1\n");
+        ASSERT_TRUE(syncs.waitForSyncOf(file.size()));
         EXPECT_EQ(sync.failed(), !succeed);
-        file.write("sent\tr2\n");
-        file.flush();
-        sync.written();
+        append(sync, "sent\tr2\n");
         QElapsedTimer stopping;
         stopping.start();
         sync.stop();
         EXPECT_LT(stopping.elapsed(), 10'000);
-        EXPECT_EQ(watched.sizes().size(), 1u); // what is left is the owner's to sync
+        EXPECT_EQ(syncs.sizes().size(), 1u); // what is left is the owner's to sync
     }
 }
