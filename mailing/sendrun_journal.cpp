@@ -210,6 +210,7 @@ void SendRun::finishBookkeeping(bool listDone)
 {
     for (const QString& address : std::as_const(m_deferred))
         reportRow(address, m_lastResult.value(address));
+    m_earlier = {}; // a window between runs holds nothing of the list's journal
     if (listDone)
         m_journal.complete();
     reportBookkeepingTrouble();
