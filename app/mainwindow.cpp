@@ -345,7 +345,6 @@ void MainWindow::onClose()
     writeSettings();
     saveMessageFile(workingMessageFileName);
     mbxHandler.SetActive(false);
-    messageLines = {};
     clearAddressList();
 }
 

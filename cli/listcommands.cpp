@@ -1,12 +1,12 @@
 #include "cli/listcommands.h"
 
 #include "cli/consoleprompts.h"
+#include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
 #include "lists/unsubscriberequests.h"
 #include "mailbox/mbxhandler.h"
 #include "platform/fileio.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -38,12 +38,6 @@ private:
     bool m_listing = false;
 };
 
-void openMailbox(TMbxHandler& mbx, const QString& path)
-{
-    mbx.SetFileName(QFile::encodeName(path).toStdString());
-    mbx.SetActive(true);
-}
-
 TAddressList readListFile(const QString& path)
 {
     TAddressList list;
@@ -71,11 +65,10 @@ int runExtract(const QString& mailbox, const QString& listFile)
 {
     try {
         TMbxHandler mbx;
-        openMailbox(mbx, mailbox);
-        MessageLineList lines;
+        MailboxReader reader(mailbox, mbx);
         ConsoleExtraction window;
         const Suppression suppressed = Suppression::read();
-        runExtraction(mbx, lines, window, suppressed);
+        runExtraction(reader, window, suppressed);
         mbx.SetActive(false);
         const TAddressList& found = window.addressList();
         if (listFile.isEmpty()) {
@@ -105,11 +98,13 @@ int runUnsubscribe(const QString& mailbox, const QString& listFile)
         TAddressList list; // the list must be there: it is what the command changes
         list.assignFileText(fileio::readFile(listFile, fileio::kMaxListFileSize));
         TMbxHandler mbx;
-        openMailbox(mbx, mailbox);
-        const QStringList requests = unsubscribeRequests(mbx);
+        MailboxReader reader(mailbox, mbx);
+        const UnsubscribeRequests requests = unsubscribeRequests(reader);
         mbx.SetActive(false);
-        recordUnsubscribed(requests);
-        const qsizetype removed = removeSuppressed(list, Suppression(requests));
+        if (requests.withoutAddress > 0)
+            ConsolePrompts::tell(withoutAddressLine(requests.withoutAddress));
+        recordUnsubscribed(requests.addresses);
+        const qsizetype removed = removeSuppressed(list, Suppression(requests.addresses));
         saveListFile(listFile, list);
         ConsolePrompts::tell(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
         return 0;

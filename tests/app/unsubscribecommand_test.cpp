@@ -56,7 +56,7 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
         "UNSUBSCRIBE bob@x.example",
         "UNSUBSCRIBE please remove carol@x.example", // letter case aside, the list's Carol
         "SUBSCRIBE dan@x.example",                   // joins, does not leave
-        "Re: UNSUBSCRIBE ann@x.example",             // not at the start of the subject
+        "Please UNSUBSCRIBE ann@x.example",          // not the subject's first word
         "UNSUBSCRIBE gone@x.example",                // not on this list
     }));
     formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();

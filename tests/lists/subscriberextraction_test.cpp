@@ -1,3 +1,4 @@
+#include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
 #include "tests/lists/listentries.h"
@@ -50,16 +51,15 @@ struct RecordingWindow : ExtractionWindow {
 struct ExtractionRun {
     TempFolder dir;
     TMbxHandler mbx;
-    MessageLineList lines;
     RecordingWindow window;
     std::string error = "(no error)";
 
     void operator()(const std::string& bytes, FramePacer pacer = FramePacer())
     {
-        mbx.SetFileName(QFile::encodeName(dir.write("in.mbx", QByteArray::fromStdString(bytes))).toStdString());
+        const QString path = dir.write("in.mbx", QByteArray::fromStdString(bytes));
         try {
-            mbx.SetActive(true);
-            runExtraction(mbx, lines, window, Suppression(), std::move(pacer));
+            MailboxReader mailbox(path, mbx);
+            runExtraction(mailbox, window, Suppression(), std::move(pacer));
         } catch (const MbxException& e) {
             error = e.what();
         }
