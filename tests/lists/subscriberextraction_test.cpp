@@ -173,3 +173,39 @@ TEST(SubscriberExtraction, LetsWindowMessagesThroughOnceAFrame)
         EXPECT_EQ(run.window.shown.count(QStringLiteral("Subject not found")), 5);
     }
 }
+
+// The subject's rule as it always was, over the subject decoded and unfolded,
+// in an mbox as in an MBX file.
+TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
+{
+    const struct {
+        const char* header;
+        const char* found; // nullptr: none
+    } cases[] = {
+        {"Subject: SUBSCRIBE a@x", "a@x"},
+        {"SUBJECT: SUBSCRIBE b@x", "b@x"},
+        {"Subject:  SUBSCRIBE c@x", nullptr},
+        {"Subject: subscribe d@x", nullptr},
+        {"Subject: SUBSCRIBE please add f@x", "f@x"},
+        {"Subject: =?UTF-8?Q?SUBSCRIBE?= g@x", "g@x"},
+        {"Subject: =?ISO-8859-1?B?U1VCU0NSSUJFIGr2cmdAeA==?=", "j\xc3\xb6rg@x"},
+        {"Subject: SUBSCRIBE\r\n h@x", "h@x"},
+        {"Subject: SUBSCRIBE <i@x>", "<i@x>"},
+        {"Subject: SUBSCRIBE a\tk@x", "a\tk@x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        for (const bool mbx : {true, false}) {
+            const std::string message = std::string("From: s@x\r\n") + c.header + "\r\n\r\nbody\r\n";
+            TempFolder dir;
+            const QString path = mbx ? dir.write("in.mbx", QByteArray::fromStdString(mbxwriter::mailbox({message})))
+                                     : dir.write("in", QByteArray("From s@x Thu Dec 31 20:00:00 2026\r\n")
+                                                           + QByteArray::fromStdString(message));
+            TMbxHandler reader;
+            MailboxReader mailbox(path, reader);
+            RecordingWindow window;
+            runExtraction(mailbox, window, Suppression());
+            EXPECT_EQ(entriesOf(window.list), c.found ? QList<QByteArray>({c.found}) : QList<QByteArray>()) << (mbx ? "MBX" : "mbox");
+        }
+    }
+}
