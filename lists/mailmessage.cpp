@@ -36,10 +36,18 @@ QString decodedRaw(GMimeHeader* header)
     return fromUtf8(decoded.get());
 }
 
+// The first header whose name, as written, is name directly followed by the
+// colon (GMime would also take "Subject :"); letter case ignored.
 GMimeHeader* firstHeader(GMimeMessage* message, const char* name)
 {
     GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
-    return headers ? g_mime_header_list_get_header(headers, name) : nullptr;
+    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
+    for (int i = 0; i < count; ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
+        if (g_ascii_strcasecmp(g_mime_header_get_raw_name(header), name) == 0)
+            return header;
+    }
+    return nullptr;
 }
 
 void appendMailboxes(InternetAddressList* list, QStringList& into)

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::string_view SubscribeWord = "SUBSCRIBE";
-constexpr std::string_view UnsubscribeWord = "UNSUBSCRIBE";
 constexpr std::size_t RequestWordAt = 9; // right after "Subject: "
 
 char asciiUpper(char c)
@@ -110,17 +109,7 @@ std::optional<std::string_view> subscriberAddress(std::string_view subjectLine)
     return requestAddress(subjectLine, SubscribeWord);
 }
 
-std::optional<std::string_view> unsubscriberAddress(std::string_view subjectLine)
-{
-    return requestAddress(subjectLine, UnsubscribeWord);
-}
-
 SubscriberLookup lookUpSubscriber(const std::vector<char>& text, MessageLineList& lines)
 {
     return lookUpRequest(text, lines, SubscribeWord);
-}
-
-SubscriberLookup lookUpUnsubscriber(const std::vector<char>& text, MessageLineList& lines)
-{
-    return lookUpRequest(text, lines, UnsubscribeWord);
 }

@@ -7,8 +7,8 @@
 
 // The parsing behind the extraction of subscriber addresses from a mailbox:
 // people subscribe with a message whose subject is "SUBSCRIBE" and their
-// address, and leave with one whose subject is "UNSUBSCRIBE" and their
-// address. The C++ standard library only, as the reader it works on.
+// address. The C++ standard library only, as the reader it works on. (The
+// requests to leave are read in lists/unsubscriberequests.h.)
 
 // The current message's lines, as views into the reader's buffer; valid
 // until the reader reads the next record. Only the header block is kept
@@ -33,8 +33,6 @@ constexpr std::size_t MaxSubscriberAddressLength = 255;
 // last blank, at most 255 characters (the whole line when it has no
 // blank). Nothing else: no trimming, no unquoting; a tab is no separator.
 std::optional<std::string_view> subscriberAddress(std::string_view subjectLine);
-// The same for "UNSUBSCRIBE" at characters 10 to 20, by the same rules.
-std::optional<std::string_view> unsubscriberAddress(std::string_view subjectLine);
 
 // What one message gives the extraction: whether it has a Subject line
 // and, when that subject subscribes, the address (a view into the text).
@@ -45,5 +43,3 @@ struct SubscriberLookup {
 
 // Fills lines from the message text and looks at its Subject line.
 SubscriberLookup lookUpSubscriber(const std::vector<char>& text, MessageLineList& lines);
-// The same for a request to leave.
-SubscriberLookup lookUpUnsubscriber(const std::vector<char>& text, MessageLineList& lines);

@@ -186,6 +186,7 @@ TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
         {"SUBJECT: SUBSCRIBE b@x", "b@x"},
         {"Subject:  SUBSCRIBE c@x", nullptr},
         {"Subject: subscribe d@x", nullptr},
+        {"Subject : SUBSCRIBE e@x", nullptr},
         {"Subject: SUBSCRIBE please add f@x", "f@x"},
         {"Subject: =?UTF-8?Q?SUBSCRIBE?= g@x", "g@x"},
         {"Subject: =?ISO-8859-1?B?U1VCU0NSSUJFIGr2cmdAeA==?=", "j\xc3\xb6rg@x"},

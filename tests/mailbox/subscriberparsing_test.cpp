@@ -121,32 +121,3 @@ TEST(SubscriberParsing, TakesTheLastWordOfASubscribeSubject)
     for (const auto& c : cases)
         EXPECT_EQ(addressIn(c.text), c.address) << c.text;
 }
-
-// A request to leave is read by the rules of a request to join; neither
-// word is taken for the other.
-TEST(SubscriberParsing, TakesTheLastWordOfAnUnsubscribeSubject)
-{
-    using mbxwriter::message;
-    const std::string long300(300, 'x');
-    const struct {
-        std::string text;
-        std::string address;
-    } cases[] = {
-        {message("Subject: UNSUBSCRIBE a@example.com"), "a@example.com"},
-        {message("subject: UNSUBSCRIBE a@example.com"), "a@example.com"},
-        {message("Subject: UNSUBSCRIBE me please a@example.com"), "a@example.com"},
-        {message("Subject: UNSUBSCRIBE"), "UNSUBSCRIBE"},
-        {message("Subject: UNSUBSCRIBE a@example.com "), ""},
-        {message("Subject: UNSUBSCRIBE\ta@example.com"), "UNSUBSCRIBE\ta@example.com"},
-        {message("Subject: UNSUBSCRIBE " + long300), long300.substr(0, 255)},
-        {message("Subject: unsubscribe a@example.com"), "(no address)"},
-        {message("Subject:  UNSUBSCRIBE a@example.com"), "(no address)"},
-        {message("Subject: SUBSCRIBE a@example.com"), "(no address)"},
-        {message("Subject: Re: UNSUBSCRIBE a@example.com"), "(no address)"},
-        {message("Subject: UNSUBSCRIB"), "(no address)"},
-        {"From: a\r\n\r\nSubject: UNSUBSCRIBE a@example.com\r\n", "(no subject)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(addressIn(c.text, lookUpUnsubscriber), c.address) << c.text;
-    EXPECT_EQ(addressIn(message("Subject: UNSUBSCRIBE a@example.com")), "(no address)");
-}
