@@ -2,6 +2,7 @@
 #include "lists/messageassembler.h"
 #include "mailbox/mbxhandler.h"
 #include "tests/support/mbxwriter.h"
+#include "tests/support/strictpostfix.h"
 #include "tests/support/testsupport.h"
 
 #include <QDirIterator>
@@ -303,4 +304,46 @@ TEST(MailboxReader, APartsTreeAsABounceCarriesIt)
     EXPECT_TRUE(parts[2].body.contains("Final-Recipient: rfc822; gone@y.example"));
     EXPECT_EQ(MailMessage::parse(parts[3].body).to(), QStringList({QStringLiteral("gone@y.example")}));
     EXPECT_EQ(parts[4].body, "Hello"); // its transfer encoding undone
+}
+
+// A Maildir as Postfix's own delivery writes it: two messages sent over
+// SMTP by Python's smtplib to the tests' private Postfix.
+TEST(MailboxReader, AMaildirThatPostfixDelivered)
+{
+    const QString unavailable = testsupport::StrictPostfix::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    testsupport::StrictPostfix postfix;
+    ASSERT_TRUE(postfix.running()) << postfix.failure().toStdString();
+    const QString script = QStringLiteral(R"(
+import smtplib, sys
+from email.message import EmailMessage
+with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), local_hostname="client.example.com", timeout=30) as smtp:
+    for subject in ["Re: unsubscribe <ann@example.org> please", "SUBSCRIBE bob@example.org"]:
+        m = EmailMessage()
+        m["From"] = "sender@example.net"
+        m["To"] = "list@example.com"
+        m["Subject"] = subject
+        m["Date"] = "Thu, 31 Dec 2026 20:00:00 +0000"
+        m["Message-ID"] = "<" + str(len(subject)) + "@example.net>"
+        m.set_content("Hello\n")
+        smtp.send_message(m)
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, postfix.portText()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString() << postfix.log().toStdString();
+    ASSERT_EQ(postfix.waitForDelivered(2).size(), 2) << postfix.log().toStdString();
+
+    TMbxHandler mbx;
+    MailboxReader mailbox(postfix.maildir(), mbx);
+    EXPECT_EQ(mailbox.format(), MailboxReader::Format::Maildir);
+    EXPECT_EQ(mailbox.messageCount(), 2);
+    QStringList subjects;
+    while (const std::optional<MailMessage> message = mailbox.next()) {
+        subjects.append(message->subject());
+        EXPECT_EQ(message->to(), QStringList({QStringLiteral("list@example.com")}));
+    }
+    subjects.sort();
+    EXPECT_EQ(subjects, QStringList({"Re: unsubscribe <ann@example.org> please", "SUBSCRIBE bob@example.org"}));
 }
