@@ -193,6 +193,13 @@ TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
         {"Subject: SUBSCRIBE\r\n h@x", "h@x"},
         {"Subject: SUBSCRIBE <i@x>", "<i@x>"},
         {"Subject: SUBSCRIBE a\tk@x", "a\tk@x"},
+        {"Subject: SUBSCRIBE\tl@x", "SUBSCRIBE\tl@x"},
+        {"Subject: SUBSCRIBE", "SUBSCRIBE"},
+        {"Subject: SUBSCRIBE m@x ", nullptr}, // an empty address, which the duplicates' removal drops
+        {"Subject:_SUBSCRIBE", "Subject:_SUBSCRIBE"},
+        {"Subject: SUBSCRIBER n@x", "n@x"},
+        {"Subject: SUBSCRIB", nullptr},
+        {"Subject:", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
@@ -209,4 +216,9 @@ TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
             EXPECT_EQ(entriesOf(window.list), c.found ? QList<QByteArray>({c.found}) : QList<QByteArray>()) << (mbx ? "MBX" : "mbox");
         }
     }
+
+    // An address is cut to 255 characters; an MBX message's text ends at its first NUL.
+    ExtractionRun run;
+    run(mbxwriter::mailbox({subscribe(std::string(300, 'o')), std::string("Subject: SUBSCRIBE p@exa\0mple\r\n\r\n", 33)}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({QByteArray(255, 'o'), "p@exa"}));
 }
