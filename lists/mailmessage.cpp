@@ -3,6 +3,7 @@
 #include "lists/gmimeref.h"
 
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,13 @@ void initialise()
 
 } // namespace gmime
 
+// The text as read; GMime parses it only when something beyond the header
+// lines is asked for, as the subject alone is for most messages.
 struct MailMessage::Parsed {
-    gmime::Ref<GMimeMessage> message;
+    QByteArray text;
+    mutable gmime::Ref<GMimeMessage> message;
+
+    GMimeMessage* gmimeMessage() const;
 };
 
 namespace {
@@ -27,27 +33,37 @@ QString fromUtf8(const char* text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
-// A header value as written, its folding undone and its encoded-words decoded.
-QString decodedRaw(GMimeHeader* header)
+// The first header called name in the header block (the lines before the
+// first empty one), its name directly followed by the colon, letter case
+// ignored; its value as written, the line breaks of its folding taken out.
+std::optional<QByteArray> rawHeaderValue(QByteArrayView text, QByteArrayView name)
 {
-    QByteArray raw(g_mime_header_get_raw_value(header));
-    raw.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    const gmime::String decoded(g_mime_utils_header_decode_text(nullptr, raw.constData()));
-    return fromUtf8(decoded.get());
+    auto lineAt = [&](qsizetype at, qsizetype& next) {
+        qsizetype end = text.indexOf('\n', at);
+        next = end < 0 ? text.size() : end + 1;
+        QByteArrayView line = text.sliced(at, (end < 0 ? text.size() : end) - at);
+        return line.endsWith('\r') ? line.chopped(1) : line;
+    };
+    for (qsizetype at = 0, next = 0; at < text.size(); at = next) {
+        const QByteArrayView line = lineAt(at, next);
+        if (line.isEmpty())
+            return std::nullopt;
+        if (line.size() <= name.size() || line[name.size()] != ':'
+            || qstrnicmp(line.data(), name.size(), name.data(), name.size()) != 0)
+            continue;
+        QByteArray value = line.sliced(name.size() + 1).toByteArray();
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t'))
+            value += lineAt(next, next);
+        return value;
+    }
+    return std::nullopt;
 }
 
-// The first header whose name, as written, is name directly followed by the
-// colon (GMime would also take "Subject :"); letter case ignored.
-GMimeHeader* firstHeader(GMimeMessage* message, const char* name)
+QString decoded(const QByteArray& raw)
 {
-    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
-    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
-    for (int i = 0; i < count; ++i) {
-        GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
-        if (g_ascii_strcasecmp(g_mime_header_get_raw_name(header), name) == 0)
-            return header;
-    }
-    return nullptr;
+    gmime::initialise();
+    const gmime::String text(g_mime_utils_header_decode_text(nullptr, raw.constData()));
+    return fromUtf8(text.get());
 }
 
 void appendMailboxes(InternetAddressList* list, QStringList& into)
@@ -111,23 +127,31 @@ MailMessage::MailMessage(MailMessage&&) noexcept = default;
 MailMessage& MailMessage::operator=(MailMessage&&) noexcept = default;
 MailMessage::~MailMessage() = default;
 
-MailMessage MailMessage::parse(QByteArrayView text)
+GMimeMessage* MailMessage::Parsed::gmimeMessage() const
 {
-    gmime::initialise();
-    const gmime::Ref<GMimeStream> stream(
-        g_mime_stream_mem_new_with_buffer(text.data(), std::size_t(text.size())));
-    const gmime::Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+    if (!message) {
+        gmime::initialise();
+        const gmime::Ref<GMimeStream> stream(
+            g_mime_stream_mem_new_with_buffer(text.constData(), std::size_t(text.size())));
+        const gmime::Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+        message = gmime::Ref<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
+        if (!message)
+            message = gmime::Ref<GMimeMessage>(g_mime_message_new(FALSE));
+    }
+    return message.get();
+}
+
+MailMessage MailMessage::parse(QByteArray text)
+{
     auto parsed = std::make_unique<Parsed>();
-    parsed->message = gmime::Ref<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
-    if (!parsed->message)
-        parsed->message = gmime::Ref<GMimeMessage>(g_mime_message_new(FALSE));
+    parsed->text = std::move(text);
     return MailMessage(std::move(parsed));
 }
 
 bool MailMessage::hasSubject() const
 {
-    return firstHeader(m_parsed->message.get(), "Subject") != nullptr;
+    return rawHeaderValue(m_parsed->text, "Subject").has_value();
 }
 
 QString MailMessage::subject() const
@@ -137,28 +161,28 @@ QString MailMessage::subject() const
 
 QString MailMessage::subjectAsWritten() const
 {
-    GMimeHeader* subject = firstHeader(m_parsed->message.get(), "Subject");
-    return subject ? decodedRaw(subject) : QString();
+    const std::optional<QByteArray> raw = rawHeaderValue(m_parsed->text, "Subject");
+    return raw ? decoded(*raw) : QString();
 }
 
 QString MailMessage::from() const
 {
     QStringList mailboxes;
-    appendMailboxes(g_mime_message_get_from(m_parsed->message.get()), mailboxes);
+    appendMailboxes(g_mime_message_get_from(m_parsed->gmimeMessage()), mailboxes);
     return mailboxes.value(0);
 }
 
 QStringList MailMessage::to() const
 {
     QStringList mailboxes;
-    appendMailboxes(g_mime_message_get_to(m_parsed->message.get()), mailboxes);
+    appendMailboxes(g_mime_message_get_to(m_parsed->gmimeMessage()), mailboxes);
     return mailboxes;
 }
 
 QString MailMessage::header(const char* name) const
 {
-    GMimeHeader* header = firstHeader(m_parsed->message.get(), name);
-    return header ? decodedRaw(header).trimmed() : QString();
+    const std::optional<QByteArray> raw = rawHeaderValue(m_parsed->text, name);
+    return raw ? decoded(*raw).trimmed() : QString();
 }
 
 QList<MailPart> MailMessage::parts() const
@@ -166,7 +190,7 @@ QList<MailPart> MailMessage::parts() const
     QList<MailPart> parts;
     // Depth first without recursion: the nesting is the sender's to choose.
     std::vector<std::pair<GMimeObject*, int>> pending;
-    if (GMimeObject* top = g_mime_message_get_mime_part(m_parsed->message.get()))
+    if (GMimeObject* top = g_mime_message_get_mime_part(m_parsed->gmimeMessage()))
         pending.emplace_back(top, 0);
     while (!pending.empty() && parts.size() < MaxParts) {
         const auto [object, depth] = pending.back();

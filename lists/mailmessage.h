@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -42,8 +41,11 @@ public:
     static constexpr qsizetype MaxPartBodyBytes = qsizetype(4) << 20;
 
     // Any bytes give a message: what is not a header block reads as a
-    // message without headers.
-    static MailMessage parse(QByteArrayView text);
+    // message without headers. The header lines are read from the text
+    // itself (a name counts when its colon follows it directly, as in
+    // "Subject:"; lines before the first empty one); GMime parses the whole
+    // message once from(), to() or parts() is first asked for.
+    static MailMessage parse(QByteArray text);
 
     MailMessage(MailMessage&&) noexcept;
     MailMessage& operator=(MailMessage&&) noexcept;
