@@ -26,7 +26,7 @@ LineReader::LineReader(const QString& path, bool missingIsEmpty) : m_path(path)
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
         if (missingIsEmpty && errno == ENOENT) {
-            m_ended = true;
+            m_ended = m_missing = true;
             return;
         }
         cannotOpen(path);

@@ -20,6 +20,8 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
+    // Whether the file was gone (only with missingIsEmpty).
+    bool missing() const { return m_missing; }
     // The first bytes of the file, at most size of them.
     QByteArrayView peek(qsizetype size);
     // The next piece of a line, its line end included when it has one;
@@ -37,4 +39,5 @@ private:
     qsizetype m_end = 0;
     bool m_atLineStart = true;
     bool m_ended = false;
+    bool m_missing = false;
 };

@@ -124,13 +124,17 @@ public:
     explicit FilesSource(QStringList paths) : m_paths(std::move(paths)) {}
     std::optional<QByteArray> nextText() override
     {
-        if (m_next == m_paths.size())
-            return std::nullopt;
-        LineReader file(m_paths[m_next++], true);
+        // A file its mail client moved meanwhile (new/ to cur/) is passed over.
+        std::optional<LineReader> file;
+        do {
+            if (m_next == m_paths.size())
+                return std::nullopt;
+            file.emplace(m_paths[m_next++], true);
+        } while (file->missing());
         MessageAssembler message;
         QByteArrayView piece;
         bool startsLine = false;
-        while (file.next(piece, startsLine))
+        while (file->next(piece, startsLine))
             message.add(piece, startsLine);
         return message.take();
     }

@@ -347,3 +347,20 @@ with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), local_hostname="client.example.
     subjects.sort();
     EXPECT_EQ(subjects, QStringList({"Re: unsubscribe <ann@example.org> please", "SUBSCRIBE bob@example.org"}));
 }
+
+// A mail client may move a message from new/ to cur/ while the folder is
+// read: the name listed at the start and gone since is passed over.
+TEST(MailboxReader, AMaildirFileMovedMeanwhileIsPassedOver)
+{
+    TempFolder dir;
+    QDir(dir.path()).mkpath(QStringLiteral("box/new"));
+    dir.write(QStringLiteral("box/new/1.host"), "Subject: one\n\n");
+    dir.write(QStringLiteral("box/new/2.host"), "Subject: two\n\n");
+    TMbxHandler mbx;
+    MailboxReader mailbox(dir.path(QStringLiteral("box")), mbx);
+    ASSERT_TRUE(QFile::remove(dir.path(QStringLiteral("box/new/1.host"))));
+    const std::optional<MailMessage> message = mailbox.next();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->subject(), "two");
+    EXPECT_FALSE(mailbox.next());
+}
