@@ -190,6 +190,7 @@ TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
         {"Subject: SUBSCRIBE please add f@x", "f@x"},
         {"Subject: =?UTF-8?Q?SUBSCRIBE?= g@x", "g@x"},
         {"Subject: =?ISO-8859-1?B?U1VCU0NSSUJFIGr2cmdAeA==?=", "j\xc3\xb6rg@x"},
+        {"Subject: SUBSCRIBE j\xf6rg@x", "j\xc3\xb6rg@x"}, // 8-bit Latin-1, as old clients wrote it
         {"Subject: SUBSCRIBE\r\n h@x", "h@x"},
         {"Subject: SUBSCRIBE <i@x>", "<i@x>"},
         {"Subject: SUBSCRIBE a\tk@x", "a\tk@x"},
