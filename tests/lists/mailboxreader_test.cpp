@@ -349,13 +349,17 @@ with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), local_hostname="client.example.
 }
 
 // A mail client may move a message from new/ to cur/ while the folder is
-// read: the name listed at the start and gone since is passed over.
+// read: the name listed at the start and gone since is passed over. What
+// tmp/ holds is still being delivered, and a dot file is no message.
 TEST(MailboxReader, AMaildirFileMovedMeanwhileIsPassedOver)
 {
     TempFolder dir;
     QDir(dir.path()).mkpath(QStringLiteral("box/new"));
+    QDir(dir.path()).mkpath(QStringLiteral("box/tmp"));
     dir.write(QStringLiteral("box/new/1.host"), "Subject: one\n\n");
     dir.write(QStringLiteral("box/new/2.host"), "Subject: two\n\n");
+    dir.write(QStringLiteral("box/new/.index"), "Subject: a client's own file\n\n");
+    dir.write(QStringLiteral("box/tmp/3.host"), "Subject: half delivered\n\n");
     TMbxHandler mbx;
     MailboxReader mailbox(dir.path(QStringLiteral("box")), mbx);
     ASSERT_TRUE(QFile::remove(dir.path(QStringLiteral("box/new/1.host"))));
