@@ -3,6 +3,7 @@
 #include "mailbox/mbxhandler.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,7 +37,9 @@ LineReader::LineReader(const QString& path, bool missingIsEmpty) : m_path(path)
         ::close(m_fd);
         cannotOpen(path, "not a regular file");
     }
-    m_buffer.resize(BufferSize);
+    // A small file (a Maildir's message) needs no more than its size: one
+    // byte more lets the read see the end at once.
+    m_buffer.resize(qsizetype(std::clamp<off_t>(status.st_size + 1, MinBufferSize, BufferSize)));
 }
 
 LineReader::~LineReader()
@@ -55,7 +58,7 @@ bool LineReader::fill()
         m_begin = 0;
     }
     for (;;) {
-        const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, std::size_t(BufferSize - m_end));
+        const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, std::size_t(m_buffer.size() - m_end));
         if (got > 0) {
             m_end += got;
             return true;
@@ -71,7 +74,7 @@ bool LineReader::fill()
 
 QByteArrayView LineReader::peek(qsizetype size)
 {
-    while (m_end - m_begin < size && m_end < BufferSize && fill()) {
+    while (m_end - m_begin < size && m_end < m_buffer.size() && fill()) {
     }
     return QByteArrayView(m_buffer.constData() + m_begin, std::min(size, m_end - m_begin));
 }
@@ -83,7 +86,7 @@ bool LineReader::next(QByteArrayView& piece, bool& startsLine)
         const qsizetype left = m_end - m_begin;
         const void* const newline = std::memchr(begin, '\n', std::size_t(left));
         // A whole line, or a full buffer without one, or the file's last bytes.
-        if (newline || (left > 0 && (left == BufferSize || m_ended))) {
+        if (newline || (left > 0 && (left == m_buffer.size() || m_ended))) {
             const qsizetype size = newline ? static_cast<const char*>(newline) - begin + 1 : left;
             piece = QByteArrayView(begin, size);
             startsLine = m_atLineStart;

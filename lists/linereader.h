@@ -4,12 +4,14 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Reads a file as lines through a buffer of fixed size, so that no file is
-// ever held whole. A line longer than the buffer comes in pieces. The file
+// Reads a file as lines through a buffer of fixed size (at most BufferSize,
+// less for a smaller file), so that no file is ever held whole. A line
+// longer than the buffer comes in pieces. The file
 // is opened without waiting and only when it is a regular file.
 class LineReader {
 public:
     static constexpr qsizetype BufferSize = qsizetype(1) << 20;
+    static constexpr qsizetype MinBufferSize = 4096;
 
     // Opens path; MbxException "Cannot open file %s" (": not a regular file"
     // for a FIFO, a device or a folder) when it cannot be read. With

@@ -5,6 +5,7 @@
 #include "mailbox/mbxhandler.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -159,14 +160,19 @@ bool startsWithHeaderLine(QByteArrayView text)
     return i > 0 && i < text.size() && text[i] == ':';
 }
 
+// The files of cur/ and then new/, each in name order. Hidden names are not
+// messages (a client's own files begin with a dot). Only the names are
+// gathered: a folder of a million messages costs their paths, nothing more.
 QStringList maildirFiles(const QString& folder)
 {
     QStringList paths;
     for (const char* sub : {"cur", "new"}) {
-        const QDir dir(folder + QLatin1Char('/') + QLatin1String(sub));
-        // Hidden names are not messages (a client's own files begin with a dot).
-        for (const QString& name : dir.entryList(QDir::Files | QDir::System, QDir::Name))
-            paths.append(dir.filePath(name));
+        QStringList names;
+        QDirIterator it(folder + QLatin1Char('/') + QLatin1String(sub), QDir::Files | QDir::System);
+        while (it.hasNext())
+            names.append(it.next());
+        names.sort();
+        paths += names;
     }
     return paths;
 }
