@@ -382,7 +382,6 @@ void MainWindow::onClose()
     writeSettings();
     saveMessageFile(workingMessageFileName);
     mbxHandler.SetActive(false);
-    messageLines = {};
     clearAddressList();
 }
 
