@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/addresslist.h"
+#include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
 #include "mailing/activitylog.h"
@@ -121,7 +122,7 @@ public:
     void onOpenFileMenu();
     void clearRecentFilesMenu();
     void onOpenRecentFile(int slot);
-    // Opens an address file (".ema") or a message file (".ems"), its path
+    // Opens a list (".ema", ".csv", ".tsv") or a message file (".ems"), its path
     // going into the list or the message-file edit, and records it; anything
     // else opens nothing. The files named on the command line
     // and the recent-files entries open this way.
@@ -142,12 +143,12 @@ public:
     // Subscriber extraction (mainwindow_extract.cpp).
     void onExtractSubscribers();
     // The run over the open mailbox.
-    void extractSubscribers();
+    void extractSubscribers(MailboxReader& mailbox);
 
     // The way out of the list (mainwindow_unsubscribe.cpp). Reads the
     // UNSUBSCRIBE requests of the mailbox that Extract reads (chosen the
-    // same way) and keeps every address they name in the suppression file;
-    // nothing when no mailbox is named.
+    // same way) and keeps every address they name in the suppression file,
+    // saying how many named none; nothing when no mailbox is named.
     std::optional<QStringList> takeUnsubscribeRequests();
     // "Remove Unsubscribed": those addresses leave the address list.
     void onRemoveUnsubscribed();
@@ -161,6 +162,9 @@ public:
     // window's other commands (this one included) run nested inside it.
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
+    // After a run: why nothing was sent, or where the report of the failed
+    // ones is, under the counts.
+    void tellRunEnding();
 
 signals:
     // The window has closed: the program ends.
@@ -176,6 +180,7 @@ private:
 
     // Toolbar, row 1.
     QToolButton* setupButton;         // "SetUp"
+    QLabel* addressFileLabel;         // "List"
     DoubleClickEdit* addressFileEdit; // path of the address file
     QToolButton* loadAddressesButton; // Load (picture only)
     QToolButton* saveAddressesButton; // Save (picture only)
@@ -202,6 +207,11 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    // The labels before the fields.
+    QLabel* messageFileLabel;
+    QLabel* fromLabel;
+    QLabel* signOnLabel;
+    QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
@@ -243,10 +253,9 @@ private:
     ComposerWindow* composerWindow = nullptr;
     ListManagerWindow* listManagerWindow = nullptr;
 
-    // The mailbox reader, inactive but while the Extract command runs, and
-    // its work list.
+    // The MBX reader, inactive but while the Extract command reads an MBX
+    // file (other formats have readers of their own, MailboxReader).
     TMbxHandler mbxHandler;
-    MessageLineList messageLines;
 
     // The client of the send run.
     TSyncSmtpCli* smtpClient = nullptr;

@@ -8,6 +8,7 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,12 @@ bool SendRun::checksPass()
 
 void SendRun::sendEmails()
 {
+    // Nothing to send is said before anything is asked; a run in progress
+    // may still be cancelled with an emptied list.
+    if (!m_running && m_window.addressCount() == 0) {
+        Application::prompts().warning(QStringLiteral("List is empty"));
+        return;
+    }
     if (!checksPass())
         return;
     if (m_running) {
@@ -111,10 +118,6 @@ void SendRun::sendEmails()
 
     m_window.display(QStringLiteral("Sending EMails"));
     m_window.enableAbort(true);
-    if (m_window.addressCount() == 0) {
-        Application::prompts().warning(QStringLiteral("List is empty"));
-        return;
-    }
     if (!startBookkeeping())
         return;
     const qsizetype listSize = m_window.addressCount();
@@ -191,9 +194,8 @@ bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
 {
     const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
     m_window.display(sendingTo);
-    m_log.write(sendingTo);
     m_pace.started();
-    const TSmtpRcptResult outcome = sendTo(address);
+    const TSmtpRcptResult outcome = sendTo(address, sendingTo);
     const RecipientResult result = recipientResult(outcome);
     keepResult(address, result);
     if (result.outcome == SendOutcome::Sent) {
@@ -240,16 +242,24 @@ void SendRun::reportOpeningFailure()
     QString reason = m_client.ErrorMessage();
     if (reason.isEmpty())
         reason = socketerror::replyText(m_client.RequestResult());
-    m_window.display(shown(reason));
-    m_log.write(shown(reason));
+    m_lastRun.openingFailure = shown(reason);
+    m_window.display(m_lastRun.openingFailure);
+    m_log.write(m_lastRun.openingFailure);
 }
 
 // One transaction, with the client's properties read from the window now;
-// the client decides what became of the recipient.
-TSmtpRcptResult SendRun::sendTo(const QString& address)
+// the client decides what became of the recipient. The log's line before
+// it is written once the first commands are on their way, while the server
+// reads them: nothing about the recipient comes before it in the log.
+TSmtpRcptResult SendRun::sendTo(const QString& address, const QString& logLine)
 {
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
+    bool logged = false;
+    const auto logOnce = [&] {
+        if (!std::exchange(logged, true))
+            m_log.write(logLine);
+    };
     try {
         const QString from = m_window.fromAddress();
         m_client.RcptName = QStringList{address};
@@ -262,9 +272,11 @@ TSmtpRcptResult SendRun::sendTo(const QString& address)
         prepareUnsubscribeHeader(from, address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
+        logOnce();
         m_client.WaitForCompletion();
         return m_client.Recipients().value(0);
     } catch (const std::exception& e) {
+        logOnce();
         // The client would not send it.
         return {address, roRefused, 0, QString(), QString::fromUtf8(e.what()), false};
     }
