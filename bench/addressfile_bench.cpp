@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     std::printf("%s: %d %s, %.1f MB; %s platform, %s\n", csv ? "list with columns" : "address file", count,
                 csv ? "rows" : "addresses", mb(fileSize), qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
-                load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
+                load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / double(fileSize));
     std::printf("Save (onSaveAddressFile):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
                 mb(save.peakAboveIdle));
     if (csv)
