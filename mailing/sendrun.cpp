@@ -1,6 +1,7 @@
 #include "mailing/sendrun.h"
 
 #include "mailing/activitylog.h"
+#include "mailing/fieldcheck.h"
 #include "mailing/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
@@ -115,7 +116,8 @@ void SendRun::sendEmails()
         Application::prompts().warning(QStringLiteral("List is empty"));
         return;
     }
-    if (!startBookkeeping())
+    const MessageDraft draft = draftNow();
+    if (!prepareFields(draft) || !startBookkeeping(draft))
         return;
     const qsizetype listSize = m_window.addressCount();
     m_window.beginProgress(failedText(int(listSize), int(listSize), listSize));
@@ -140,6 +142,9 @@ void SendRun::sendToList()
             const QString address = m_window.address(index);
             if (skipsUnsubscribed(address) || skippedFromEarlierRun(address))
                 continue;
+            const QStringList cells = cellsOf(index);
+            if (skipsEmptyFields(address, cells))
+                continue;
             if (dailyLimitReached([this, index] { return unsentFrom(index); }))
                 break;
             if (!waitForNextTransaction()) {
@@ -147,7 +152,7 @@ void SendRun::sendToList()
                 cancelNoticed();
                 break;
             }
-            if (!sendOne(address, counts, false)) {
+            if (!sendOne(address, cells, counts, false)) {
                 sessionLost = true;
                 break;
             }
@@ -187,15 +192,32 @@ bool SendRun::cancelNoticed()
 
 // One transaction, counted and shown; false when the session it needs
 // afterwards cannot be opened.
-bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
+bool SendRun::sendOne(const QString& address, const QStringList& cells, Counts& counts, bool retry)
 {
     const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
     m_window.display(sendingTo);
     m_log.write(sendingTo);
+    const RecipientMessage message = composeFor(cells);
+    if (!message.refusal.isEmpty()) {
+        // Nothing of its message has gone out: the session stays as it is.
+        say(QStringLiteral("Can't send to ") + shown(address) + QStringLiteral(": ") + shown(message.refusal));
+        keepResult(address, {SendOutcome::Refused, 0, message.refusal});
+        if (!retry)
+            ++counts.failed;
+        reopenLog();
+        if (!Application::terminating())
+            m_window.showProgress(progressText(counts.sent, counts.failed, m_window.addressCount()));
+        return true;
+    }
     m_pace.started();
-    const TSmtpRcptResult outcome = sendTo(address);
+    const TSmtpRcptResult outcome = sendTo(address, message);
     const RecipientResult result = recipientResult(outcome);
     keepResult(address, result);
+    // A recipient put off is tried again with its row as it was.
+    if (m_message.hasFields() && m_lastResult.contains(address))
+        m_deferredCells.insert(address, cells);
+    else
+        m_deferredCells.remove(address);
     if (result.outcome == SendOutcome::Sent) {
         ++counts.sent;
         if (retry)
@@ -246,20 +268,20 @@ void SendRun::reportOpeningFailure()
 
 // One transaction, with the client's properties read from the window now;
 // the client decides what became of the recipient.
-TSmtpRcptResult SendRun::sendTo(const QString& address)
+TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& message)
 {
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
     try {
-        const QString from = m_window.fromAddress();
         m_client.RcptName = QStringList{address};
-        m_client.HdrFrom = from;
+        m_client.HdrFrom = message.from;
         m_client.HdrTo = address;
-        m_client.HdrSubject = m_window.subject();
-        m_client.FromName = from;
-        m_client.SetEmailFiles({});
-        prepareBody();
-        prepareUnsubscribeHeader(from, address);
+        m_client.HdrSubject = message.subject;
+        m_client.FromName = message.from;
+        m_client.SetEmailFiles(message.attachments);
+        // The client declares and encodes the rows.
+        m_client.SetBodyRows(message.bodyRows);
+        prepareUnsubscribeHeader(message.from, address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
         m_client.WaitForCompletion();
@@ -379,13 +401,6 @@ void SendRun::say(const QString& line)
 void SendRun::writeCaught(const std::exception& error)
 {
     m_log.write(QString::fromUtf8(error.what()));
-}
-
-// The rows are read for each recipient, so each gets the body of that
-// moment; the client declares and encodes them.
-void SendRun::prepareBody()
-{
-    m_client.SetBodyRows(m_window.bodyRows());
 }
 
 // Commands and replies look alike in the display area.
