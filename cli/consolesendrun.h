@@ -31,6 +31,7 @@ public:
         QString signOn;
         QString subject;
         QStringList bodyRows;
+        QStringList attachments; // as typed, merge fields allowed
     };
 
     ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server,
@@ -45,6 +46,7 @@ public:
     QString subject() override { return m_message.subject; }
     QString signOn() override { return m_message.signOn; }
     QStringList bodyRows() override { return m_message.bodyRows; }
+    QStringList attachmentPaths() override { return m_message.attachments; }
     QString host() override { return m_server.host; }
     bool applyServerSettings(TCustomSmtpClient& client) override;
     bool renewSignIn(TCustomSmtpClient& client) override;

@@ -124,6 +124,37 @@ TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
     EXPECT_EQ(delivered, (QHash<QString, int>{{"ann@example.com", 1}, {"bob@example.org", 1}}));
 }
 
+// --attach: each file goes with every message, and a file that is not
+// there refuses every recipient before anything of theirs is sent.
+TEST_F(SkyvaneSendToPostfix, AttachedFilesGoWithEveryMessageAndAMissingOneRefusesTheRecipient)
+{
+    start();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QString terms = folder.dir.write(QStringLiteral("terms.pdf"), "%PDF-1.4 terms\n");
+    const QString prices = folder.dir.write(QStringLiteral("Preise für 2027.txt"), "a,b\n");
+    const QStringList list = {QStringLiteral("ann@example.com"), QStringLiteral("bob@example.org")};
+    const SkyvaneFolder::Finished run = folder.run(sendArguments(list, {"--attach", terms, "--attach", prices}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    const QList<QByteArray> messages = postfix->waitForDelivered(2);
+    ASSERT_EQ(messages.size(), 2);
+    for (const QByteArray& message : messages) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+        EXPECT_EQ(mail.defects, QStringList{});
+        EXPECT_EQ(mail.body, kBody.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"terms.pdf", "application/pdf"},
+                                                                          {"Preise für 2027.txt", "text/plain"}}));
+    }
+
+    const QString missing = folder.dir.path(QStringLiteral("gone.pdf"));
+    const SkyvaneFolder::Finished refused = folder.run(sendArguments(list, {"--attach", missing, "--resend"}));
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.constData();
+    EXPECT_EQ(refused.outLines(),
+              (QStringList{"refused ann@example.com attachment " + missing + " not found",
+                           "refused bob@example.org attachment " + missing + " not found"}));
+    EXPECT_EQ(postfix->waitForDelivered(3, 1000).size(), 2); // nothing more
+}
+
 // With --json every outcome is one JSON object on a line of its own, and
 // the summary ends the output.
 TEST_F(SkyvaneSendToPostfix, JsonLinesGiveEachOutcomeAndTheSummary)
@@ -367,6 +398,10 @@ TEST_F(SkyvaneSend, BadInputIsRefusedWithStatusTwo)
         {{"send", list, message, "--skip-delivered", "--resend"}, "one of --skip-delivered and --resend"},
         {{"send", list, message, "--settings", folder.dir.path(QStringLiteral("none.ini"))}, "none.ini"},
         {{"send", list, message, "--no-such-option"}, "no-such-option"},
+        {{"send", list, message, "--empty-fields=maybe"}, "--empty-fields takes send or skip, not maybe"},
+        // A list of bare addresses has no columns to fill a field from.
+        {{"send", list, folder.writeMessage(QStringLiteral("f.ems"), QStringLiteral("For {{name}}"), kBody)},
+         "Unknown field {{name}} — the list has no columns"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
     };
     for (const Case& c : cases) {
