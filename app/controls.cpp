@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 
 void DoubleClickEdit::mouseDoubleClickEvent(QMouseEvent* event)
@@ -28,4 +29,24 @@ void SplitterBar::mouseMoveEvent(QMouseEvent* event)
 void SplitterBar::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragging = false;
+}
+
+void FileDropTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void FileDropTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void FileDropTree::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    emit dropped(event->mimeData());
 }

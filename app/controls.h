@@ -2,6 +2,8 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTreeWidget>
 
 // An edit that reports double-clicks (they choose a file for it).
 class DoubleClickEdit : public QLineEdit {
@@ -35,4 +37,19 @@ protected:
 private:
     QWidget* m_reference;
     bool m_dragging = false;
+};
+
+// A list that takes files dragged onto it from a file manager.
+class FileDropTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+signals:
+    void dropped(const QMimeData* data);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
