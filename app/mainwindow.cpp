@@ -212,7 +212,14 @@ void MainWindow::createClientArea()
     layout->addWidget(displayArea);
     layout->addWidget(splitter);
     layout->addWidget(middlePanel);
-    layout->addWidget(messageBody, 1);
+    // The attachments beside the message, which keeps most of the width.
+    auto* message = new QHBoxLayout;
+    message->setSpacing(0);
+    message->addWidget(messageBody, 3);
+    QWidget* attachments = createAttachmentPanel(client);
+    attachments->setMinimumHeight(kMemoMinimumHeight); // dragged low, it gives way as the memo does
+    message->addWidget(attachments, 1);
+    layout->addLayout(message, 1);
     setCentralWidget(client);
 
     dateStatusBar = statusBar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/attachmentlist.h"
 #include "lists/addresslist.h"
 #include "lists/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
@@ -16,6 +17,7 @@
 
 class DisplayArea;
 class DoubleClickEdit;
+class FileDropTree;
 class MemoRows;
 class SplitterBar;
 class ListManagerWindow;
@@ -106,6 +108,13 @@ public:
     void onChooseMessageFile();
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
+
+    // The attachment list beside the message (mainwindow_attachments.cpp):
+    // "Add…" chooses a file, "Remove" drops the selected one; files dropped
+    // on the list are added, and a name typed over may hold merge fields.
+    void onAddAttachment();
+    void onRemoveAttachment();
+    const AttachmentList& attachments() const { return m_attachments; }
 
     // Records a file at the top of the recent-files list.
     void recordRecentFile(const QString& fileName);
@@ -203,6 +212,9 @@ private:
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
     QPlainTextEdit* messageBody;
+    FileDropTree* attachmentView;       // beside the message
+    QPushButton* addAttachmentButton;   // "Add…"
+    QPushButton* removeAttachmentButton; // "Remove"
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
     // Never visible; their handlers are those of their visible twins.
@@ -238,6 +250,8 @@ private:
 
     // The recipients.
     TAddressList addressList;
+    // The files sent with the message.
+    AttachmentList m_attachments;
 
     // The composer and the list manager.
     ComposerWindow* composerWindow = nullptr;
@@ -253,6 +267,8 @@ private:
 
     void createToolbars();
     void createClientArea();
+    QWidget* createAttachmentPanel(QWidget* parent);
+    void showAttachments();
     void createHiddenControls();
     void createMenu();
     void connectHandlers();

@@ -1,0 +1,117 @@
+// The attachment list beside the message: real widgets, real files in a
+// fresh folder, and a run that sends them to aiosmtpd.
+#include "app/controls.h"
+#include "app/formnames.h"
+#include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "tests/app/mailerrun.h"
+#include "tests/support/strictmail.h"
+#include "tests/support/tlsservers.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The rows as the list shows them: name and size.
+QList<QStringList> shownRows(MainWindow& form)
+{
+    QList<QStringList> rows;
+    auto* view = formControl<FileDropTree>(form, "attachmentView");
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        rows.append({view->topLevelItem(i)->text(0), view->topLevelItem(i)->text(1)});
+    return rows;
+}
+
+void dropOn(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST(MainWindowAttachments, AddDropRenameAndRemoveEachShowNamesWithSizes)
+{
+    MailerRun run;
+    run.start();
+    MainWindow& form = run.form();
+    const QString terms = run.dir.write(QStringLiteral("terms.pdf"), QByteArray(2048, 'x'));
+    const QString notes = run.dir.write(QStringLiteral("notes.txt"), "abc");
+    EXPECT_FALSE(formControl<QPushButton>(form, "removeAttachmentButton")->isEnabled());
+
+    run.prompts.files = {terms};
+    formControl<QPushButton>(form, "addAttachmentButton")->click();
+    EXPECT_EQ(shownRows(form), (QList<QStringList>{{terms, "2.0 kB"}}));
+
+    // Dropped: files are added once each, a folder is passed by.
+    auto* view = formControl<FileDropTree>(form, "attachmentView");
+    dropOn(view->viewport(), {QUrl::fromLocalFile(notes), QUrl::fromLocalFile(terms),
+                              QUrl::fromLocalFile(run.dir.path())});
+    EXPECT_EQ(shownRows(form), (QList<QStringList>{{terms, "2.0 kB"}, {notes, "3 bytes"}}));
+
+    // A name typed over may choose a file per recipient.
+    view->topLevelItem(1)->setText(0, run.dir.path(QStringLiteral("invoices/{{id}}.pdf")));
+    EXPECT_EQ(shownRows(form)[1],
+              (QStringList{run.dir.path(QStringLiteral("invoices/{{id}}.pdf")), "per recipient"}));
+
+    view->setCurrentItem(view->topLevelItem(0));
+    formControl<QPushButton>(form, "removeAttachmentButton")->click();
+    EXPECT_EQ(form.attachments().names(), QStringList{run.dir.path(QStringLiteral("invoices/{{id}}.pdf"))});
+}
+
+// The list outlives the program in the settings; the working message and
+// a saved message file hold none of it.
+TEST(MainWindowAttachments, TheListIsKeptInTheSettingsAndNeverInTheMessagesText)
+{
+    MailerRun run;
+    run.start();
+    const QString terms = run.dir.write(QStringLiteral("terms.pdf"), "pdf");
+    run.prompts.files = {terms};
+    formControl<QPushButton>(run.form(), "addAttachmentButton")->click();
+    run.stop();
+
+    EXPECT_FALSE(run.dir.read(QStringLiteral("skyvane-mailer.txt")).contains("terms.pdf"));
+    run.start();
+    EXPECT_EQ(run.form().attachments().names(), QStringList{terms});
+    EXPECT_EQ(shownRows(run.form()), (QList<QStringList>{{terms, "3 bytes"}}));
+}
+
+// "Send Emails" sends the list's files with every message.
+TEST(MainWindowAttachments, TheRunSendsTheListsFilesWithEveryMessage)
+{
+    MailerRun run;
+    run.start();
+    MainWindow& form = run.form();
+    testsupport::TlsSmtpd server(testsupport::TlsSmtpd::plainOptions());
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
+    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("sender@example.com"));
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Terms"));
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("See the terms."));
+    form.addresses().append(QByteArrayLiteral("ann@example.com"));
+    run.prompts.files = {run.dir.write(QStringLiteral("terms.pdf"), "%PDF-1.4\n")};
+    formControl<QPushButton>(form, "addAttachmentButton")->click();
+    run.prompts.answers = {true};
+    formControl<QToolButton>(form, "sendButton")->click();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 1);
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[0]);
+    EXPECT_EQ(mail.defects, QStringList{});
+    EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"terms.pdf", "application/pdf"}}));
+}
+
+} // namespace
