@@ -72,9 +72,12 @@ void AttachmentList::read(const IniFile& ini)
         add(ini.readString(kSection, fileKey(i), QString()));
 }
 
-// A name the settings cannot hold on one line is left out.
+// A name the settings cannot hold on one line is left out. Settings that
+// never had attachments get no section for none.
 void AttachmentList::write(IniFile& ini) const
 {
+    if (m_names.isEmpty() && ini.readInteger(kSection, kCount, -1) < 0)
+        return;
     int written = 0;
     for (const QString& name : m_names)
         if (ini.writeString(kSection, fileKey(written + 1), name))

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "tests/support/testsupport.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +23,17 @@ TEST(AttachmentList, ANameTheSettingsCannotHoldIsLeftOutAndTheRestKeepTheirOrder
     AttachmentList again;
     again.read(IniFile(dir.path(QStringLiteral("s.ini"))));
     EXPECT_EQ(again.names(), (QStringList{"/a.pdf", "/{{id}}.pdf"}));
-    EXPECT_EQ(AttachmentList::sizeText(dir.path(QStringLiteral("missing.pdf"))), QStringLiteral("not found"));
+    // Emptied, the list says so; never having had one, the settings get nothing.
+    again.removeAt(1);
+    again.removeAt(0);
+    IniFile kept(dir.path(QStringLiteral("s.ini")));
+    again.write(kept);
+    AttachmentList none;
+    none.read(IniFile(dir.path(QStringLiteral("s.ini"))));
+    EXPECT_EQ(none.names(), QStringList{});
+    IniFile fresh(dir.path(QStringLiteral("fresh.ini")));
+    none.write(fresh);
+    EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("fresh.ini"))));
 }
 
 TEST(AttachmentList, EachNameShowsItsSizeOrWhyItHasNone)
