@@ -7,6 +7,7 @@
 #include "mailing/sendrun.h"
 #include "platform/application.h"
 #include "tests/mailing/sendrunsupport.h"
+#include "tests/support/scriptedsmtpserver.h"
 #include "tests/support/strictmail.h"
 #include "tests/support/strictpostfix.h"
 #include "tests/support/testsupport.h"
@@ -37,6 +38,7 @@ public:
     QStringList attachments;
     QString port;
     QStringList report;
+    SendLimits sendLimits{0, 0, 1, 0};
 
     qsizetype addressCount() override { return rows.size(); }
     QString address(qsizetype index) override { return rows[index].value(0); }
@@ -63,7 +65,7 @@ public:
     void endProgress() override {}
     void enableAbort(bool) override {}
     QString listFileName() override { return QStringLiteral("/lists/customers.csv"); }
-    SendLimits limits() override { return {0, 0, 1, 0}; }
+    SendLimits limits() override { return sendLimits; }
     listunsubscribe::Options unsubscribeOptions() override { return {}; }
 };
 
@@ -290,6 +292,43 @@ TEST_F(SendRunFields, TheJournalsNameFollowsTheAttachmentsContents)
     EXPECT_FALSE(QFileInfo::exists(first));
     // Without attachments the name is what it always was.
     EXPECT_EQ(attachmentIdentity({}), QStringList{});
+}
+
+// A recipient refused for now is tried again with its own row, also when
+// the list has changed meanwhile.
+TEST_F(SendRunFields, ARecipientTriedAgainGetsTheMessageOfItsOwnRow)
+{
+    using sendrunsupport::session;
+    const auto transaction = [](const QString& to, const QString& subject, const QString& body) {
+        return QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: 250 ok",
+                           "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
+                           "C: Subject: " + subject, "C: Mime-Version: 1.0", "C: Content-Type: *",
+                           "C: Content-Transfer-Encoding: 7bit", "C: Date: *", "C: Message-ID: *",
+                           "C: List-Unsubscribe:",
+                           "C:  <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + to + ">", "C: ", "C: " + body,
+                           "C: .", "S: 250 queued"};
+    };
+    testsupport::ScriptedSmtpServer server(
+        session()
+        + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<anna@example.com>",
+                      "S: 451 greylisted", "C: QUIT", "D"}
+        + session() + transaction("bo@example.net", "Invoice 18", "Hi Bo") + QStringList{"C: QUIT", "D"}
+        + session() + transaction("anna@example.com", "Invoice 17", "Hi Anna")
+        + QStringList{"C: QUIT", "S: 221 bye", "X"});
+    window.port = server.portText();
+    window.from = QStringLiteral("sender@example.com");
+    window.subjectText = QStringLiteral("Invoice {{id}}");
+    window.body = {QStringLiteral("Hi {{first name}}")};
+    window.sendLimits = {0, 0, 2, 0};
+    window.rows = {{"anna@example.com", "Anna", "17", "Köln"}, {"bo@example.net", "Bo", "18", "Oslo"}};
+    // Once Bo has his message the list changes: the first row is another's.
+    sendrunsupport::whenSent(client, QStringLiteral("."), 1, [&] {
+        window.rows = {{"cy@example.org", "Cy", "19", "Lyon"}, window.rows[1]};
+    });
+    sendEmails();
+
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+    EXPECT_EQ(window.report.mid(window.report.size() - 2), (QStringList{"2 emails sent succesfully", "0 failed"}));
 }
 
 } // namespace
