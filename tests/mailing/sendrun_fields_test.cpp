@@ -162,11 +162,19 @@ TEST_F(SendRunFields, AValueWithALineBreakAndAHeaderInjectsNothing)
 {
     TlsSmtpd server(TlsSmtpd::plainOptions());
     window.port = server.portText();
-    window.rows = {{"anna@example.com", "Anna\r\nBcc: victim@example.org", "17\nX-Evil: 1", "{{id}}"}};
+    window.rows = {{"anna@example.com", "Anna\r\nBcc: victim@example.org", "17\nX-Evil: 1", "{{id}}"},
+                   {"bo@example.net", "Bo \"<evil@evil.example>\"", "18", "Oslo"}};
     sendEmails();
 
     const QList<QByteArray> messages = server.messages();
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
+    // A name with an address of its own changes neither the sender nor the envelope.
+    for (const TlsSmtpd::Envelope& envelope : server.envelopes())
+        EXPECT_EQ(envelope.mailFrom, "sender@example.com");
+    const testsupport::StrictMail bo = testsupport::strictlyParsed(messages[1]);
+    EXPECT_EQ(bo.defects, QStringList{});
+    EXPECT_EQ(bo.fromAddress, QStringLiteral("sender@example.com"));
+    EXPECT_EQ(bo.fromName, QStringLiteral("Bo \"<evil@evil.example>\" at Shop"));
     const QByteArray header = messages[0].left(messages[0].indexOf("\r\n\r\n") + 2);
     EXPECT_FALSE(header.contains("\r\nBcc:")) << header.constData();
     EXPECT_FALSE(header.contains("\r\nX-Evil:")) << header.constData();
