@@ -231,6 +231,8 @@ private:
     Suppression m_unsubscribed;     // read at the start of each run
     MessageTemplate m_message;      // the draft of the last message, its fields bound to the list's columns
     bool m_skipEmptyFields = false; // the user chose to leave out rows with an empty field
+    bool m_fieldsChecked = false;   // the run started with fields, checked against the list
+    QString m_draftRefusal;         // why the message as changed during the run goes to nobody
     listunsubscribe::Header m_unsubscribeMaker; // of the sender and the options of the last message
     QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
 

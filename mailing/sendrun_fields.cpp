@@ -21,7 +21,9 @@ bool SendRun::prepareFields(const MessageDraft& draft)
 {
     m_message = MessageTemplate(draft);
     m_skipEmptyFields = false;
-    if (!m_message.hasFields())
+    m_draftRefusal.clear();
+    m_fieldsChecked = m_message.hasFields();
+    if (!m_fieldsChecked)
         return true;
     const QStringList unknown = m_message.bind(m_window.columnNames());
     Prompts& prompts = Application::prompts();
@@ -73,21 +75,21 @@ bool SendRun::skipsEmptyFields(const QString& address, const QStringList& cells)
 }
 
 // The message of one recipient from the window's draft of this moment: a
-// draft changed during the run is parsed and bound anew (a field the list
-// does not have then refuses the recipients, never sends them half-filled).
+// draft changed during the run is parsed and bound anew. Fields that were
+// not checked before the run (it started without any), or that the list
+// does not have, refuse the recipients: nobody gets a message half-filled.
 RecipientMessage SendRun::composeFor(const QStringList& cells)
 {
     MessageDraft draft = draftNow();
     if (!(draft == m_message.draft())) {
-        const bool hadFields = m_message.hasFields();
         m_message = MessageTemplate(std::move(draft));
-        if (m_message.hasFields()) {
-            const QStringList unknown = m_message.bind(m_window.columnNames());
-            if (!unknown.isEmpty())
-                return {{}, {}, {}, {}, unknown.join(QStringLiteral("; "))};
-            if (!hadFields)
-                return {{}, {}, {}, {}, QStringLiteral("fields were added to the message during the run")};
-        }
+        m_draftRefusal.clear();
+        if (m_message.hasFields() && !m_fieldsChecked)
+            m_draftRefusal = QStringLiteral("merge fields were added to the message during the run");
+        else if (m_message.hasFields())
+            m_draftRefusal = m_message.bind(m_window.columnNames()).join(QStringLiteral("; "));
     }
+    if (!m_draftRefusal.isEmpty())
+        return {{}, {}, {}, {}, m_draftRefusal};
     return m_message.compose(cells);
 }

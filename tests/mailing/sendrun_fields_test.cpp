@@ -302,6 +302,42 @@ TEST_F(SendRunFields, TheJournalsNameFollowsTheAttachmentsContents)
     EXPECT_EQ(attachmentIdentity({}), QStringList{});
 }
 
+// The message changed during the run: fields the run did not check before
+// it started, or that the list lacks, send nobody a message half-filled.
+TEST_F(SendRunFields, FieldsThatTheRunDidNotCheckRefuseTheRecipientsAfterTheChange)
+{
+    const struct Case {
+        const char* what;
+        QString subjectAtStart, subjectLater, refusal;
+    } cases[] = {
+        {"added", QStringLiteral("Invoice"), QStringLiteral("Invoice {{id}}"),
+         QStringLiteral("merge fields were added to the message during the run")},
+        {"unknown", QStringLiteral("Invoice {{id}}"), QStringLiteral("Invoice {{idd}}"),
+         QStringLiteral("Unknown field {{idd}} — did you mean {{id}}?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder programFolder;
+        Application::setExecutablePath(programFolder.path(QStringLiteral("skyvane-mailer")));
+        TlsSmtpd server(TlsSmtpd::plainOptions());
+        window.port = server.portText();
+        window.from = QStringLiteral("sender@example.com");
+        window.body = {QStringLiteral("Hello")};
+        window.subjectText = c.subjectAtStart;
+        window.rows = kCustomers;
+        window.report.clear();
+        sendrunsupport::whenSent(client, QStringLiteral("."), 1, [&] { window.subjectText = c.subjectLater; });
+        sendEmails();
+
+        ASSERT_EQ(server.messages().size(), 1);
+        EXPECT_TRUE(window.report.contains(QStringLiteral("Can't send to bo@example.net: ") + c.refusal))
+            << window.report.join('\n').toStdString();
+        EXPECT_TRUE(window.report.contains(QStringLiteral("Can't send to cy@example.org: ") + c.refusal));
+        EXPECT_EQ(window.report.mid(window.report.size() - 2),
+                  (QStringList{"1 emails sent succesfully", "2 failed"}));
+    }
+}
+
 // A recipient refused for now is tried again with its own row, also when
 // the list has changed meanwhile.
 TEST_F(SendRunFields, ARecipientTriedAgainGetsTheMessageOfItsOwnRow)
