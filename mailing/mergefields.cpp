@@ -61,15 +61,20 @@ Template::Template(const QString& text)
         literal.append(QStringView(text).mid(literalFrom, upTo - literalFrom));
     };
     qsizetype pos = 0;
+    bool unclosed = false; // no "}}" follows: no field either
     while ((pos = text.indexOf(kOpen, pos)) >= 0) {
         if (QStringView(text).mid(pos + 2).startsWith(kOpen)) {
             flushLiteral(pos + 2); // "{{{{" is one literal "{{"
             literalFrom = pos = pos + 4;
             continue;
         }
-        const qsizetype close = text.indexOf(kClose, pos + 2);
-        if (close < 0)
-            break; // an unclosed "{{" is text
+        const qsizetype close = unclosed ? -1 : text.indexOf(kClose, pos + 2);
+        if (close < 0) {
+            // An unclosed "{{" is text; a "{{{{" after it is still one "{{".
+            unclosed = true;
+            pos += 2;
+            continue;
+        }
         // "a {{ {{name}}": the field is the innermost one.
         const qsizetype open = text.lastIndexOf(kOpen, close - 1);
         const qsizetype start = std::max(open, pos);

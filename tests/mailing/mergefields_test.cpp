@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("{{id}} is 17")},
         FillCase{"UnclosedStaysText", QStringLiteral("a {{id and {{ more"), kAnna, Form::Header,
                  QStringLiteral("a {{id and {{ more")},
+        FillCase{"QuadrupleBraceAfterAnUnclosedOne", QStringLiteral("a {{ b {{{{"), kAnna, Form::Header,
+                 QStringLiteral("a {{ b {{")},
         FillCase{"InnermostOpeningCounts", QStringLiteral("x {{ {{id}}"), kAnna, Form::Header,
                  QStringLiteral("x {{ 17")},
         FillCase{"ClosingAloneIsText", QStringLiteral("}} {{id}} }}"), kAnna, Form::Header,
