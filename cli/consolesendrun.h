@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/addresslist.h"
+#include "mailing/listrow.h"
 #include "mailing/sendrun.h"
 #include "oauth/oauthprovider.h"
 #include "transport/smtptypes.h"
@@ -47,6 +48,8 @@ public:
     QString signOn() override { return m_message.signOn; }
     QStringList bodyRows() override { return m_message.bodyRows; }
     QStringList attachmentPaths() override { return m_message.attachments; }
+    QStringList columnNames() override { return m_list.columnNames(); }
+    QStringList rowCells(qsizetype index) override { return ::rowCells(m_list, index); }
     QString host() override { return m_server.host; }
     bool applyServerSettings(TCustomSmtpClient& client) override;
     bool renewSignIn(TCustomSmtpClient& client) override;
