@@ -7,6 +7,7 @@
 #include "tests/app/mailerrun.h"
 #include "tests/support/strictmail.h"
 #include "tests/support/tlsservers.h"
+#include "platform/scriptedprompts.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -112,6 +113,47 @@ TEST(MainWindowAttachments, TheRunSendsTheListsFilesWithEveryMessage)
     const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[0]);
     EXPECT_EQ(mail.defects, QStringList{});
     EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"terms.pdf", "application/pdf"}}));
+}
+
+// A CSV list through the window: each message filled from its row with a
+// file of its own; rows with an empty field are asked about once, in a box.
+TEST(MainWindowAttachments, ACsvListFillsEachMessageFromItsRowAndAsksOnceAboutEmptyFields)
+{
+    MailerRun run;
+    run.start();
+    MainWindow& form = run.form();
+    testsupport::TlsSmtpd server(testsupport::TlsSmtpd::plainOptions());
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
+    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("{{name}} at Shop <sender@example.com>"));
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Invoice {{id}}"));
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("Dear {{name}}, see {{note}}."));
+    formControl<DoubleClickEdit>(form, "addressFileEdit")
+        ->setText(run.dir.write(QStringLiteral("people.csv"),
+                                "email,name,id,note\r\nann@example.com,Ann,17,page 2\r\nbo@example.net,Bo,18,\r\n"));
+    formControl<QToolButton>(form, "loadAddressesButton")->click();
+    ASSERT_EQ(form.addresses().columnNames(), (QStringList{"email", "name", "id", "note"}));
+    run.dir.write(QStringLiteral("17.pdf"), "%PDF 17");
+    run.dir.write(QStringLiteral("18.pdf"), "%PDF 18");
+    dropOn(formControl<FileDropTree>(form, "attachmentView")->viewport(),
+           {QUrl::fromLocalFile(run.dir.write(QStringLiteral("x.pdf"), "x"))});
+    formControl<FileDropTree>(form, "attachmentView")->topLevelItem(0)->setText(0, run.dir.path("{{id}}.pdf"));
+
+    run.prompts.answers = {true};
+    run.prompts.choices = {Prompts::Answer::No}; // skip the rows with an empty field
+    formControl<QToolButton>(form, "sendButton")->click();
+
+    EXPECT_EQ(run.prompts.texts(ScriptedPrompts::Kind::YesNoCancel).size(), 1);
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 1);
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[0]);
+    EXPECT_EQ(mail.defects, QStringList{});
+    EXPECT_EQ(mail.toAddress, QStringLiteral("ann@example.com"));
+    EXPECT_EQ(mail.fromName, QStringLiteral("Ann at Shop"));
+    EXPECT_EQ(mail.subject, QStringLiteral("Invoice 17"));
+    EXPECT_EQ(mail.body, QStringLiteral("Dear Ann, see page 2.\n"));
+    EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"17.pdf", "application/pdf"}}));
 }
 
 } // namespace
