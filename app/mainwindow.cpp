@@ -195,6 +195,9 @@ void MainWindow::createClientArea()
     middle->addWidget(fromEdit, 1, 0);
     middle->addWidget(signOnEdit, 1, 1);
     middle->addWidget(subjectEdit, 2, 0, 1, 2);
+    // Beside the message's fields: the memo keeps the window's width, and
+    // with it the rows it sends.
+    middle->addWidget(createAttachmentPanel(middlePanel), 0, 2, 3, 1);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));
@@ -212,14 +215,7 @@ void MainWindow::createClientArea()
     layout->addWidget(displayArea);
     layout->addWidget(splitter);
     layout->addWidget(middlePanel);
-    // The attachments beside the message, which keeps most of the width.
-    auto* message = new QHBoxLayout;
-    message->setSpacing(0);
-    message->addWidget(messageBody, 3);
-    QWidget* attachments = createAttachmentPanel(client);
-    attachments->setMinimumHeight(kMemoMinimumHeight); // dragged low, it gives way as the memo does
-    message->addWidget(attachments, 1);
-    layout->addLayout(message, 1);
+    layout->addWidget(messageBody, 1);
     setCentralWidget(client);
 
     dateStatusBar = statusBar();
