@@ -198,6 +198,9 @@ void MainWindow::createClientArea()
     // Beside the message's fields: the memo keeps the window's width, and
     // with it the rows it sends.
     middle->addWidget(createAttachmentPanel(middlePanel), 0, 2, 3, 1);
+    middle->setColumnStretch(0, 2);
+    middle->setColumnStretch(1, 2);
+    middle->setColumnStretch(2, 3);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));
