@@ -43,6 +43,18 @@ void dropOn(QWidget* target, const QList<QUrl>& urls)
     QApplication::sendEvent(target, &drop);
 }
 
+// The server, the sender and the message for a run from the window.
+void prepareMessage(MainWindow& form, const testsupport::TlsSmtpd& server, const QString& from,
+                    const QString& subject, const QString& body)
+{
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
+    formControl<QLineEdit>(form, "fromEdit")->setText(from);
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(subject);
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(body);
+}
+
 TEST(MainWindowAttachments, AddDropRenameAndRemoveEachShowNamesWithSizes)
 {
     MailerRun run;
@@ -96,12 +108,8 @@ TEST(MainWindowAttachments, TheRunSendsTheListsFilesWithEveryMessage)
     run.start();
     MainWindow& form = run.form();
     testsupport::TlsSmtpd server(testsupport::TlsSmtpd::plainOptions());
-    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
-    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
-    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("sender@example.com"));
-    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
-    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Terms"));
-    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("See the terms."));
+    prepareMessage(form, server, QStringLiteral("sender@example.com"), QStringLiteral("Terms"),
+                   QStringLiteral("See the terms."));
     form.addresses().append(QByteArrayLiteral("ann@example.com"));
     run.prompts.files = {run.dir.write(QStringLiteral("terms.pdf"), "%PDF-1.4\n")};
     formControl<QPushButton>(form, "addAttachmentButton")->click();
@@ -123,12 +131,8 @@ TEST(MainWindowAttachments, ACsvListFillsEachMessageFromItsRowAndAsksOnceAboutEm
     run.start();
     MainWindow& form = run.form();
     testsupport::TlsSmtpd server(testsupport::TlsSmtpd::plainOptions());
-    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
-    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
-    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("{{name}} at Shop <sender@example.com>"));
-    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
-    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Invoice {{id}}"));
-    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("Dear {{name}}, see {{note}}."));
+    prepareMessage(form, server, QStringLiteral("{{name}} at Shop <sender@example.com>"),
+                   QStringLiteral("Invoice {{id}}"), QStringLiteral("Dear {{name}}, see {{note}}."));
     formControl<DoubleClickEdit>(form, "addressFileEdit")
         ->setText(run.dir.write(QStringLiteral("people.csv"),
                                 "email,name,id,note\r\nann@example.com,Ann,17,page 2\r\nbo@example.net,Bo,18,\r\n"));
