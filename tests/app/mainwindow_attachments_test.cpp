@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -82,6 +83,11 @@ TEST(MainWindowAttachments, AddDropRenameAndRemoveEachShowNamesWithSizes)
     view->setCurrentItem(view->topLevelItem(0));
     formControl<QPushButton>(form, "removeAttachmentButton")->click();
     EXPECT_EQ(form.attachments().names(), QStringList{run.dir.path(QStringLiteral("invoices/{{id}}.pdf"))});
+    // Delete on the list removes the current row too.
+    view->setCurrentItem(view->topLevelItem(0));
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(form.attachments().names(), QStringList{});
+    EXPECT_FALSE(formControl<QPushButton>(form, "removeAttachmentButton")->isEnabled());
 }
 
 // The list outlives the program in the settings; the working message and
