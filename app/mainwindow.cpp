@@ -225,6 +225,10 @@ void MainWindow::createClientArea()
     middle->addWidget(signOnEdit, 1, 3);
     middle->addWidget(subjectLabel, 2, 0);
     middle->addWidget(subjectEdit, 2, 1, 1, 3);
+    // Beside the message's fields: the memo keeps the window's width, and
+    // with it the rows it sends.
+    middle->addWidget(createAttachmentPanel(middlePanel), 0, 4, 3, 1);
+    middle->setColumnStretch(4, 1);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/attachmentlist.h"
 #include "lists/addresslist.h"
 #include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
@@ -17,6 +18,7 @@
 
 class DisplayArea;
 class DoubleClickEdit;
+class FileDropTree;
 class MemoRows;
 class SplitterBar;
 class ListManagerWindow;
@@ -107,6 +109,13 @@ public:
     void onChooseMessageFile();
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
+
+    // The attachment list beside the message (mainwindow_attachments.cpp):
+    // "Add…" chooses a file, "Remove" drops the selected one; files dropped
+    // on the list are added, and a name typed over may hold merge fields.
+    void onAddAttachment();
+    void onRemoveAttachment();
+    const AttachmentList& attachments() const { return m_attachments; }
 
     // Records a file at the top of the recent-files list.
     void recordRecentFile(const QString& fileName);
@@ -213,6 +222,9 @@ private:
     QLabel* signOnLabel;
     QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
+    FileDropTree* attachmentView;       // beside the message
+    QPushButton* addAttachmentButton;   // "Add…"
+    QPushButton* removeAttachmentButton; // "Remove"
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
     // Never visible; their handlers are those of their visible twins.
@@ -248,6 +260,8 @@ private:
 
     // The recipients.
     TAddressList addressList;
+    // The files sent with the message.
+    AttachmentList m_attachments;
 
     // The composer and the list manager.
     ComposerWindow* composerWindow = nullptr;
@@ -262,6 +276,8 @@ private:
 
     void createToolbars();
     void createClientArea();
+    QWidget* createAttachmentPanel(QWidget* parent);
+    void showAttachments();
     void createHiddenControls();
     void createMenu();
     void connectHandlers();

@@ -50,6 +50,19 @@ other run stops before sending anything, with exit status 2):
       --resend               send it to them again
       --skip-unknown         leave out those whose earlier outcome is unknown
       --send-unknown         send to them again
+      --empty-fields=send    rows that leave a field without a fallback empty
+                             get their message with it empty
+      --empty-fields=skip    leave those recipients out
+
+Message:
+      --attach FILE          attach FILE (repeatable); the name may hold merge
+                             fields, invoices/{{id}}.pdf: a recipient whose
+                             file is missing is refused, never sent without it
+
+Merge fields: {{column}} in the subject, the body, the sender's name and the
+attachments' names takes the cell of the recipient's row (the header's name,
+any case), {{column|fallback}} the fallback for an empty cell, and {{{{ is a
+literal {{. A field the list's header does not have stops the run.
 
 Output:
       --json                 one JSON object per line for each recipient's
@@ -137,6 +150,8 @@ int sendCommand(const QStringList& arguments)
     valued("security", "MODE");
     valued("password-file", "FILE");
     valued("dry-run", "DIR");
+    valued("attach", "FILE");
+    valued("empty-fields", "send|skip");
     for (const char* name : {"skip-delivered", "resend", "skip-unknown", "send-unknown", "json"})
         flag({QLatin1String(name)});
     flag({QStringLiteral("h"), QStringLiteral("help")});
@@ -160,6 +175,13 @@ int sendCommand(const QStringList& arguments)
     options.passwordFile = parser.value(QStringLiteral("password-file"));
     options.dryRunFolder = parser.value(QStringLiteral("dry-run"));
     options.json = parser.isSet(QStringLiteral("json"));
+    options.attachments = parser.values(QStringLiteral("attach"));
+    if (parser.isSet(QStringLiteral("empty-fields"))) {
+        const QString answer = parser.value(QStringLiteral("empty-fields"));
+        if (answer != QLatin1String("send") && answer != QLatin1String("skip"))
+            return usageError(QStringLiteral("--empty-fields takes send or skip, not %1").arg(answer), "send ");
+        options.skipEmptyFields = answer == QLatin1String("skip");
+    }
     bool clash = false;
     options.skipDelivered = eitherOf(parser, QStringLiteral("skip-delivered"), QStringLiteral("resend"), clash);
     options.skipUnknown = eitherOf(parser, QStringLiteral("skip-unknown"), QStringLiteral("send-unknown"), clash);
