@@ -1,0 +1,256 @@
+// GLib's headers name struct members "signals", which Qt defines as a word
+// of its own: GMime comes before any Qt header.
+#include <gmime/gmime.h>
+
+#include "lists/bounceforms.h"
+#include "lists/bounces.h"
+#include "platform/addrspec.h"
+
+#include <QSet>
+#include <memory>
+#include <mutex>
+
+namespace bounces {
+
+namespace {
+
+// Deeper MIME nesting than any report has is not walked.
+constexpr int kMaxDepth = 8;
+
+struct GObjectUnref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, GObjectUnref>;
+
+void initGMime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+Owned<GMimeMessage> parseMessage(const char* data, qsizetype size)
+{
+    initGMime();
+    Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(data, size_t(size)));
+    Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    return Owned<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
+}
+
+QString header(GMimeObject* object, const char* name)
+{
+    const char* value = g_mime_object_get_header(object, name);
+    return value != nullptr ? QString::fromUtf8(value).trimmed() : QString();
+}
+
+// A leaf part's content with its transfer encoding undone.
+QByteArray partBytes(GMimePart* part)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (content == nullptr)
+        return {};
+    Owned<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, out.get());
+    const GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    return QByteArray(reinterpret_cast<const char*>(bytes->data), qsizetype(bytes->len));
+}
+
+// What the walk over a message's parts finds.
+struct Parts {
+    bool feedbackReport = false; // a complaint (RFC 5965): no bounce
+    std::optional<QString> deliveryStatus;
+    QString text;                        // the first text/plain part outside a returned message
+    Owned<GMimeMessage> returned;        // the returned message, or its headers
+    GMimeMessage* returnedMessage = nullptr; // inside a message/rfc822 part, owned by it
+};
+
+void walk(GMimeObject* object, int depth, Parts& parts)
+{
+    if (object == nullptr || depth > kMaxDepth)
+        return;
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    if (GMIME_IS_MULTIPART(object)) {
+        if (g_mime_content_type_is_type(type, "multipart", "report")) {
+            const char* reportType = g_mime_content_type_get_parameter(type, "report-type");
+            if (reportType != nullptr && g_ascii_strcasecmp(reportType, "feedback-report") == 0)
+                parts.feedbackReport = true;
+        }
+        GMimeMultipart* multipart = GMIME_MULTIPART(object);
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
+            walk(g_mime_multipart_get_part(multipart, i), depth + 1, parts);
+        return;
+    }
+    if (GMIME_IS_MESSAGE_PART(object)) {
+        if (parts.returnedMessage == nullptr && !parts.returned)
+            parts.returnedMessage = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+        return; // what the returned message says is not the report's
+    }
+    if (!GMIME_IS_PART(object))
+        return;
+    GMimePart* part = GMIME_PART(object);
+    if (g_mime_content_type_is_type(type, "message", "delivery-status") ||
+        g_mime_content_type_is_type(type, "message", "global-delivery-status")) {
+        if (!parts.deliveryStatus)
+            parts.deliveryStatus = QString::fromUtf8(partBytes(part));
+    } else if (g_mime_content_type_is_type(type, "text", "rfc822-headers") ||
+               g_mime_content_type_is_type(type, "message", "global-headers")) {
+        if (parts.returnedMessage == nullptr && !parts.returned) {
+            const QByteArray headers = partBytes(part) + "\n\n";
+            parts.returned = parseMessage(headers.constData(), headers.size());
+        }
+    } else if (g_mime_content_type_is_type(type, "text", "plain") && parts.text.isEmpty() &&
+               GMIME_IS_TEXT_PART(object)) {
+        char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
+        parts.text = QString::fromUtf8(text);
+        g_free(text);
+    }
+}
+
+// The addresses the returned message was for: its To when it names one
+// address, and the recipient its List-Unsubscribe header names.
+QString returnedRecipient(GMimeMessage* returned)
+{
+    if (returned == nullptr)
+        return {};
+    const QString named = forms::listUnsubscribeRecipient(header(GMIME_OBJECT(returned), "List-Unsubscribe"));
+    if (!named.isEmpty())
+        return named;
+    InternetAddressList* to = g_mime_message_get_addresses(returned, GMIME_ADDRESS_TYPE_TO);
+    if (to == nullptr || internet_address_list_length(to) != 1)
+        return {};
+    InternetAddress* address = internet_address_list_get_address(to, 0);
+    if (!INTERNET_ADDRESS_IS_MAILBOX(address))
+        return {};
+    const QString spec = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+    return addrspec::isAddrSpec(spec) ? spec : QString();
+}
+
+// A notice of a mail system rather than a person's: its sender is the
+// system's own mailbox, or it names the failed addresses in a header.
+bool fromMailSystem(GMimeMessage* message)
+{
+    GMimeObject* object = GMIME_OBJECT(message);
+    if (!header(object, "X-Failed-Recipients").isEmpty())
+        return true;
+    InternetAddressList* from = g_mime_message_get_from(message);
+    if (from == nullptr || internet_address_list_length(from) == 0)
+        return false;
+    InternetAddress* sender = internet_address_list_get_address(from, 0);
+    const QString name = QString::fromUtf8(internet_address_get_name(sender)).toLower();
+    QString local;
+    if (INTERNET_ADDRESS_IS_MAILBOX(sender))
+        local = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(sender)))
+                    .section(QLatin1Char('@'), 0, 0)
+                    .toLower();
+    return local == QLatin1String("mailer-daemon") || local == QLatin1String("postmaster") ||
+           local == QLatin1String("mail-daemon") || local == QLatin1String("mailerdaemon") ||
+           name.contains(QLatin1String("mail delivery")) || name.contains(QLatin1String("mailer-daemon"));
+}
+
+// An answer a person's mail program sent by itself (RFC 3834 and the
+// headers of the common responders), or a subject that says so.
+bool isAutoReply(GMimeMessage* message)
+{
+    GMimeObject* object = GMIME_OBJECT(message);
+    const QString submitted = header(object, "Auto-Submitted").toLower();
+    if (submitted.startsWith(QLatin1String("auto-replied")) || !header(object, "X-Autoreply").isEmpty() ||
+        !header(object, "X-Autorespond").isEmpty() ||
+        header(object, "Precedence").compare(QLatin1String("auto_reply"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString subject = QString::fromUtf8(g_mime_message_get_subject(message)).trimmed().toLower();
+    for (const char* start : {"auto:", "automatic reply", "autoreply", "auto-reply", "auto reply", "out of office",
+                              "out of the office", "vacation", "abwesenheitsnotiz", "absence"})
+        if (subject.startsWith(QLatin1String(start)))
+            return true;
+    return false;
+}
+
+// The returned message as a notice quotes it in its text, for its headers.
+Owned<GMimeMessage> quotedCopy(const QString& text)
+{
+    const qsizetype copy = forms::copyStart(text);
+    if (copy < 0)
+        return {};
+    const qsizetype next = text.indexOf(QLatin1Char('\n'), copy);
+    if (next < 0)
+        return {};
+    QByteArray rest = text.mid(next + 1).toUtf8();
+    while (rest.startsWith('\n') || rest.startsWith("\r\n") || rest.startsWith(' '))
+        rest.remove(0, rest.startsWith("\r\n") ? 2 : 1);
+    return parseMessage(rest.constData(), rest.size());
+}
+
+void addBounce(Reading& reading, QSet<QString>& seen, const forms::Recipient& recipient,
+               std::optional<Kind> fallback, const QString& notice)
+{
+    const std::optional<Kind> kind = forms::kindOf(recipient, fallback);
+    if (!kind || recipient.address.isEmpty() || seen.contains(recipient.address.toCaseFolded()))
+        return;
+    seen.insert(recipient.address.toCaseFolded());
+    QString status = recipient.status.trimmed();
+    if (status.isEmpty())
+        status = forms::statusIn(recipient.text);
+    if (status.isEmpty())
+        status = forms::statusIn(notice);
+    const QString diagnostic = forms::oneLine(recipient.text, kMaxDiagnostic);
+    reading.bounces.append({recipient.address, *kind, status, diagnostic});
+}
+
+} // namespace
+
+Reading read(QByteArrayView bytes)
+{
+    Reading reading;
+    const Owned<GMimeMessage> message = parseMessage(bytes.data(), bytes.size());
+    if (!message)
+        return reading;
+    Parts parts;
+    walk(g_mime_message_get_mime_part(message.get()), 0, parts);
+    if (parts.feedbackReport)
+        return reading;
+
+    const bool mailSystem = fromMailSystem(message.get());
+    if (!parts.deliveryStatus && !mailSystem) {
+        reading.type = isAutoReply(message.get()) ? MessageType::AutoReply : MessageType::Ordinary;
+        return reading;
+    }
+    Owned<GMimeMessage> quoted;
+    if (parts.returnedMessage == nullptr && !parts.returned)
+        quoted = quotedCopy(parts.text);
+    GMimeMessage* returned = parts.returnedMessage != nullptr ? parts.returnedMessage
+                             : parts.returned                ? parts.returned.get()
+                                                             : quoted.get();
+
+    QSet<QString> seen;
+    const forms::TextForm form = forms::textForm(parts.text);
+    if (parts.deliveryStatus) {
+        QList<forms::Recipient> recipients = forms::deliveryStatus(*parts.deliveryStatus);
+        if (recipients.size() == 1 && recipients[0].address.isEmpty())
+            recipients[0].address = returnedRecipient(returned);
+        for (const forms::Recipient& recipient : recipients)
+            addBounce(reading, seen, recipient, std::nullopt, form.notice);
+    }
+    if (reading.bounces.isEmpty()) {
+        // A notice without a report, or with one that names nobody: the
+        // system's own forms, then its header of failed addresses, then the
+        // returned message's recipient.
+        QList<forms::Recipient> recipients = form.recipients;
+        if (recipients.isEmpty())
+            for (const QString& failed : header(GMIME_OBJECT(message.get()), "X-Failed-Recipients").split(u','))
+                if (addrspec::isAddrSpec(failed.trimmed()))
+                    recipients.append({failed.trimmed(), {}, {}, {}});
+        if (recipients.isEmpty() && (mailSystem || parts.deliveryStatus))
+            recipients.append({returnedRecipient(returned), {}, {}, {}});
+        for (forms::Recipient& recipient : recipients) {
+            if (forms::statusIn(recipient.text).isEmpty())
+                recipient.status = forms::statusIn(form.notice);
+            addBounce(reading, seen, recipient, form.wording, form.notice);
+        }
+    }
+    reading.type = !reading.bounces.isEmpty() || parts.deliveryStatus ? MessageType::DeliveryReport
+                   : isAutoReply(message.get())                      ? MessageType::AutoReply
+                                                                     : MessageType::Ordinary;
+    return reading;
+}
+
+} // namespace bounces
