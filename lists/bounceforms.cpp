@@ -73,8 +73,11 @@ QString withoutType(const QString& value)
 QString addressToken(QStringView token)
 {
     QStringView t = token.trimmed();
-    if (t.endsWith(QLatin1Char(':')))
+    while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(',')))
         t.chop(1);
+    // Exchange: "a@example.com<mailto:a@example.com>"
+    if (const qsizetype mailto = t.indexOf(QLatin1String("<mailto:")); mailto > 0)
+        t = t.left(mailto);
     if (t.size() >= 2 && ((t.front() == QLatin1Char('<') && t.back() == QLatin1Char('>')) ||
                           (t.front() == QLatin1Char('\'') && t.back() == QLatin1Char('\''))))
         t = t.mid(1, t.size() - 2);
@@ -103,6 +106,8 @@ constexpr std::array kLeadLines{
     QLatin1StringView("addresses had permanent fatal errors"),
     QLatin1StringView("addresses had transient non-fatal errors"),
     QLatin1StringView("unable to deliver your message to the following address"),
+    QLatin1StringView("did not reach the following recipient(s):"),
+    QLatin1StringView("the following list of recipients:"),
 };
 
 bool isLeadLine(const QString& lowerLine)
@@ -128,6 +133,23 @@ std::optional<std::pair<QString, QString>> angleLine(QStringView line)
     return std::pair{address, line.mid(close + 2).trimmed().toString()};
 }
 
+// The lines that name one address after a label of their own: DragonFly's,
+// the Messaging Server's (PMDF), au one net's.
+constexpr std::array kLabelLines{
+    QLatin1StringView("There was an error delivering your mail to "),
+    QLatin1StringView("Recipient address: "),
+    QLatin1StringView("Could not be delivered to: "),
+};
+
+QString labelledAddress(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    for (const QLatin1StringView label : kLabelLines)
+        if (trimmed.startsWith(label, Qt::CaseInsensitive))
+            return addressToken(trimmed.mid(label.size()).trimmed().toString().section(QLatin1Char(' '), 0, 0));
+    return {};
+}
+
 std::optional<Kind> wordingOf(const QString& lowerNotice)
 {
     if (containsAny(lowerNotice, {QLatin1StringView("has not yet been delivered"),
@@ -142,6 +164,7 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
                                   QLatin1StringView("permanent fatal error"),
                                   QLatin1StringView("could not be delivered"),
                                   QLatin1StringView("cannot be reached"), QLatin1StringView("delivery has failed"),
+                                  QLatin1StringView("did not reach"),
                                   QLatin1StringView("unable to deliver"),
                                   QLatin1StringView("wasn't able to deliver"),
                                   QLatin1StringView("address(es) failed")}))
@@ -149,10 +172,14 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
     return std::nullopt;
 }
 
-bool saysMailboxFull(const QString& text)
+// A full mailbox, or a system that gave up after trying for a while: the
+// address is there.
+bool saysTemporary(const QString& text)
 {
     const QString lower = text.toLower();
-    return containsAny(lower, {QLatin1StringView("mailbox full"), QLatin1StringView("mailbox is full"),
+    return containsAny(lower, {QLatin1StringView("retry timeout exceeded"),
+                               QLatin1StringView("retry time not reached"), QLatin1StringView("message expired"),
+                               QLatin1StringView("mailbox full"), QLatin1StringView("mailbox is full"),
                                QLatin1StringView("over quota"), QLatin1StringView("quota exceeded"),
                                QLatin1StringView("exceeded storage"), QLatin1StringView("mailbox size limit"),
                                QLatin1StringView("exceeded its quota"), QLatin1StringView("over its quota"),
@@ -197,7 +224,7 @@ qsizetype copyStart(QStringView body)
     static const QRegularExpression copyLine(
         QStringLiteral("^(-+ ?(Below this line is a copy of the message|This is a copy of the message|"
                        "Original message|Original Message|Returned message|The header of the original message|"
-                       "Your original message)|Original message follows|Below is a copy of the original)"),
+                       "Your original message)|Original message follows|Below is a copy of the original|Message headers follow)"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = copyLine.match(body);
     return match.hasMatch() ? match.capturedStart() : -1;
@@ -215,6 +242,11 @@ TextForm textForm(QStringView body)
     Recipient* current = nullptr;
     for (const QString& line : lines) {
         const bool blank = line.trimmed().isEmpty();
+        if (const QString address = labelledAddress(line); !address.isEmpty()) {
+            form.recipients.append({address, {}, {}, {}});
+            current = &form.recipients.back();
+            continue;
+        }
         if (const auto angle = angleLine(line)) {
             form.recipients.append({angle->first, {}, {}, angle->second});
             current = &form.recipients.back();
@@ -225,19 +257,11 @@ TextForm textForm(QStringView body)
             current = nullptr;
             continue;
         }
-        if (inLead && !blank && line.front().isSpace()) {
+        if (inLead && !blank) {
+            // Indented (Exim, Gmail) or flush left (Exchange, OpenSMTPD).
             const QString first = line.trimmed().section(QLatin1Char(' '), 0, 0);
-            const QString address = addressToken(first);
-            if (!address.isEmpty()) {
+            if (const QString address = addressToken(first); !address.isEmpty()) {
                 form.recipients.append({address, {}, {}, line.trimmed().mid(first.size()).trimmed()});
-                current = &form.recipients.back();
-                continue;
-            }
-        } else if (inLead && !blank && current == nullptr && !line.front().isSpace()) {
-            // Gmail and Exchange write the address flush left below the lead line.
-            if (const QString address = addressToken(line.trimmed().section(QLatin1Char(' '), 0, 0));
-                !address.isEmpty()) {
-                form.recipients.append({address, {}, {}, {}});
                 current = &form.recipients.back();
                 continue;
             }
@@ -266,7 +290,7 @@ std::optional<Kind> kindOf(const Recipient& recipient, std::optional<Kind> fallb
     if (recipient.action == QLatin1String("delivered") || recipient.action == QLatin1String("relayed") ||
         recipient.action == QLatin1String("expanded"))
         return std::nullopt;
-    if (recipient.action == QLatin1String("delayed") || saysMailboxFull(recipient.text) ||
+    if (recipient.action == QLatin1String("delayed") || saysTemporary(recipient.text) ||
         recipient.status.startsWith(QLatin1String("5.2.2")))
         return Kind::Soft;
     for (const QString& status : {recipient.status.trimmed(), statusIn(recipient.text)})

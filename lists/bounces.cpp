@@ -132,19 +132,12 @@ bool fromMailSystem(GMimeMessage* message)
     GMimeObject* object = GMIME_OBJECT(message);
     if (!header(object, "X-Failed-Recipients").isEmpty())
         return true;
-    InternetAddressList* from = g_mime_message_get_from(message);
-    if (from == nullptr || internet_address_list_length(from) == 0)
-        return false;
-    InternetAddress* sender = internet_address_list_get_address(from, 0);
-    const QString name = QString::fromUtf8(internet_address_get_name(sender)).toLower();
-    QString local;
-    if (INTERNET_ADDRESS_IS_MAILBOX(sender))
-        local = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(sender)))
-                    .section(QLatin1Char('@'), 0, 0)
-                    .toLower();
-    return local == QLatin1String("mailer-daemon") || local == QLatin1String("postmaster") ||
-           local == QLatin1String("mail-daemon") || local == QLatin1String("mailerdaemon") ||
-           name.contains(QLatin1String("mail delivery")) || name.contains(QLatin1String("mailer-daemon"));
+    // As written: a sender such as "MAILER-DAEMON <>" is no address to parse.
+    const QString from = header(object, "From").toLower();
+    for (const char* sender : {"mailer-daemon", "mailerdaemon", "mail-daemon", "postmaster@", "mail delivery"})
+        if (from.contains(QLatin1String(sender)))
+            return true;
+    return false;
 }
 
 // An answer a person's mail program sent by itself (RFC 3834 and the
@@ -235,16 +228,21 @@ Reading read(QByteArrayView bytes)
         // system's own forms, then its header of failed addresses, then the
         // returned message's recipient.
         QList<forms::Recipient> recipients = form.recipients;
-        if (recipients.isEmpty())
+        std::optional<Kind> wording = form.wording;
+        if (recipients.isEmpty()) {
+            // Exim and Gmail name there the addresses that failed for good.
             for (const QString& failed : header(GMIME_OBJECT(message.get()), "X-Failed-Recipients").split(u','))
                 if (addrspec::isAddrSpec(failed.trimmed()))
                     recipients.append({failed.trimmed(), {}, {}, {}});
+            if (!recipients.isEmpty() && !wording)
+                wording = Kind::Hard;
+        }
         if (recipients.isEmpty() && (mailSystem || parts.deliveryStatus))
             recipients.append({returnedRecipient(returned), {}, {}, {}});
         for (forms::Recipient& recipient : recipients) {
             if (forms::statusIn(recipient.text).isEmpty())
                 recipient.status = forms::statusIn(form.notice);
-            addBounce(reading, seen, recipient, form.wording, form.notice);
+            addBounce(reading, seen, recipient, wording, form.notice);
         }
     }
     reading.type = !reading.bounces.isEmpty() || parts.deliveryStatus ? MessageType::DeliveryReport
