@@ -1,6 +1,8 @@
 #include "listmanager/listmanagerwindow.h"
 
+#include "listmanager/suppressedwindow.h"
 #include "lists/listlines.h"
+#include "lists/reportaddresses.h"
 #include "lists/suppression.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
@@ -92,6 +95,22 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                             QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
     m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
                                     &ListManagerWindow::onShowSuppressed);
+    m_fromReportButton = makeButton(leaveBar, "FromReportButton", QStringLiteral("From Report"), QIcon(),
+                                    &ListManagerWindow::onListFromReport);
+    m_reportOutcomes = new QMenu(m_fromReportButton);
+    m_reportOutcomes->setObjectName(QStringLiteral("ReportOutcomesMenu"));
+    m_reportOutcomes->setTitle(QStringLiteral("Outcomes"));
+    m_reportOutcomes->setAccessibleName(m_reportOutcomes->title());
+    const QStringList chosen = reportaddresses::kDefaultChoice.split(QLatin1Char(','));
+    for (const QString& outcome : {QStringLiteral("failed"), QStringLiteral("deferred"), QStringLiteral("unknown"),
+                                   QStringLiteral("skipped"), QStringLiteral("sent")}) {
+        QAction* action = m_reportOutcomes->addAction(outcome);
+        action->setCheckable(true);
+        action->setChecked(chosen.contains(outcome));
+    }
+    m_fromReportButton->setMenu(m_reportOutcomes);
+    m_fromReportButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_suppressedWindow = new SuppressedWindow(this);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
@@ -189,7 +208,6 @@ void ListManagerWindow::onOpenList()
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
     if (!m_lastOpened.isEmpty()) {
-        m_showingSuppressed = false;
         const textcodec::DecodedText text =
             textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
         m_fileEncoding = text.encoding;
@@ -201,12 +219,6 @@ void ListManagerWindow::onOpenList()
 
 void ListManagerWindow::onSaveList()
 {
-    if (m_showingSuppressed) {
-        // Also when the user has deleted every entry.
-        Suppression(entries()).write(m_currentFile);
-        markSaved(m_currentFile);
-        return;
-    }
     if (m_addressesList->count() == 0)
         return;
     FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
@@ -328,11 +340,41 @@ void ListManagerWindow::onRemoveUnsubscribed()
 
 void ListManagerWindow::onShowSuppressed()
 {
+    m_suppressedWindow->showFile(Suppression::defaultFileName());
+}
+
+void ListManagerWindow::onListFromReport()
+{
+    QStringList chosen;
+    for (const QAction* action : m_reportOutcomes->actions())
+        if (action->isChecked())
+            chosen.append(action->text());
+    QString error;
+    const std::optional<QSet<QString>> outcomes = reportaddresses::parseOutcomes(chosen.join(QLatin1Char(',')), &error);
+    if (!outcomes) {
+        Application::prompts().message(error);
+        return;
+    }
     if (!mayDiscardChanges())
         return;
-    const QString path = Suppression::defaultFileName();
-    setEntries(Suppression::read(path).addresses());
-    m_showingSuppressed = true;
-    markSaved(path);
+    FileDialogOptions options;
+    options.title = QStringLiteral("Skyvane Mailer - Open send report");
+    options.filter = QStringLiteral("Send reports (*.csv)|*.csv");
+    options.initialDir = Application::dataFolder();
+    options.mustExist = true;
+    const QString report = Application::prompts().openFile(options);
+    if (report.isEmpty())
+        return;
+    const reportaddresses::Selection selection = reportaddresses::selectFromFile(report, *outcomes);
+    setEntries(selection.addresses);
+    // A new list: Save List asks where it goes.
+    m_lastOpened.clear();
+    m_currentFile.clear();
+    m_savedEntries.clear();
+    m_fileEncoding = textcodec::TextEncoding::Utf8;
     updateCount();
+    Application::prompts().message(QStringLiteral("%1 of %2 addresses of the report (%3)")
+                                       .arg(selection.addresses.size())
+                                       .arg(selection.rows)
+                                       .arg(chosen.join(QStringLiteral(", "))));
 }

@@ -10,6 +10,8 @@
 #include <optional>
 
 class QCloseEvent;
+class QMenu;
+class SuppressedWindow;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -41,8 +43,11 @@ public:
     void onViewLog(); // shows or hides the log
     // "Remove Unsubscribed": the addresses of the unsubscribe requests leave the list.
     void onRemoveUnsubscribed();
-    // "Suppressed": the suppression file becomes the list; Save List writes it back.
+    // "Suppressed": the suppression file's entries in a window of their own.
     void onShowSuppressed();
+    // "From Report": the addresses of a send report with the outcomes
+    // chosen in the button's menu become the list, as a new one.
+    void onListFromReport();
 
     // The UNSUBSCRIBE requests of the mailbox, already kept in the
     // suppression file; nothing when no mailbox was chosen. Set by the
@@ -86,6 +91,9 @@ private:
     QToolButton* m_testButton;
     QToolButton* m_removeUnsubscribedButton;
     QToolButton* m_suppressedButton;
+    QToolButton* m_fromReportButton;
+    QMenu* m_reportOutcomes; // the outcomes From Report takes, checkable
+    SuppressedWindow* m_suppressedWindow;
     QToolButton* m_openListButton;
     QToolButton* m_saveListButton;
     QToolButton* m_viewLogButton;
@@ -99,5 +107,4 @@ private:
     textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
     QString m_currentFile;       // the file last opened or saved
     QStringList m_savedEntries;  // its entries as they were then
-    bool m_showingSuppressed = false; // the list is the suppression file's
 };

@@ -197,6 +197,11 @@ Reading read(QByteArrayView bytes)
     const Owned<GMimeMessage> message = parseMessage(bytes.data(), bytes.size());
     if (!message)
         return reading;
+    if (GDateTime* date = g_mime_message_get_date(message.get())) {
+        int year = 0, month = 0, day = 0;
+        g_date_time_get_ymd(date, &year, &month, &day);
+        reading.date = QDate(year, month, day);
+    }
     Parts parts;
     walk(g_mime_message_get_mime_part(message.get()), 0, parts);
     if (parts.feedbackReport)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,8 @@ struct Reading {
     MessageType type = MessageType::Ordinary;
     // For a delivery report, each address it could not deliver to, once.
     QList<Bounce> bounces;
+    // The day of the message's Date field, in its own zone; invalid without one.
+    QDate date;
 };
 
 // The message's bytes, as a mailbox holds them (headers, blank line, body).

@@ -5,6 +5,8 @@
 #include "mailbox/subscriberparsing.h"
 #include "platform/textcodec.h"
 
+#include <QDate>
+
 QStringList unsubscribeRequests(TCustomMbxHandler& mbx)
 {
     MessageLineList lines;
@@ -22,6 +24,6 @@ QStringList unsubscribeRequests(TCustomMbxHandler& mbx)
 void recordUnsubscribed(const QStringList& addresses)
 {
     Suppression kept = Suppression::read();
-    kept.add(addresses);
+    kept.add(addresses, Suppression::kUnsubscribed, QDate::currentDate().toString(Qt::ISODate));
     kept.write();
 }

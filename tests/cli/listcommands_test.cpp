@@ -3,6 +3,7 @@
 #include "tests/cli/skyvanefolder.h"
 #include "tests/support/mbxwriter.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,7 +53,9 @@ TEST_F(SkyvaneListCommands, UnsubscribeTakesTheRequestsOffTheListAndKeepsThemOut
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
     EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\ncy@example.com\r\n");
-    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), "bob@example.com\r\n");
+    // With the reason and the day.
+    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")),
+              "bob@example.com\tunsubscribed\t" + QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
 }
 
 // A mailbox or list that cannot be read changes nothing: status 2.
