@@ -60,6 +60,7 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, extractButton, "ToolbarButton972", "Extract"),
         // New command, no form name: its own object name.
         CONTROL(MainWindow, removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
+        CONTROL(MainWindow, removeBouncedButton, "RemoveBouncedButton", "Remove Bounced"),
         CONTROL(MainWindow, statusLabel, "InfoLabel97", "Status"),
         CONTROL(MainWindow, messagesToolbar, "Toolbar972", "Messages"),
         CONTROL(MainWindow, listManagerButton, "ToolbarButton9710", "List Manager"),

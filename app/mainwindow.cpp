@@ -108,6 +108,9 @@ void MainWindow::createToolbars()
     removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
                                              style()->standardIcon(QStyle::SP_DialogDiscardButton),
                                              QStringLiteral("Remove Unsubscribed"));
+    removeBouncedButton = pictureButton(row1, "RemoveBouncedButton",
+                                        style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                        QStringLiteral("Remove Bounced"));
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
     statusLabel->setObjectName(QStringLiteral("InfoLabel97"));
@@ -121,7 +124,7 @@ void MainWindow::createToolbars()
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
-                                                      removeUnsubscribedButton, statusLabel})
+                                                      removeUnsubscribedButton, removeBouncedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -296,6 +299,7 @@ void MainWindow::connectHandlers()
     onClick(extractButton, &MainWindow::onExtractSubscribers);
     onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
     onClick(removeUnsubscribedButton, &MainWindow::onRemoveUnsubscribed);
+    onClick(removeBouncedButton, &MainWindow::onRemoveBounced);
     connect(splitter, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
     onTrigger(printAction, &MainWindow::onPrintMessage);

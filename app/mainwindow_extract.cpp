@@ -101,4 +101,5 @@ void MainWindow::updateExtractCommand()
     extractButton->setEnabled(available);
     hiddenExtractButton->setEnabled(available);
     removeUnsubscribedButton->setEnabled(available);
+    removeBouncedButton->setEnabled(available);
 }

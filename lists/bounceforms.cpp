@@ -212,7 +212,8 @@ QList<Recipient> deliveryStatus(QStringView body)
         if (recipient.address.isEmpty())
             recipient.address = typedAddress(final);
         recipient.action = fieldValue(block, QLatin1StringView("action")).toLower();
-        recipient.status = fieldValue(block, QLatin1StringView("status"));
+        // "5.0.0 (permanent failure)": the code alone.
+        recipient.status = fieldValue(block, QLatin1StringView("status")).section(QLatin1Char(' '), 0, 0);
         recipient.text = withoutType(fieldValue(block, QLatin1StringView("diagnostic-code")));
         recipients.append(recipient);
     }

@@ -31,6 +31,8 @@ void initGMime()
 
 Owned<GMimeMessage> parseMessage(const char* data, qsizetype size)
 {
+    if (data == nullptr || size <= 0)
+        return {};
     initGMime();
     Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(data, size_t(size)));
     Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
