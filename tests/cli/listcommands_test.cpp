@@ -1,6 +1,7 @@
-// `skyvane extract` and `skyvane unsubscribe` over real mailbox and list
+// `skyvane extract`, `unsubscribe` and `bounces` over real mailbox and list
 // files in a fresh folder.
 #include "tests/cli/skyvanefolder.h"
+#include "platform/fileio.h"
 #include "tests/support/mbxwriter.h"
 
 #include <QDate>
@@ -58,6 +59,40 @@ TEST_F(SkyvaneListCommands, UnsubscribeTakesTheRequestsOffTheListAndKeepsThemOut
               "bob@example.com\tunsubscribed\t" + QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
 }
 
+// The hard bounces of a mailbox's delivery reports leave the list and join
+// the suppression file with their reason; a soft one is counted; an
+// auto-reply from a list member changes nothing. A single message file
+// works as a mailbox.
+TEST_F(SkyvaneListCommands, BouncesTakeTheBouncedAddressesOffTheList)
+{
+    const auto sample = [](const char* name) {
+        return QByteArray(fileio::readFile(QStringLiteral(BOUNCE_DATA "/") + QLatin1String(name), 1 << 20));
+    };
+    const std::vector<std::string> messages{sample("lhost-postfix-13.eml").toStdString(),
+                                            sample("rfc3834-01.eml").toStdString(),
+                                            sample("lhost-qmail-01.eml").toStdString()};
+    const QString mailbox =
+        folder.dir.write(QStringLiteral("in.mbx"), QByteArray::fromStdString(mbxwriter::mailbox(messages)));
+    const QString list = folder.writeList(QStringLiteral("list.ema"),
+                                          {"amy@example.com", "KIJITORA@example.jp", "noraneko@example.jp",
+                                           "kijitora@example.ne.jp"});
+    const SkyvaneFolder::Finished run = folder.run({"bounces", mailbox, "--list", list});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Removed 2 addresses (2 delivery reports: 2 hard bounces, 1 soft bounces counted)"))
+        << run.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\nnoraneko@example.jp\r\n");
+    const QByteArray suppressed = folder.dir.read(QStringLiteral("suppressed.txt"));
+    EXPECT_TRUE(suppressed.startsWith("kijitora@example.jp\tbounced hard\t")) << suppressed.constData();
+    EXPECT_TRUE(suppressed.contains("kijitora@example.ne.jp\tbounced hard\t")) << suppressed.constData();
+    EXPECT_TRUE(folder.dir.read(QStringLiteral("bounces.txt")).startsWith("noraneko@example.jp\t"));
+
+    const QString single = folder.dir.write(QStringLiteral("one.eml"), sample("lhost-exim-05.eml"));
+    folder.writeList(QStringLiteral("list.ema"), {"kijitora@neko.example.co.jp", "amy@example.com"});
+    const SkyvaneFolder::Finished one = folder.run({"bounces", single, "--list", list});
+    EXPECT_EQ(one.exitCode, 0) << one.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\n");
+}
+
 // A mailbox or list that cannot be read changes nothing: status 2.
 TEST_F(SkyvaneListCommands, UnreadableFilesChangeNothing)
 {
@@ -73,6 +108,9 @@ TEST_F(SkyvaneListCommands, UnreadableFilesChangeNothing)
         {{"unsubscribe", damaged, "--list", list}},
         {{"unsubscribe", mailbox, "--list", folder.dir.path(QStringLiteral("missing.ema"))}},
         {{"unsubscribe", mailbox}},
+        {{"bounces", damaged, "--list", list}},
+        {{"bounces", folder.dir.path(QStringLiteral("missing.eml")), "--list", list}},
+        {{"bounces", mailbox}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
@@ -122,6 +123,49 @@ TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
     EXPECT_EQ(rows[QStringLiteral("bob@example.org")][1], QStringLiteral("sent"));
     const QHash<QString, int> delivered = deliveriesByRecipient(2);
     EXPECT_EQ(delivered, (QHash<QString, int>{{"ann@example.com", 1}, {"bob@example.org", 1}}));
+}
+
+// The report a run writes gives the list to send to again: the refused
+// (failed) and deferred addresses, without the client's own refusal of what
+// is no address, and nothing more.
+TEST_F(SkyvaneSendToPostfix, TheReportOfARunGivesTheListOfThoseThatFailed)
+{
+    StrictPostfix::Options options;
+    options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
+                                {QStringLiteral("later"), "450 4.2.1 Try again later"}};
+    start(options);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const SkyvaneFolder::Finished run = folder.run(
+        sendArguments({QStringLiteral("ann@example.com"), QStringLiteral("refused1@example.net"),
+                       QStringLiteral("later1@example.org"), QStringLiteral("two words@example.com"),
+                       QStringLiteral("bob@example.org")}));
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    const QStringList reports = QDir(folder.dir.path()).entryList({QStringLiteral("readers-*.csv")});
+    ASSERT_EQ(reports.size(), 1);
+    const QString report = folder.dir.path(reports[0]);
+
+    struct Case {
+        QStringList options;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {{}, "refused1@example.net\nlater1@example.org\n"}, // failed, deferred, unknown
+        {{"--outcome", "failed"}, "refused1@example.net\n"},
+        {{"--outcome", "sent"}, "ann@example.com\nbob@example.org\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const SkyvaneFolder::Finished listed = folder.run(QStringList{QStringLiteral("report"), report} + c.options);
+        EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+        EXPECT_EQ(listed.out, c.out);
+    }
+    const SkyvaneFolder::Finished wrong = folder.run({"report", report, "--outcome", "bounced"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains("unknown outcome 'bounced'")) << wrong.err.constData();
+    const SkyvaneFolder::Finished notAReport = folder.run({"report", folder.dir.path(QStringLiteral("readers.ema"))});
+    EXPECT_EQ(notAReport.exitCode, 2);
+    EXPECT_TRUE(notAReport.err.contains("Not a send report")) << notAReport.err.constData();
 }
 
 // With --json every outcome is one JSON object on a line of its own, and
