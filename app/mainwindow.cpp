@@ -102,7 +102,7 @@ void MainWindow::createToolbars()
     mailboxEdit->setToolTip(QStringLiteral(
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
-    mailboxEdit->setFixedWidth(110);
+    mailboxEdit->setFixedWidth(84); // room for Remove Bounced in the row
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
     // A picture, like Load and Save, so that the row still fits the window.
     removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",

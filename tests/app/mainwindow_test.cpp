@@ -51,7 +51,7 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileEdit97", "Load Email List", "Save Email List",
-                                              "MbxFileEdit97", "Extract", "Remove Unsubscribed",
+                                              "MbxFileEdit97", "Extract", "Remove Unsubscribed", "Remove Bounced",
                                               "InfoLabel97"}));
     EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
                                               "Send Emails", "Abort Sending"}));

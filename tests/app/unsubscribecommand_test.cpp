@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "listmanager/listmanagerwindow.h"
 #include "listmanager/suppressedwindow.h"
+#include "platform/fileio.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/mbxwriter.h"
 
@@ -132,6 +133,25 @@ TEST(UnsubscribeCommand, LoadLeavesOutTheSuppressedAddressesAndSaysHowMany)
     run.form().openFile(list);
     EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "cy@x.example"}));
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
+}
+
+// Remove Bounced reads the mailbox the edit names (here one message file):
+// the hard bounce leaves the list, the soft one is counted and stays.
+TEST(UnsubscribeCommand, RemoveBouncedTakesTheHardBouncesOffTheList)
+{
+    Started run;
+    run.setList({"ann@x.example", "kijitora@example.jp", "noraneko@example.jp"});
+    const QString report = run.dir.write(
+        QStringLiteral("bounce.eml"),
+        fileio::readFile(QStringLiteral(BOUNCE_DATA "/lhost-postfix-13.eml"), qsizetype(1) << 20));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(report);
+    formControl<QToolButton>(run.form(), "removeBouncedButton")->click();
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "noraneko@example.jp"}));
+    const QStringList lines = formControl<DisplayArea>(run.form(), "displayArea")->lines();
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              QStringList({"Removed 1 addresses", "1 soft bounces counted, not yet suppressed"}));
+    EXPECT_TRUE(run.suppressed().startsWith("kijitora@example.jp\tbounced hard\t"));
+    EXPECT_TRUE(run.dir.read(QStringLiteral("bounces.txt")).startsWith("noraneko@example.jp\t"));
 }
 
 TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppressedOnes)
