@@ -108,6 +108,7 @@ constexpr std::array kLeadLines{
     QLatin1StringView("unable to deliver your message to the following address"),
     QLatin1StringView("did not reach the following recipient(s):"),
     QLatin1StringView("the following list of recipients:"),
+    QLatin1StringView("delivery to the following recipients failed"),
 };
 
 bool isLeadLine(const QString& lowerLine)
@@ -139,6 +140,8 @@ constexpr std::array kLabelLines{
     QLatin1StringView("There was an error delivering your mail to "),
     QLatin1StringView("Recipient address: "),
     QLatin1StringView("Could not be delivered to: "),
+    QLatin1StringView("Did not reach the following recipient: "),
+    QLatin1StringView("Intended recipient: "),
 };
 
 QString labelledAddress(QStringView line)
@@ -161,7 +164,7 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
                                   QLatin1StringView("this is a temporary")}))
         return Kind::Soft;
     if (containsAny(lowerNotice, {QLatin1StringView("permanent error"), QLatin1StringView("failed permanently"),
-                                  QLatin1StringView("permanent fatal error"),
+                                  QLatin1StringView("permanent fatal"), QLatin1StringView("recipients failed"),
                                   QLatin1StringView("could not be delivered"),
                                   QLatin1StringView("cannot be reached"), QLatin1StringView("delivery has failed"),
                                   QLatin1StringView("did not reach"),
@@ -179,6 +182,7 @@ bool saysTemporary(const QString& text)
     const QString lower = text.toLower();
     return containsAny(lower, {QLatin1StringView("retry timeout exceeded"),
                                QLatin1StringView("retry time not reached"), QLatin1StringView("message expired"),
+                               QLatin1StringView("after multiple retries"),
                                QLatin1StringView("mailbox full"), QLatin1StringView("mailbox is full"),
                                QLatin1StringView("over quota"), QLatin1StringView("quota exceeded"),
                                QLatin1StringView("exceeded storage"), QLatin1StringView("mailbox size limit"),

@@ -136,7 +136,7 @@ bool fromMailSystem(GMimeMessage* message)
         return true;
     // As written: a sender such as "MAILER-DAEMON <>" is no address to parse.
     const QString from = header(object, "From").toLower();
-    for (const char* sender : {"mailer-daemon", "mailerdaemon", "mail-daemon", "postmaster@", "mail delivery"})
+    for (const char* sender : {"mailer-daemon", "mailerdaemon", "mail-daemon", "mdaemon@", "postmaster", "mail delivery"})
         if (from.contains(QLatin1String(sender)))
             return true;
     return false;
