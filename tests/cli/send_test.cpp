@@ -60,6 +60,15 @@ protected:
         writeSettings(postfix->portText(), {QStringLiteral("MessagesPerMinute=600")});
     }
 
+    // A Postfix that refuses "refused…" for good and "later…" for now.
+    void startRefusingSome()
+    {
+        StrictPostfix::Options options;
+        options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
+                                    {QStringLiteral("later"), "450 4.2.1 Try again later"}};
+        start(options);
+    }
+
     // How many messages each recipient has in the maildir.
     QHash<QString, int> deliveriesByRecipient(int atLeast)
     {
@@ -85,10 +94,7 @@ QStringList readers(int count)
 // row for each with the reply that decided it.
 TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
 {
-    StrictPostfix::Options options;
-    options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
-                                {QStringLiteral("later"), "450 4.2.1 Try again later"}};
-    start(options);
+    startRefusingSome();
     if (HasFatalFailure() || IsSkipped())
         return;
     folder.dir.write(QStringLiteral("suppressed.txt"), "left@example.org\r\n");
@@ -130,10 +136,7 @@ TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
 // is no address, and nothing more.
 TEST_F(SkyvaneSendToPostfix, TheReportOfARunGivesTheListOfThoseThatFailed)
 {
-    StrictPostfix::Options options;
-    options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
-                                {QStringLiteral("later"), "450 4.2.1 Try again later"}};
-    start(options);
+    startRefusingSome();
     if (HasFatalFailure() || IsSkipped())
         return;
     const SkyvaneFolder::Finished run = folder.run(
