@@ -69,7 +69,7 @@ def sisimai_cases(sources):
     tests = os.path.join(sources, "p5-sisimai", "t")
     maildir = os.path.join(sources, "set-of-emails", "maildir", "bsd")
     entry = re.compile(r"'(\d+)'\s*=>\s*\[((?:\s*\[[^\]]*\],?)+)\s*\]")
-    recipient = re.compile(r"\[\s*'([^']*)'\s*,\s*'([^']*)'\s*,\s*'([^']*)'\s*,\s*(\d)\s*\]")
+    recipient = re.compile(r"\[\s*'([^']*)'\s*,\s*'([^']*)'\s*,\s*'([^']*)'\s*,\s*(\d)\s*(?:,\s*'[^']*'\s*)?\]")
     for test in sorted(os.listdir(tests)):
         if not test.endswith(".t"):
             continue
