@@ -140,13 +140,17 @@ def main():
     found = classify(args.classify, [path for _, path, _, _ in cases])
 
     totals = collections.OrderedDict()
+    wrong_addresses = []  # messages where the program named an address the labels do not
     for source, path, labels, addresses in cases:
         message_type, bounces = found.get(path, ("error", []))
         want = sorted(l for l in labels if l != "none")
         got = sorted(b[0] for b in bounces)
         right = got == want
-        if right and addresses is not None:
-            right = {b[1].lower() for b in bounces} == addresses
+        if addresses is not None:
+            named = {b[1].lower() for b in bounces}
+            right = right and named == addresses
+            if named - addresses:
+                wrong_addresses.append("%s: %s" % (os.path.basename(path), ", ".join(sorted(named - addresses))))
         kind = "control" if want == [] else "bounce"
         for key in ((source, kind), (source.split(" ")[0] + " (all)", kind)):
             totals.setdefault(key, [0, 0])
@@ -162,6 +166,9 @@ def main():
     count = sum(c for (g, _), (c, _) in totals.items() if "(all)" in g)
     right = sum(r for (g, _), (_, r) in totals.items() if "(all)" in g)
     print("%-28s %-8s %6d %6d %6.1f %%" % ("all", "", count, right, 100.0 * right / count))
+    print("messages with an address the labels do not name (mailman): %d" % len(wrong_addresses))
+    for line in wrong_addresses:
+        print("  " + line)
     return 0
 
 

@@ -109,6 +109,7 @@ constexpr std::array kLeadLines{
     QLatin1StringView("did not reach the following recipient(s):"),
     QLatin1StringView("the following list of recipients:"),
     QLatin1StringView("delivery to the following recipients failed"),
+    QLatin1StringView("did not receive a copy of your message:"),
 };
 
 bool isLeadLine(const QString& lowerLine)
@@ -262,14 +263,37 @@ TextForm textForm(QStringView body)
             current = nullptr;
             continue;
         }
+        if (inLead && (line.startsWith(QLatin1String("--")) || (blank && current != nullptr))) {
+            // The addresses below a lead line are one block: what follows
+            // it (a returned message's Cc, say) names nobody. The paragraph
+            // after it still tells about the last one (Gmail's "Technical
+            // details").
+            inLead = false;
+            if (blank)
+                continue;
+        }
         if (inLead && !blank) {
-            // Indented (Exim, Gmail) or flush left (Exchange, OpenSMTPD).
-            const QString first = line.trimmed().section(QLatin1Char(' '), 0, 0);
+            // Indented (Exim, Gmail) or flush left (Exchange, OpenSMTPD),
+            // or as an item of a list ("* address").
+            QString item = line.trimmed();
+            if (item.startsWith(QLatin1String("* ")) || item.startsWith(QLatin1String("- ")) ||
+                item.startsWith(QLatin1String("> ")))
+                item = item.mid(2).trimmed();
+            const QString first = item.section(QLatin1Char(' '), 0, 0);
             if (const QString address = addressToken(first); !address.isEmpty()) {
-                form.recipients.append({address, {}, {}, line.trimmed().mid(first.size()).trimmed()});
+                form.recipients.append({address, {}, {}, item.mid(first.size()).trimmed()});
                 current = &form.recipients.back();
                 continue;
             }
+        }
+        // Sendmail: "(expanded from: <address>)", the address as it was sent.
+        if (static const QLatin1StringView expanded("(expanded from:");
+            current != nullptr && line.trimmed().startsWith(expanded) && line.trimmed().endsWith(QLatin1Char(')'))) {
+            const QString trimmed = line.trimmed();
+            if (const QString original = addressToken(trimmed.mid(expanded.size(), trimmed.size() - expanded.size() - 1));
+                !original.isEmpty())
+                current->address = original;
+            continue;
         }
         if (current != nullptr && !blank)
             current->text += (current->text.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
