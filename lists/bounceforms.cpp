@@ -184,6 +184,8 @@ bool saysTemporary(const QString& text)
     return containsAny(lower, {QLatin1StringView("retry timeout exceeded"),
                                QLatin1StringView("retry time not reached"), QLatin1StringView("message expired"),
                                QLatin1StringView("after multiple retries"),
+                               QLatin1StringView("did not accept our requests to connect"),
+                               QLatin1StringView("have been failing for a long time"),
                                QLatin1StringView("mailbox full"), QLatin1StringView("mailbox is full"),
                                QLatin1StringView("over quota"), QLatin1StringView("quota exceeded"),
                                QLatin1StringView("exceeded storage"), QLatin1StringView("mailbox size limit"),

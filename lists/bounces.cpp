@@ -178,7 +178,11 @@ Owned<GMimeMessage> quotedCopy(const QString& text)
 void addBounce(Reading& reading, QSet<QString>& seen, const forms::Recipient& recipient,
                std::optional<Kind> fallback, const QString& notice)
 {
-    const std::optional<Kind> kind = forms::kindOf(recipient, fallback);
+    // Without lines of its own, the notice's words tell about the recipient.
+    forms::Recipient judged = recipient;
+    if (judged.text.isEmpty())
+        judged.text = notice;
+    const std::optional<Kind> kind = forms::kindOf(judged, fallback);
     if (!kind || recipient.address.isEmpty() || seen.contains(recipient.address.toCaseFolded()))
         return;
     seen.insert(recipient.address.toCaseFolded());
