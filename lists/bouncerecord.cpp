@@ -7,7 +7,7 @@
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
 
-#include <QSet>
+#include <algorithm>
 
 QString BounceRecord::defaultFileName()
 {
@@ -28,7 +28,7 @@ BounceRecord BounceRecord::read(const QString& fileName)
             record.m_junk.append(line.toString());
             return;
         }
-        record.m_bounces.append({address, day, fields.size() > 2 ? fields[2].trimmed().toString() : QString()});
+        record.addSoft(address, day, fields.size() > 2 ? fields[2].trimmed().toString() : QString());
     });
     return record;
 }
@@ -36,9 +36,14 @@ BounceRecord BounceRecord::read(const QString& fileName)
 void BounceRecord::write(const QString& fileName) const
 {
     QStringList lines;
-    for (const Bounce& bounce : m_bounces)
-        lines.append(bounce.address + QLatin1Char('\t') + bounce.day.toString(Qt::ISODate) + QLatin1Char('\t') +
-                     bounce.evidence);
+    for (const QString& key : m_order) {
+        const auto found = m_addresses.constFind(key);
+        if (found == m_addresses.cend())
+            continue; // forgotten
+        for (const Bounce& bounce : found->bounces)
+            lines.append(found->address + QLatin1Char('\t') + bounce.day.toString(Qt::ISODate) + QLatin1Char('\t') +
+                         bounce.evidence);
+    }
     lines.append(m_junk);
     fileio::saveFile(fileName, lists::fileOfLines(lines).toUtf8());
 }
@@ -46,29 +51,32 @@ void BounceRecord::write(const QString& fileName) const
 int BounceRecord::addSoft(const QString& address, const QDate& day, const QString& evidence)
 {
     const QString key = Suppression::key(address);
-    bool known = false;
-    for (const Bounce& bounce : m_bounces)
-        known = known || (bounce.day == day && Suppression::key(bounce.address) == key);
-    if (!known) {
-        QString oneLine = evidence;
-        oneLine.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m_bounces.append({address.trimmed(), day, oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '))});
+    auto found = m_addresses.find(key);
+    if (found == m_addresses.end()) {
+        if (!m_ordered.contains(key)) { // forgotten and met again: its old place
+            m_order.append(key);
+            m_ordered.insert(key);
+        }
+        found = m_addresses.insert(key, Address{address.trimmed(), {}});
     }
-    return days(address);
+    QList<Bounce>& bounces = found->bounces;
+    if (std::none_of(bounces.cbegin(), bounces.cend(), [&day](const Bounce& b) { return b.day == day; })) {
+        QString oneLine = evidence;
+        for (QChar& c : oneLine)
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                c = QLatin1Char(' ');
+        bounces.append({day, oneLine});
+    }
+    return int(bounces.size());
 }
 
 void BounceRecord::forget(QStringView address)
 {
-    const QString key = Suppression::key(address);
-    m_bounces.removeIf([&key](const Bounce& bounce) { return Suppression::key(bounce.address) == key; });
+    m_addresses.remove(Suppression::key(address));
 }
 
 int BounceRecord::days(QStringView address) const
 {
-    const QString key = Suppression::key(address);
-    QSet<QDate> days;
-    for (const Bounce& bounce : m_bounces)
-        if (Suppression::key(bounce.address) == key)
-            days.insert(bounce.day);
-    return int(days.size());
+    const auto found = m_addresses.constFind(Suppression::key(address));
+    return found == m_addresses.cend() ? 0 : int(found->bounces.size());
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -33,10 +34,17 @@ public:
 
 private:
     struct Bounce {
-        QString address;
         QDate day;
         QString evidence;
     };
-    QList<Bounce> m_bounces;
+    struct Address {
+        QString address; // as first recorded
+        QList<Bounce> bounces;
+    };
+    // By Suppression::key(), and those keys in the order first met, so that
+    // the file keeps its order.
+    QHash<QString, Address> m_addresses;
+    QStringList m_order;
+    QSet<QString> m_ordered; // the keys in m_order
     QStringList m_junk;
 };
