@@ -1,58 +1,26 @@
 #include "lists/reportaddresses.h"
 
+#include "lists/csvreader.h"
 #include "lists/suppression.h"
 #include "platform/addrspec.h"
 #include "platform/error.h"
 #include "platform/fileio.h"
+#include "platform/textcodec.h"
 
 namespace reportaddresses {
 
 namespace {
 
-// The fields of each row of a CSV text (RFC 4180), handed to row().
-template <class F>
-void forEachRow(QStringView text, F&& row)
+// A cell as the report wrote it: a cell a spreadsheet would take for a
+// formula (=, +, -, @, a tab or CR first) was led by a quote; it is taken off.
+QString reportCell(const csv::Table& table, size_t index)
 {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    const auto endField = [&] {
-        // A field written as '=... (a formula guard) reads as it was.
-        if (field.size() > 1 && field.front() == QLatin1Char('\'') &&
-            QStringLiteral("=+-@\t\r").contains(field[1]))
-            field.remove(0, 1);
-        fields.append(field);
-        field.clear();
-        wasQuoted = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
-                field += text[++i];
-            else if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                field += c;
-        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            endField();
-            row(fields);
-            fields.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !fields.isEmpty()) {
-        endField();
-        row(fields);
-    }
+    const csv::Cell& cell = table.cells[index];
+    QString text =
+        textcodec::decodeAs(QByteArrayView(table.text.constData() + cell.offset, cell.size), table.format.encoding);
+    if (text.size() > 1 && text.front() == QLatin1Char('\'') && QStringLiteral("=+-@\t\r").contains(text[1]))
+        text.remove(0, 1);
+    return text.trimmed();
 }
 
 } // namespace
@@ -81,33 +49,32 @@ std::optional<QSet<QString>> parseOutcomes(const QString& choice, QString* error
     return outcomes;
 }
 
-Selection select(QByteArrayView csv, const QSet<QString>& outcomes, const QString& fileName)
+Selection select(QByteArray csv, const QSet<QString>& outcomes, const QString& fileName)
 {
-    Selection selection;
-    qsizetype addressColumn = -1;
-    qsizetype outcomeColumn = -1;
-    bool header = true;
-    QSet<QString> seen;
-    forEachRow(QString::fromUtf8(csv), [&](const QStringList& fields) {
-        if (header) {
-            header = false;
-            addressColumn = fields.indexOf(QStringLiteral("address"));
-            outcomeColumn = fields.indexOf(QStringLiteral("outcome"));
-            return;
-        }
-        if (addressColumn < 0 || outcomeColumn < 0 || fields.size() <= std::max(addressColumn, outcomeColumn))
-            return;
-        ++selection.rows;
-        const QString address = fields[addressColumn].trimmed();
-        if (!outcomes.contains(fields[outcomeColumn].trimmed()) || !addrspec::isAddrSpec(address))
-            return;
-        if (!seen.contains(Suppression::key(address))) {
-            seen.insert(Suppression::key(address));
-            selection.addresses.append(address);
-        }
-    });
+    csv::Table table;
+    try {
+        table = csv::readTable(std::move(csv), fileName);
+    } catch (const AppError& error) {
+        throw AppError(QStringLiteral("Not a send report: %1 (%2)").arg(fileName, error.text()));
+    }
+    const int addressColumn = int(table.columns.indexOf(QStringLiteral("address")));
+    const int outcomeColumn = int(table.columns.indexOf(QStringLiteral("outcome")));
     if (addressColumn < 0 || outcomeColumn < 0)
         throw AppError(QStringLiteral("Not a send report: %1").arg(fileName));
+    Selection selection;
+    const size_t columns = size_t(table.columns.size());
+    QSet<QString> seen;
+    for (size_t row = 0; row + columns <= table.cells.size(); row += columns) {
+        ++selection.rows;
+        const QString address = reportCell(table, row + size_t(addressColumn));
+        if (!outcomes.contains(reportCell(table, row + size_t(outcomeColumn))) || !addrspec::isAddrSpec(address))
+            continue;
+        const QString key = Suppression::key(address);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            selection.addresses.append(address);
+        }
+    }
     return selection;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,12 +27,14 @@ struct Selection {
     qsizetype rows = 0;    // recipient rows read
 };
 
-// The rows of the report text with a chosen outcome. A quoted field may
-// hold commas and line breaks; the quote the report puts before a field a
-// spreadsheet would take for a formula is taken off again. Rows whose
-// address is no addr-spec are passed over. AppError "Not a send report:
-// FILE" when the header names no address and outcome columns.
-Selection select(QByteArrayView csv, const QSet<QString>& outcomes, const QString& fileName);
+// The rows of the report's bytes with a chosen outcome, read as the
+// program reads lists with columns (lists/csvreader.h). The quote the report
+// puts before a cell a spreadsheet would take for a formula is taken off
+// again; rows whose address is no addr-spec are passed over. AppError "Not
+// a send report: FILE" when the header names no "address" and "outcome"
+// columns, or "Not a send report: FILE (reason)" for a file that is no
+// table (csv::readTable's reason).
+Selection select(QByteArray csv, const QSet<QString>& outcomes, const QString& fileName);
 
 // select() over a report file (read as the program's lists are).
 Selection selectFromFile(const QString& path, const QSet<QString>& outcomes);
