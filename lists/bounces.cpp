@@ -80,6 +80,11 @@ void walk(GMimeObject* object, int depth, Parts& parts)
         GMimeMultipart* multipart = GMIME_MULTIPART(object);
         for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
             walk(g_mime_multipart_get_part(multipart, i), depth + 1, parts);
+        // A boundary that none of its parts uses leaves the whole notice in
+        // the text before the first part.
+        if (g_mime_multipart_get_count(multipart) == 0 && parts.text.isEmpty())
+            if (const char* prologue = g_mime_multipart_get_prologue(multipart))
+                parts.text = QString::fromUtf8(prologue);
         return;
     }
     if (GMIME_IS_MESSAGE_PART(object)) {

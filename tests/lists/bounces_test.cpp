@@ -75,6 +75,8 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         {"lhost-gmail-01.eml", MessageType::DeliveryReport, {"hard userunknown@example.jp 5.1.1"}},
         {"lhost-gmail-04.eml", MessageType::DeliveryReport, {"hard kijitora@example.com 5.7.1"}},
         {"rhost-google-01.eml", MessageType::DeliveryReport, {"hard shironeko@example.ne.jp 5.2.1"}},
+        // Postfix's notice under a boundary none of its parts uses: the text before them
+        {"rhost-google-02.eml", MessageType::DeliveryReport, {"hard neko-nyaan@example.org 5.1.1"}},
         // Yahoo
         {"lhost-yahoo-01.eml", MessageType::DeliveryReport, {"hard kijitora@example.org 5.1.1"}},
         {"lhost-yahoo-02.eml", MessageType::DeliveryReport, {"soft kijitora@example.ed.jp 5.2.2"}},
