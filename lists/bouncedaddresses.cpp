@@ -1,9 +1,11 @@
 #include "lists/bouncedaddresses.h"
 
 #include "mailbox/mbxhandler.h"
+#include "platform/error.h"
 #include "platform/fileio.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 QList<bounces::Reading> bouncesInMailbox(TCustomMbxHandler& mbx)
 {
@@ -22,6 +24,9 @@ QList<bounces::Reading> bouncesInMailbox(TCustomMbxHandler& mbx)
 
 QList<bounces::Reading> bouncesInFile(const QString& path)
 {
+    // A FIFO or a device would block the open, and a folder holds no message.
+    if (!QFileInfo(path).isFile())
+        throw AppError(withFileName("Cannot open file %s", path) + QStringLiteral(": not a regular file"));
     QFile probe(path);
     QByteArray start;
     if (probe.open(QIODevice::ReadOnly))

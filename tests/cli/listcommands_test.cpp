@@ -122,6 +122,8 @@ TEST_F(SkyvaneListCommands, UnreadableFilesChangeNothing)
         {{"bounces", damaged, "--list", list}},
         {{"bounces", folder.dir.path(QStringLiteral("missing.eml")), "--list", list}},
         {{"bounces", mailbox}},
+        {{"bounces", testsupport::makeFifo(folder.dir, QStringLiteral("fifo.eml")), "--list", list}},
+        {{"bounces", folder.dir.path(), "--list", list}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
