@@ -108,7 +108,7 @@ constexpr std::array kLeadLines{
     QLatin1StringView("addresses had transient non-fatal errors"),
     QLatin1StringView("unable to deliver your message to the following address"),
     QLatin1StringView("did not reach the following recipient(s):"),
-    QLatin1StringView("the following list of recipients:"),
+    QLatin1StringView("list of recipients:"),
     QLatin1StringView("delivery to the following recipients failed"),
     QLatin1StringView("did not receive a copy of your message:"),
 };
@@ -162,7 +162,8 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
                                   QLatin1StringView("could not send message for past"),
                                   QLatin1StringView("transient non-fatal"),
                                   QLatin1StringView("will continue trying"),
-                                  QLatin1StringView("will retry"),
+                                  QLatin1StringView("will retry"), QLatin1StringView("temporary failure"),
+                                  QLatin1StringView("is delayed"),
                                   QLatin1StringView("this is a temporary")}))
         return Kind::Soft;
     if (containsAny(lowerNotice, {QLatin1StringView("permanent error"), QLatin1StringView("failed permanently"),
@@ -171,6 +172,7 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
                                   QLatin1StringView("cannot be reached"), QLatin1StringView("could not be reached"),
                                   QLatin1StringView("delivery has failed"),
                                   QLatin1StringView("did not reach"),
+                                  QLatin1StringView("error has occurred while attempting to deliver"),
                                   QLatin1StringView("unable to deliver"),
                                   QLatin1StringView("wasn't able to deliver"),
                                   QLatin1StringView("address(es) failed")}))
@@ -185,7 +187,7 @@ bool saysTemporary(const QString& text)
     const QString lower = text.toLower();
     return containsAny(lower, {QLatin1StringView("retry timeout exceeded"),
                                QLatin1StringView("retry time not reached"), QLatin1StringView("message expired"),
-                               QLatin1StringView("after multiple retries"),
+                               QLatin1StringView("after multiple retries"), QLatin1StringView("envelope expired"),
                                QLatin1StringView("did not accept our requests to connect"),
                                QLatin1StringView("have been failing for a long time"),
                                QLatin1StringView("mailbox full"), QLatin1StringView("mailbox is full"),

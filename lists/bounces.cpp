@@ -141,7 +141,8 @@ bool fromMailSystem(GMimeMessage* message)
         return true;
     // As written: a sender such as "MAILER-DAEMON <>" is no address to parse.
     const QString from = header(object, "From").toLower();
-    for (const char* sender : {"mailer-daemon", "mailerdaemon", "mail-daemon", "mdaemon@", "postmaster", "mail delivery"})
+    for (const char* sender : {"mailer-daemon", "mailer daemon", "mailerdaemon", "mail-daemon", "mdaemon@", "postmaster",
+                               "mail delivery"})
         if (from.contains(QLatin1String(sender)))
             return true;
     return false;
@@ -236,8 +237,10 @@ Reading read(QByteArrayView bytes)
         QList<forms::Recipient> recipients = forms::deliveryStatus(*parts.deliveryStatus);
         if (recipients.size() == 1 && recipients[0].address.isEmpty())
             recipients[0].address = returnedRecipient(returned);
+        // The notice's words tell about a recipient only when it names one.
+        const QString notice = recipients.size() == 1 ? form.notice : QString();
         for (const forms::Recipient& recipient : recipients)
-            addBounce(reading, seen, recipient, std::nullopt, form.notice);
+            addBounce(reading, seen, recipient, std::nullopt, notice);
     }
     if (reading.bounces.isEmpty()) {
         // A notice without a report, or with one that names nobody: the
@@ -255,10 +258,11 @@ Reading read(QByteArrayView bytes)
         }
         if (recipients.isEmpty() && (mailSystem || parts.deliveryStatus))
             recipients.append({returnedRecipient(returned), {}, {}, {}});
+        const QString notice = recipients.size() == 1 ? form.notice : QString();
         for (forms::Recipient& recipient : recipients) {
             if (forms::statusIn(recipient.text).isEmpty())
                 recipient.status = forms::statusIn(form.notice);
-            addBounce(reading, seen, recipient, wording, form.notice);
+            addBounce(reading, seen, recipient, wording, notice);
         }
     }
     reading.type = !reading.bounces.isEmpty() || parts.deliveryStatus ? MessageType::DeliveryReport
