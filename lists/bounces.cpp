@@ -7,6 +7,7 @@
 #include "platform/addrspec.h"
 
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -181,6 +182,15 @@ Owned<GMimeMessage> quotedCopy(const QString& text)
     return parseMessage(rest.constData(), rest.size());
 }
 
+// Whether the recipients are one address (a form may name it twice).
+bool namesOneAddress(const QList<forms::Recipient>& recipients)
+{
+    return !recipients.isEmpty() &&
+           std::all_of(recipients.cbegin(), recipients.cend(), [&recipients](const forms::Recipient& r) {
+               return r.address.compare(recipients.front().address, Qt::CaseInsensitive) == 0;
+           });
+}
+
 void addBounce(Reading& reading, QSet<QString>& seen, const forms::Recipient& recipient,
                std::optional<Kind> fallback, const QString& notice)
 {
@@ -233,16 +243,19 @@ Reading read(QByteArrayView bytes)
 
     QSet<QString> seen;
     const forms::TextForm form = forms::textForm(parts.text);
+    bool reportNamesRecipients = false; // then it alone says what became of them
     if (parts.deliveryStatus) {
         QList<forms::Recipient> recipients = forms::deliveryStatus(*parts.deliveryStatus);
         if (recipients.size() == 1 && recipients[0].address.isEmpty())
             recipients[0].address = returnedRecipient(returned);
         // The notice's words tell about a recipient only when it names one.
-        const QString notice = recipients.size() == 1 ? form.notice : QString();
-        for (const forms::Recipient& recipient : recipients)
+        const QString notice = namesOneAddress(recipients) ? form.notice : QString();
+        for (const forms::Recipient& recipient : recipients) {
+            reportNamesRecipients = reportNamesRecipients || !recipient.address.isEmpty();
             addBounce(reading, seen, recipient, std::nullopt, notice);
+        }
     }
-    if (reading.bounces.isEmpty()) {
+    if (!reportNamesRecipients) {
         // A notice without a report, or with one that names nobody: the
         // system's own forms, then its header of failed addresses, then the
         // returned message's recipient.
@@ -258,10 +271,10 @@ Reading read(QByteArrayView bytes)
         }
         if (recipients.isEmpty() && (mailSystem || parts.deliveryStatus))
             recipients.append({returnedRecipient(returned), {}, {}, {}});
-        const QString notice = recipients.size() == 1 ? form.notice : QString();
+        const QString notice = namesOneAddress(recipients) ? form.notice : QString();
         for (forms::Recipient& recipient : recipients) {
             if (forms::statusIn(recipient.text).isEmpty())
-                recipient.status = forms::statusIn(form.notice);
+                recipient.status = forms::statusIn(notice);
             addBounce(reading, seen, recipient, wording, notice);
         }
     }

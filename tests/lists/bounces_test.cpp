@@ -44,6 +44,8 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         {"rfc3464-07.eml", MessageType::DeliveryReport, {"soft kijitora@example.net 4.4.0"}},
         {"rfc3464-09.eml", MessageType::DeliveryReport, {"soft kijitora-nyaaaaaan@example.co.jp 4.3.0"}},
         {"rfc3464-28.eml", MessageType::DeliveryReport, {}}, // "delivered": a success notice
+        // A report that names its recipient has the last word, whatever its text quotes
+        {"own-delivered-report.eml", MessageType::DeliveryReport, {}},
         // Postfix
         {"lhost-postfix-02.eml", MessageType::DeliveryReport,
          {"hard filtered@example.co.jp 5.2.1", "hard userunknown@example.co.jp 5.1.1"}},
