@@ -149,14 +149,14 @@ bool fromMailSystem(GMimeMessage* message)
     return false;
 }
 
-// An answer a person's mail program sent by itself (RFC 3834 and the
-// headers of the common responders), or a subject that says so.
-bool isAutoReply(GMimeMessage* message)
+// An answer a mail program sent by itself in a person's name, by the
+// headers of the common responders or a subject that says so. Mail systems
+// mark their bounces "Auto-Submitted: auto-replied" too, so that header
+// alone is no sign (autoReplyHeader()).
+bool saysAutoReply(GMimeMessage* message)
 {
     GMimeObject* object = GMIME_OBJECT(message);
-    const QString submitted = header(object, "Auto-Submitted").toLower();
-    if (submitted.startsWith(QLatin1String("auto-replied")) || !header(object, "X-Autoreply").isEmpty() ||
-        !header(object, "X-Autorespond").isEmpty() ||
+    if (!header(object, "X-Autoreply").isEmpty() || !header(object, "X-Autorespond").isEmpty() ||
         header(object, "Precedence").compare(QLatin1String("auto_reply"), Qt::CaseInsensitive) == 0)
         return true;
     const QString subject = QString::fromUtf8(g_mime_message_get_subject(message)).trimmed().toLower();
@@ -165,6 +165,17 @@ bool isAutoReply(GMimeMessage* message)
         if (subject.startsWith(QLatin1String(start)))
             return true;
     return false;
+}
+
+// RFC 3834's mark of an automatic answer.
+bool autoReplyHeader(GMimeMessage* message)
+{
+    return header(GMIME_OBJECT(message), "Auto-Submitted").startsWith(QLatin1String("auto-replied"), Qt::CaseInsensitive);
+}
+
+bool isAutoReply(GMimeMessage* message)
+{
+    return saysAutoReply(message) || autoReplyHeader(message);
 }
 
 // The returned message as a notice quotes it in its text, for its headers.
@@ -230,7 +241,8 @@ Reading read(QByteArrayView bytes)
         return reading;
 
     const bool mailSystem = fromMailSystem(message.get());
-    if (!parts.deliveryStatus && !mailSystem) {
+    // Without a report, a person's message or an auto-reply names nobody.
+    if (!parts.deliveryStatus && (!mailSystem || saysAutoReply(message.get()))) {
         reading.type = isAutoReply(message.get()) ? MessageType::AutoReply : MessageType::Ordinary;
         return reading;
     }

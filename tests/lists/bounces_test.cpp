@@ -93,6 +93,7 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         {"rfc3834-04.eml", MessageType::AutoReply, {}},
         {"rb-issue-368-bug.eml", MessageType::AutoReply, {}},
         {"own-autoreply-quoting-a-bounce.eml", MessageType::AutoReply, {}},
+        {"own-autoreply-from-postmaster.eml", MessageType::AutoReply, {}}, // a mail system's sender, "Out of Office"
         // Ordinary mail
         {"is-not-bounce-01.eml", MessageType::Ordinary, {}},
         {"is-not-bounce-02.eml", MessageType::Ordinary, {}},
