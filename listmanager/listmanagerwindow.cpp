@@ -1,23 +1,29 @@
 #include "listmanager/listmanagerwindow.h"
 
 #include "listmanager/suppressedwindow.h"
+#include "listmanager/listtablemodel.h"
+#include "lists/listfile.h"
 #include "lists/listlines.h"
 #include "lists/reportaddresses.h"
 #include "lists/suppression.h"
 #include "platform/application.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/unsavedwork.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +34,7 @@ namespace {
 
 const QString kViewLog = QStringLiteral("View Log");
 const QString kCloseLog = QStringLiteral("Close");
+const QString kFindPrompt = QStringLiteral("Type in start of email address to find...");
 
 QListWidget* makeList(QWidget* parent, const char* name, const QString& accessibleName)
 {
@@ -58,16 +65,26 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(332, 167);
     resize(427, 273);
 
     m_lists = new QStackedWidget(this);
-    m_addressesList = makeList(m_lists, "ListBox1", QStringLiteral("Addresses"));
+    m_model = new ListTableModel(this);
+    m_addressesList = new QTableView(m_lists);
+    m_addressesList->setObjectName(QStringLiteral("ListBox1"));
+    m_addressesList->setAccessibleName(QStringLiteral("Addresses"));
+    m_addressesList->setModel(m_model);
+    m_addressesList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_addressesList->horizontalHeader()->setStretchLastSection(true);
+    m_addressesList->horizontalHeader()->setAccessibleName(QStringLiteral("Columns"));
+    m_addressesList->verticalHeader()->setAccessibleName(QStringLiteral("Rows"));
+    if (auto* corner = m_addressesList->findChild<QAbstractButton*>())
+        corner->setAccessibleName(QStringLiteral("Select all"));
+    m_addressesList->verticalHeader()->setDefaultSectionSize(m_addressesList->fontMetrics().height() + 4);
     m_logList = makeList(m_lists, "ListBox2", QStringLiteral("Log"));
     m_lists->addWidget(m_addressesList);
     m_lists->addWidget(m_logList);
 
-    m_findEdit = new QLineEdit(QStringLiteral("Type in start of email address to find..."), this);
+    m_findEdit = new QLineEdit(kFindPrompt, this);
     m_findEdit->setObjectName(QStringLiteral("Edit1"));
     m_findEdit->setAccessibleName(QStringLiteral("Email address"));
     m_countLabel = new QLabel(QStringLiteral("Count"), this);
@@ -91,11 +108,18 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
     m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
                               icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
+    m_addColumnButton = makeButton(editBar, "AddColumnButton", QStringLiteral("Add Column"),
+                                   icon(QStyle::SP_FileDialogNewFolder),
+                                   &ListManagerWindow::onAddColumn);
+    m_removeColumnButton = makeButton(editBar, "RemoveColumnButton", QStringLiteral("Remove Column"),
+                                      icon(QStyle::SP_TrashIcon),
+                                      &ListManagerWindow::onRemoveColumn);
     m_removeUnsubscribedButton = makeButton(leaveBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
-                                            QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
-    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
-                                    &ListManagerWindow::onShowSuppressed);
-    m_fromReportButton = makeButton(leaveBar, "FromReportButton", QStringLiteral("From Report"), QIcon(),
+                                            icon(QStyle::SP_DialogCancelButton), &ListManagerWindow::onRemoveUnsubscribed);
+    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"),
+                                    icon(QStyle::SP_FileDialogDetailedView), &ListManagerWindow::onShowSuppressed);
+    m_fromReportButton = makeButton(leaveBar, "FromReportButton", QStringLiteral("From Report"),
+                                    icon(QStyle::SP_FileDialogListView),
                                     &ListManagerWindow::onListFromReport);
     m_reportOutcomes = new QMenu(m_fromReportButton);
     m_reportOutcomes->setObjectName(QStringLiteral("ReportOutcomesMenu"));
@@ -115,7 +139,8 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
                                   icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
-    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, QIcon(), &ListManagerWindow::onViewLog);
+    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, icon(QStyle::SP_FileDialogContentsView),
+                                 &ListManagerWindow::onViewLog);
     m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
                                icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
 
@@ -147,44 +172,54 @@ QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, cons
 
 QStringList ListManagerWindow::entries() const
 {
-    QStringList result;
-    result.reserve(m_addressesList->count());
-    for (int i = 0; i < m_addressesList->count(); ++i)
-        result.append(m_addressesList->item(i)->text());
-    return result;
+    return table().addresses();
 }
 
-void ListManagerWindow::setEntries(const QStringList& entries)
+const ListTable& ListManagerWindow::table() const
 {
-    m_addressesList->clear();
-    m_addressesList->addItems(m_sorted ? m_order.sorted(entries) : entries);
+    return m_model->table();
+}
+
+void ListManagerWindow::showTable(ListTable table)
+{
+    if (m_sorted)
+        table.rows = m_order.sortedRows(std::move(table.rows), table.addressColumn);
+    m_model->setTable(std::move(table));
+}
+
+void ListManagerWindow::setRows(QList<QStringList> rows)
+{
+    ListTable changed = table();
+    changed.rows = std::move(rows);
+    m_model->setTable(std::move(changed));
 }
 
 void ListManagerWindow::updateCount()
 {
-    m_countLabel->setText(QStringLiteral("Count: ") + QString::number(m_addressesList->count()));
+    m_countLabel->setText(QStringLiteral("Count: ") + QString::number(m_model->rowCount()));
 }
 
 void ListManagerWindow::onFindTyped()
 {
-    const qsizetype found = findTyped(entries(), m_findEdit->text());
-    if (found < 0) {
-        m_addressesList->setCurrentRow(-1);
+    const CellPosition found = findTypedCell(table().rows, m_findEdit->text());
+    if (found.row < 0) {
+        m_addressesList->setCurrentIndex(QModelIndex());
         m_addressesList->clearSelection();
         return;
     }
-    m_addressesList->setCurrentRow(int(found));
-    m_addressesList->scrollToItem(m_addressesList->item(int(found)));
+    const QModelIndex cell = m_model->index(int(found.row), int(found.column));
+    m_addressesList->setCurrentIndex(cell);
+    m_addressesList->scrollTo(cell);
 }
 
 bool ListManagerWindow::hasUnsavedChanges() const
 {
-    return entries() != m_savedEntries;
+    return table().rows != m_savedTable.rows || table().columns != m_savedTable.columns;
 }
 
 void ListManagerWindow::markSaved(const QString& path)
 {
-    m_savedEntries = entries();
+    m_savedTable = table();
     m_currentFile = path;
 }
 
@@ -203,31 +238,38 @@ void ListManagerWindow::onOpenList()
 {
     if (!mayDiscardChanges())
         return;
-    FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
-                                                  QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
+    FileDialogOptions options = addressFileDialog(
+        QStringLiteral("Skyvane Mailer - Open address file"),
+        filefilters::addressLists(lists::withColumnFiles(QStringLiteral("Skyvane Email Address files (*.ema)|*.ema"))));
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
+    QString leftOutRows;
     if (!m_lastOpened.isEmpty()) {
-        const textcodec::DecodedText text =
-            textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
-        m_fileEncoding = text.encoding;
-        setEntries(lists::linesOfFile(text.text));
+        showTable(readTable(m_lastOpened, leftOutRows));
         markSaved(m_lastOpened);
     }
     updateCount();
+    if (!leftOutRows.isEmpty())
+        Application::prompts().message(leftOutRows);
 }
 
 void ListManagerWindow::onSaveList()
 {
-    if (m_addressesList->count() == 0)
+    if (m_model->rowCount() == 0)
         return;
-    FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
-                                                  QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
+    FileDialogOptions options = addressFileDialog(
+        QStringLiteral("Skyvane Mailer - Save address file"),
+        filefilters::addressLists(lists::withColumnFiles(QStringLiteral("Skyvane Email Message files (*.ema)|*.ema"))));
+    if (table().hasColumns())
+        options.defaultExt = QStringLiteral(".csv");
     options.fileName = m_lastOpened;
     const QString path = Application::prompts().saveFile(options);
     if (path.isEmpty())
         return;
-    fileio::saveFile(path, textcodec::encodeText(lists::fileOfLines(entries()), m_fileEncoding));
+    // Written in the encoding of the file last opened while the text fits it.
+    ListTable written = table();
+    written.encoding = m_savedTable.encoding;
+    fileio::saveFile(path, fileBytes(written));
     markSaved(path);
 }
 
@@ -238,12 +280,12 @@ void ListManagerWindow::onCloseWindow()
 
 void ListManagerWindow::onDeleteEntry()
 {
-    const QList<QListWidgetItem*> selected = m_addressesList->selectedItems();
+    const QModelIndexList selected = m_addressesList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
     if (!Application::prompts().question(QStringLiteral("Delete the selected address?")))
         return;
-    delete selected.constFirst();
+    m_model->removeEntry(selected.constFirst().row());
     updateCount();
 }
 
@@ -262,10 +304,13 @@ void ListManagerWindow::onAddEntry()
         return;
     case AddCheck::Refused:
         break;
-    case AddCheck::Accepted:
-        m_addressesList->insertItem(m_sorted ? int(m_order.insertPosition(entries(), text)) : m_addressesList->count(),
-                             text);
+    case AddCheck::Accepted: {
+        QStringList cells(table().columnCount());
+        cells[table().addressColumn] = text;
+        m_model->insertEntry(m_sorted ? int(m_order.insertPosition(entries(), text)) : m_model->rowCount(),
+                             std::move(cells));
         break;
+    }
     }
     updateCount();
 }
@@ -275,12 +320,12 @@ void ListManagerWindow::onSortList()
     if (m_sorted)
         return;
     m_sorted = true;
-    setEntries(entries());
+    showTable(table());
 }
 
 void ListManagerWindow::onTestList()
 {
-    if (m_addressesList->count() == 0)
+    if (m_model->rowCount() == 0)
         return;
     const QStringList warnings = testWarnings(entries());
     for (const QString& warning : warnings)
@@ -291,15 +336,42 @@ void ListManagerWindow::onTestList()
 
 void ListManagerWindow::onRemoveDuplicates()
 {
-    if (m_addressesList->count() < 3)
+    if (m_model->rowCount() < 3)
         return;
-    const int before = m_addressesList->count();
-    const QStringList kept = m_order.sortedWithoutDuplicates(entries());
-    m_addressesList->clear();
-    m_addressesList->addItems(kept);
-    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - kept.size()) +
+    const int before = m_model->rowCount();
+    setRows(m_order.sortedRowsWithoutDuplicates(table().rows, table().addressColumn));
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount()) +
                                    QStringLiteral(" duplicates"));
     updateCount();
+}
+
+void ListManagerWindow::onAddColumn()
+{
+    const QString name = m_findEdit->text().trimmed();
+    if (name.isEmpty() || name == kFindPrompt) {
+        Application::prompts().message(QStringLiteral("Type the new column's name in the find box first"));
+        return;
+    }
+    if (table().columns.contains(name, Qt::CaseInsensitive)) {
+        Application::prompts().message(QStringLiteral("There is a column named %1 already").arg(name));
+        return;
+    }
+    m_model->addColumn(name);
+}
+
+void ListManagerWindow::onRemoveColumn()
+{
+    const int column = m_addressesList->currentIndex().column();
+    if (!table().hasColumns() || column < 0)
+        return;
+    if (column == table().addressColumn) {
+        Application::prompts().message(QStringLiteral("The column of the addresses stays"));
+        return;
+    }
+    if (!Application::prompts().question(
+            QStringLiteral("Remove the column %1 and its cells?").arg(table().columns[column])))
+        return;
+    m_model->removeColumnAt(column);
 }
 
 void ListManagerWindow::onViewLog()
@@ -329,11 +401,13 @@ void ListManagerWindow::onRemoveUnsubscribed()
     if (!requests)
         return;
     const Suppression leaving(*requests);
-    const int before = m_addressesList->count();
-    for (int i = before - 1; i >= 0; --i)
-        if (leaving.contains(m_addressesList->item(i)->text()))
-            delete m_addressesList->takeItem(i);
-    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_addressesList->count()) +
+    const int before = m_model->rowCount();
+    QList<QStringList> kept;
+    for (const QStringList& row : table().rows)
+        if (!leaving.contains(row.value(table().addressColumn)))
+            kept.append(row);
+    setRows(std::move(kept));
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount()) +
                                    QStringLiteral(" addresses"));
     updateCount();
 }
@@ -366,12 +440,11 @@ void ListManagerWindow::onListFromReport()
     if (report.isEmpty())
         return;
     const reportaddresses::Selection selection = reportaddresses::selectFromFile(report, *outcomes);
-    setEntries(selection.addresses);
-    // A new list: Save List asks where it goes.
+    showTable(tableOfAddresses(selection.addresses));
+    // A new list: Save List asks where it goes, and closing asks to save it.
     m_lastOpened.clear();
     m_currentFile.clear();
-    m_savedEntries.clear();
-    m_fileEncoding = textcodec::TextEncoding::Utf8;
+    m_savedTable = ListTable();
     updateCount();
     Application::prompts().message(QStringLiteral("%1 of %2 addresses of the report (%3)")
                                        .arg(selection.addresses.size())

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,12 @@ SuppressedWindow::SuppressedWindow(QWidget* parent) : QWidget(parent, Qt::Window
     m_addButton = captionButton(this, "SuppressedAddButton", QStringLiteral("Add"));
     m_removeButton = captionButton(this, "SuppressedRemoveButton", QStringLiteral("Remove"));
     m_closeButton = captionButton(this, "SuppressedCloseButton", QStringLiteral("Close"));
+    // The pictures of the list manager's own Add, Delete and Close.
+    m_addButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QToolButton* button : {m_addButton, m_removeButton, m_closeButton})
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_addButton, &QToolButton::clicked, this, guarded([this] { onAddEntry(); }));
     connect(m_removeButton, &QToolButton::clicked, this, guarded([this] { onRemoveEntry(); }));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { close(); });

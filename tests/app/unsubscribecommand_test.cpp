@@ -13,7 +13,6 @@
 
 #include <QDate>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
