@@ -6,7 +6,6 @@
 #include "lists/bouncedaddresses.h"
 #include "lists/unsubscriberequests.h"
 
-#include <QFile>
 #include <QLineEdit>
 
 std::optional<QStringList> MainWindow::takeUnsubscribeRequests()
@@ -16,12 +15,16 @@ std::optional<QStringList> MainWindow::takeUnsubscribeRequests()
     // A reader of its own, so that the Extract command's is never disturbed;
     // the walk lets no other command in.
     TMbxHandler mbx;
-    mbx.SetFileName(QFile::encodeName(mailboxEdit->text()).toStdString());
-    mbx.SetActive(true);
-    const QStringList addresses = unsubscribeRequests(mbx);
+    UnsubscribeRequests requests;
+    {
+        MailboxReader mailbox(mailboxEdit->text(), mbx);
+        requests = unsubscribeRequests(mailbox);
+    }
     mbx.SetActive(false);
-    recordUnsubscribed(addresses);
-    return addresses;
+    if (requests.withoutAddress > 0)
+        displayArea->appendLine(withoutAddressLine(requests.withoutAddress));
+    recordUnsubscribed(requests.addresses);
+    return requests.addresses;
 }
 
 void MainWindow::onRemoveUnsubscribed()

@@ -102,8 +102,9 @@ Exit status: 0 done; 2 a file could not be read or written.
 )";
 
 const char kBouncesUsage[] = R"(Usage: skyvane bounces [OPTION]... MAILBOX --list FILE
-Read the delivery reports (bounces) in the mailbox (MBX, or a single message
-file) and take the addresses that bounced off the address file FILE, as the
+Read the delivery reports (bounces) in the mailbox (MBX, mbox, Maildir or a
+single message file) and take the addresses that bounced off the address file
+FILE, as the
 window's Remove Bounced does: a hard bounce (5.x.x: unknown user, disabled
 mailbox) joins the suppression file at once; a soft one (4.x.x, a full
 mailbox, a delay) is counted in the bounce record of the data folder, and

@@ -1,49 +1,28 @@
 #include "lists/bouncedaddresses.h"
 
+#include "lists/mailboxreader.h"
 #include "mailbox/mbxhandler.h"
-#include "platform/error.h"
-#include "platform/fileio.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 
-QList<bounces::Reading> bouncesInMailbox(TCustomMbxHandler& mbx)
+QList<bounces::Reading> bouncesInMailbox(MailboxReader& mailbox)
 {
     QList<bounces::Reading> readings;
-    while (!mbx.EndOfMailbox()) {
-        const std::vector<char>& text = mbx.MessageText();
-        // The text ends at its first NUL (the buffer's end marker).
-        const auto end = std::find(text.begin(), text.end(), '\0');
-        bounces::Reading reading = bounces::read(QByteArrayView(text.data(), end - text.begin()));
+    while (const std::optional<QByteArray> text = mailbox.nextText()) {
+        bounces::Reading reading = bounces::read(*text);
         if (!reading.bounces.isEmpty())
             readings.append(std::move(reading));
-        mbx.NextMessage();
     }
     return readings;
 }
 
 QList<bounces::Reading> bouncesInFile(const QString& path)
 {
-    // A FIFO or a device would block the open, and a folder holds no message.
-    if (!QFileInfo(path).isFile())
-        throw AppError(withFileName("Cannot open file %s", path) + QStringLiteral(": not a regular file"));
-    QFile probe(path);
-    QByteArray start;
-    if (probe.open(QIODevice::ReadOnly))
-        start = probe.read(4);
-    probe.close();
-    if (start == "JMF6") {
-        TMbxHandler mbx;
-        mbx.SetFileName(QFile::encodeName(path).toStdString());
-        mbx.SetActive(true);
-        QList<bounces::Reading> readings = bouncesInMailbox(mbx);
-        mbx.SetActive(false);
-        return readings;
-    }
-    bounces::Reading reading = bounces::read(fileio::readFile(path, fileio::kMaxListFileSize));
-    if (reading.bounces.isEmpty())
-        return {};
-    return {reading};
+    // A reader of its own; the MBX reader is left closed also after a failure.
+    TMbxHandler mbx;
+    const auto close = qScopeGuard([&mbx] { mbx.SetActive(false); });
+    MailboxReader mailbox(path, mbx);
+    return bouncesInMailbox(mailbox);
 }
 
 QString bounceEvidence(const bounces::Bounce& bounce)

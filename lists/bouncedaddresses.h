@@ -8,16 +8,16 @@
 #include "lists/bouncerecord.h"
 #include "lists/suppression.h"
 
-class TCustomMbxHandler;
+class MailboxReader;
 
 // Remove Bounced, below any window: the delivery reports of a mailbox, and
 // what they make of the addresses.
 
-// The readings of every message of an open MBX mailbox, read to its end;
-// only those that name a bounce are kept.
-QList<bounces::Reading> bouncesInMailbox(TCustomMbxHandler& mbx);
-// The same for a mailbox file: an MBX mailbox (its "JMF6" signature), else
-// a single message (.eml). AppError or MbxException when it cannot be read.
+// The readings of every message of a mailbox, read to its end; only those
+// that name a bounce are kept.
+QList<bounces::Reading> bouncesInMailbox(MailboxReader& mailbox);
+// The same for a mailbox of any format the reader takes (MBX, mbox,
+// Maildir, .eml). MbxException or AppError when it cannot be read.
 QList<bounces::Reading> bouncesInFile(const QString& path);
 
 // What recordBounces() did.

@@ -5,6 +5,7 @@
 #include "tests/support/mbxwriter.h"
 
 #include <QDate>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,42 @@ TEST_F(SkyvaneListCommands, BouncesTakeTheBouncedAddressesOffTheList)
     const SkyvaneFolder::Finished one = folder.run({"bounces", single, "--list", list});
     EXPECT_EQ(one.exitCode, 0) << one.err.constData();
     EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\n");
+
+    // An mbox, as a mail program exports one.
+    const QString mbox = folder.dir.write(
+        QStringLiteral("exported"), "From MAILER-DAEMON Tue Dec 29 10:00:00 2026\n" + sample("lhost-gmail-01.eml") +
+                                        "\nFrom ann@example.com Tue Dec 29 10:01:00 2026\n" + sample("rfc3834-02.eml") + "\n");
+    folder.writeList(QStringLiteral("list.ema"), {"userunknown@example.jp", "amy@example.com"});
+    const SkyvaneFolder::Finished exported = folder.run({"bounces", mbox, "--list", list});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\n");
+}
+
+// The commands read today's mailboxes too: an mbox and a Maildir, found
+// from their content whatever their names.
+TEST_F(SkyvaneListCommands, TheCommandsReadAnMboxAndAMaildir)
+{
+    const QString mbox = folder.dir.write(QStringLiteral("Inbox"),
+                                          "From a Thu Dec 31 20:00:00 2026\nSubject: SUBSCRIBE amy@example.com\n\nhi\n\n"
+                                          "From b Thu Dec 31 20:00:00 2026\nSubject: =?UTF-8?Q?SUBSCRIBE?= cy@example.com\n\n");
+    const SkyvaneFolder::Finished printed = folder.run({"extract", mbox});
+    EXPECT_EQ(printed.exitCode, 0) << printed.err.constData();
+    EXPECT_EQ(printed.out, "amy@example.com\ncy@example.com\n");
+
+    QDir(folder.dir.path()).mkpath(QStringLiteral("Maildir/cur"));
+    QDir(folder.dir.path()).mkpath(QStringLiteral("Maildir/new"));
+    folder.dir.write(QStringLiteral("Maildir/new/1.host"), "From: Amy <amy@example.com>\nSubject: unsubscribe\n\n");
+    folder.dir.write(QStringLiteral("Maildir/cur/2.host:2,S"), "From: x@example.com\nSubject: UNSUBSCRIBE me\n\n");
+    folder.dir.write(QStringLiteral("Maildir/cur/3.host:2,S"), "From: nobody\nSubject: UNSUBSCRIBE\n\n");
+    const QString list = folder.writeList(QStringLiteral("list.ema"), {"amy@example.com", "cy@example.com"});
+    const SkyvaneFolder::Finished run = folder.run({"unsubscribe", folder.dir.path(QStringLiteral("Maildir")), "--list", list});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("1 requests without an address, not used")) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "cy@example.com\r\n");
+    const QByteArray unsubscribedToday = "\tunsubscribed\t" + QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), // cur/ first
+              "x@example.com" + unsubscribedToday + "\r\namy@example.com" + unsubscribedToday + "\r\n");
 }
 
 // In a list with columns the rows of the requests go, the others stay whole.
