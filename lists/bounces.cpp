@@ -4,6 +4,7 @@
 
 #include "lists/bounceforms.h"
 #include "lists/bounces.h"
+#include "lists/mailmessage.h"
 #include "platform/addrspec.h"
 
 #include <QSet>
@@ -135,13 +136,12 @@ QString returnedRecipient(GMimeMessage* returned)
 
 // A notice of a mail system rather than a person's: its sender is the
 // system's own mailbox, or it names the failed addresses in a header.
-bool fromMailSystem(GMimeMessage* message)
+bool fromMailSystem(const MailMessage& head)
 {
-    GMimeObject* object = GMIME_OBJECT(message);
-    if (!header(object, "X-Failed-Recipients").isEmpty())
+    if (!head.header("X-Failed-Recipients").isEmpty())
         return true;
     // As written: a sender such as "MAILER-DAEMON <>" is no address to parse.
-    const QString from = header(object, "From").toLower();
+    const QString from = head.header("From").toLower();
     for (const char* sender : {"mailer-daemon", "mailer daemon", "mailerdaemon", "mail-daemon", "mdaemon@", "postmaster",
                                "mail delivery"})
         if (from.contains(QLatin1String(sender)))
@@ -153,13 +153,12 @@ bool fromMailSystem(GMimeMessage* message)
 // headers of the common responders or a subject that says so. Mail systems
 // mark their bounces "Auto-Submitted: auto-replied" too, so that header
 // alone is no sign (autoReplyHeader()).
-bool saysAutoReply(GMimeMessage* message)
+bool saysAutoReply(const MailMessage& head)
 {
-    GMimeObject* object = GMIME_OBJECT(message);
-    if (!header(object, "X-Autoreply").isEmpty() || !header(object, "X-Autorespond").isEmpty() ||
-        header(object, "Precedence").compare(QLatin1String("auto_reply"), Qt::CaseInsensitive) == 0)
+    if (!head.header("X-Autoreply").isEmpty() || !head.header("X-Autorespond").isEmpty() ||
+        head.header("Precedence").compare(QLatin1String("auto_reply"), Qt::CaseInsensitive) == 0)
         return true;
-    const QString subject = QString::fromUtf8(g_mime_message_get_subject(message)).trimmed().toLower();
+    const QString subject = head.subject().toLower();
     for (const char* start : {"auto:", "automatic reply", "autoreply", "auto-reply", "auto reply", "out of office",
                               "out of the office", "vacation", "abwesenheitsnotiz", "absence"})
         if (subject.startsWith(QLatin1String(start)))
@@ -168,14 +167,14 @@ bool saysAutoReply(GMimeMessage* message)
 }
 
 // RFC 3834's mark of an automatic answer.
-bool autoReplyHeader(GMimeMessage* message)
+bool autoReplyHeader(const MailMessage& head)
 {
-    return header(GMIME_OBJECT(message), "Auto-Submitted").startsWith(QLatin1String("auto-replied"), Qt::CaseInsensitive);
+    return head.header("Auto-Submitted").startsWith(QLatin1String("auto-replied"), Qt::CaseInsensitive);
 }
 
-bool isAutoReply(GMimeMessage* message)
+bool isAutoReply(const MailMessage& head)
 {
-    return saysAutoReply(message) || autoReplyHeader(message);
+    return saysAutoReply(head) || autoReplyHeader(head);
 }
 
 // The returned message as a notice quotes it in its text, for its headers.
@@ -227,6 +226,15 @@ void addBounce(Reading& reading, QSet<QString>& seen, const forms::Recipient& re
 Reading read(QByteArrayView bytes)
 {
     Reading reading;
+    // The header lines alone first (no MIME parse): a person's message that
+    // is no report, most of a mailbox, names nobody.
+    const MailMessage head = MailMessage::parse(bytes.toByteArray());
+    const bool mailSystem = fromMailSystem(head);
+    if (!mailSystem &&
+        !head.header("Content-Type").startsWith(QLatin1String("multipart/report"), Qt::CaseInsensitive)) {
+        reading.type = isAutoReply(head) ? MessageType::AutoReply : MessageType::Ordinary;
+        return reading;
+    }
     const Owned<GMimeMessage> message = parseMessage(bytes.data(), bytes.size());
     if (!message)
         return reading;
@@ -240,10 +248,9 @@ Reading read(QByteArrayView bytes)
     if (parts.feedbackReport)
         return reading;
 
-    const bool mailSystem = fromMailSystem(message.get());
     // Without a report, a person's message or an auto-reply names nobody.
-    if (!parts.deliveryStatus && (!mailSystem || saysAutoReply(message.get()))) {
-        reading.type = isAutoReply(message.get()) ? MessageType::AutoReply : MessageType::Ordinary;
+    if (!parts.deliveryStatus && (!mailSystem || saysAutoReply(head))) {
+        reading.type = isAutoReply(head) ? MessageType::AutoReply : MessageType::Ordinary;
         return reading;
     }
     Owned<GMimeMessage> quoted;
@@ -275,7 +282,7 @@ Reading read(QByteArrayView bytes)
         std::optional<Kind> wording = form.wording;
         if (recipients.isEmpty()) {
             // Exim and Gmail name there the addresses that failed for good.
-            for (const QString& failed : header(GMIME_OBJECT(message.get()), "X-Failed-Recipients").split(u','))
+            for (const QString& failed : head.header("X-Failed-Recipients").split(u','))
                 if (addrspec::isAddrSpec(failed.trimmed()))
                     recipients.append({failed.trimmed(), {}, {}, {}});
             if (!recipients.isEmpty() && !wording)
@@ -291,7 +298,7 @@ Reading read(QByteArrayView bytes)
         }
     }
     reading.type = !reading.bounces.isEmpty() || parts.deliveryStatus ? MessageType::DeliveryReport
-                   : isAutoReply(message.get())                      ? MessageType::AutoReply
+                   : isAutoReply(head)                               ? MessageType::AutoReply
                                                                      : MessageType::Ordinary;
     return reading;
 }
