@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""The yardstick of Remove Bounced over an mbox: Python's mailbox.mbox with
+email parsing, printing sorted and each once the Final-Recipient of every
+delivery-status report that failed for good (Action failed, a 5.x.x
+status), which is what `skyvane bounces` suppresses of bench/mboxgen.py's
+mailbox.
+
+Usage: bench/bounces_peer.py MBOX
+"""
+import email
+import email.policy
+import mailbox
+import sys
+
+
+def hard_bounces(message):
+    for part in message.walk():
+        if part.get_content_type() != "message/delivery-status":
+            continue
+        for block in part.get_payload():
+            recipient = block.get("final-recipient")
+            if (recipient and ";" in recipient and str(block.get("action", "")).lower() == "failed"
+                    and str(block.get("status", "")).startswith("5")):
+                yield recipient.split(";", 1)[1].strip()
+
+
+def main(argv):
+    box = mailbox.mbox(argv[1], factory=lambda f: email.message_from_binary_file(f, policy=email.policy.default),
+                       create=False)
+    found = set()
+    for message in box:
+        found.update(hard_bounces(message))
+    sys.stdout.write("".join(a + "\n" for a in sorted(found)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
