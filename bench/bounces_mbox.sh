@@ -10,15 +10,10 @@ skyvane=$1; shift
 messages=${1:-200000}
 size=${2:-5600}
 here=$(cd "$(dirname "$0")" && pwd)
-data=${SKYVANE_BENCH_DATA:-/tmp}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mbox_of() { # messages → path, written when missing
-  local path="$data/skyvane-mailbox-$1-$size.mbox"
-  [ -f "$path" ] || python3 "$here/mboxgen.py" "$path" "$1" "$size"
-  echo "$path"
-}
+. "$here/mboxfile.sh"
 
 # A fresh copy of the command in a folder of its own, which is its data
 # folder (the suppression file and the bounce record), and an empty list.

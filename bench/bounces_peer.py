@@ -7,10 +7,9 @@ mailbox.
 
 Usage: bench/bounces_peer.py MBOX
 """
-import email
-import email.policy
-import mailbox
 import sys
+
+import mailbox_peer  # beside this script: the mbox read as the mailbox benchmark's peer reads it
 
 
 def hard_bounces(message):
@@ -25,10 +24,8 @@ def hard_bounces(message):
 
 
 def main(argv):
-    box = mailbox.mbox(argv[1], factory=lambda f: email.message_from_binary_file(f, policy=email.policy.default),
-                       create=False)
     found = set()
-    for message in box:
+    for message in mailbox_peer.messages(argv[1]):
         found.update(hard_bounces(message))
     sys.stdout.write("".join(a + "\n" for a in sorted(found)))
     return 0
