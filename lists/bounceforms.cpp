@@ -184,7 +184,7 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
 // address is there.
 bool saysTemporary(const QString& text)
 {
-    const QString lower = text.toLower();
+    const QString lower = text.simplified().toLower();
     return containsAny(lower, {QLatin1StringView("retry timeout exceeded"),
                                QLatin1StringView("retry time not reached"), QLatin1StringView("message expired"),
                                QLatin1StringView("after multiple retries"), QLatin1StringView("envelope expired"),
@@ -247,7 +247,7 @@ TextForm textForm(QStringView body)
     TextForm form;
     const qsizetype copy = copyStart(body);
     form.notice = (copy >= 0 ? body.left(copy) : body).toString();
-    form.wording = wordingOf(form.notice.toLower());
+    form.wording = wordingOf(form.notice.simplified().toLower()); // the words across line breaks
 
     const QStringList lines = fileio::splitLines(QStringView(form.notice));
     bool inLead = false; // below a lead line, where indented addresses name recipients

@@ -248,6 +248,13 @@ Reading read(QByteArrayView bytes)
     if (parts.feedbackReport)
         return reading;
 
+    // A mail system's notice that lost its MIME headers on the way (or one
+    // that writes its report as text) has the report's fields in its text.
+    if (!parts.deliveryStatus && mailSystem) {
+        const qsizetype report = parts.text.indexOf(QLatin1String("\nReporting-MTA:"), 0, Qt::CaseInsensitive);
+        if (report >= 0)
+            parts.deliveryStatus = parts.text.mid(report + 1);
+    }
     // Without a report, a person's message or an auto-reply names nobody.
     if (!parts.deliveryStatus && (!mailSystem || saysAutoReply(head))) {
         reading.type = isAutoReply(head) ? MessageType::AutoReply : MessageType::Ordinary;

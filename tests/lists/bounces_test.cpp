@@ -58,6 +58,8 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         {"lhost-sendmail-02.eml", MessageType::DeliveryReport,
          {"hard userunknown@example.org 5.1.1", "hard filtered@example.com 5.2.1"}},
         {"lhost-sendmail-15.eml", MessageType::DeliveryReport, {"hard kijitora@example.org 5.1.2"}},
+        // Its MIME headers lost: the report's fields in the text
+        {"lhost-sendmail-54.eml", MessageType::DeliveryReport, {"soft kijitora@neko.example.jp 4.4.7"}},
         // qmail: its fixed "<address>:" form, no report
         {"lhost-qmail-01.eml", MessageType::DeliveryReport, {"hard kijitora@example.ne.jp 5.5.0"}},
         {"lhost-qmail-06.eml", MessageType::DeliveryReport, {"soft kijitora@example.jp 4.2.2"}},
