@@ -1,0 +1,42 @@
+#include "markdown/htmldocument.h"
+
+#include "markdown/htmlwriter.h"
+
+namespace markdown {
+
+namespace {
+
+constexpr char kHead[] = "<!DOCTYPE html>\n<html lang=\"";
+constexpr char kMeta[] = "\">\n<head>\n<meta charset=\"utf-8\">\n"
+                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+constexpr char kBodyOpen[] =
+    "</title>\n</head>\n<body style=\"margin: 0; padding: 0; background: #ffffff\">\n"
+    "<div style=\"max-width: 40em; margin: 0 auto; padding: 16px; font-family: Helvetica, Arial, sans-serif; "
+    "font-size: 16px; line-height: 1.5; color: #222222; overflow-wrap: break-word\">\n";
+constexpr char kUnsubscribeOpen[] =
+    "<hr style=\"border: 0; border-top: 1px solid #c8c8c8; margin-top: 2em\">\n"
+    "<p style=\"font-size: 13px; color: #666666\"><a href=\"";
+constexpr char kUnsubscribeClose[] = "\" style=\"color: #666666\">Unsubscribe</a></p>\n";
+constexpr char kBodyClose[] = "</div>\n</body>\n</html>\n";
+
+QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+} // namespace
+
+QByteArray htmlDocument(const QString& markdown, const HtmlMessage& message)
+{
+    QByteArray html;
+    html.reserve(markdown.size() * 2 + 1024);
+    html.append(kHead).append(escaped(message.language.isEmpty() ? QStringLiteral("en") : message.language));
+    html.append(kMeta).append(escaped(message.title)).append(kBodyOpen);
+    html.append(htmlOf(markdown.toUtf8()));
+    if (!message.unsubscribeUrl.isEmpty())
+        html.append(kUnsubscribeOpen).append(escaped(message.unsubscribeUrl)).append(kUnsubscribeClose);
+    html.append(kBodyClose);
+    return html;
+}
+
+} // namespace markdown
