@@ -1,6 +1,7 @@
 #include "mailing/sendrun.h"
 
 #include "mailing/activitylog.h"
+#include "mailing/htmlbody.h"
 #include "mailing/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
@@ -258,8 +259,8 @@ TSmtpRcptResult SendRun::sendTo(const QString& address)
         m_client.HdrSubject = m_window.subject();
         m_client.FromName = from;
         m_client.SetEmailFiles({});
-        prepareBody();
         prepareUnsubscribeHeader(from, address);
+        prepareBody(address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
         m_client.WaitForCompletion();
@@ -382,10 +383,17 @@ void SendRun::writeCaught(const std::exception& error)
 }
 
 // The rows are read for each recipient, so each gets the body of that
-// moment; the client declares and encodes them.
-void SendRun::prepareBody()
+// moment; the client declares and encodes them. A Markdown message's HTML
+// part ends with the recipient's own unsubscribe link.
+void SendRun::prepareBody(const QString& recipient)
 {
-    m_client.SetBodyRows(m_window.bodyRows());
+    const QStringList rows = m_window.bodyRows();
+    m_client.SetBodyRows(rows);
+    if (m_window.messageFormat() != MessageFormat::Markdown) {
+        m_client.SetHtmlBody({});
+        return;
+    }
+    m_client.SetHtmlBody(htmlbody::htmlPart(rows, m_client.HdrSubject, m_unsubscribeMaker.oneClickUrl(recipient)));
 }
 
 // Commands and replies look alike in the display area.

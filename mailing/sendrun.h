@@ -3,6 +3,7 @@
 #include "lists/suppression.h"
 #include "mailing/daycount.h"
 #include "mailing/listunsubscribe.h"
+#include "mailing/messageformat.h"
 #include "mailing/sendjournal.h"
 #include "mailing/sendpace.h"
 #include "mailing/sendreport.h"
@@ -41,6 +42,8 @@ public:
     virtual QString signOn() = 0;
     // The body rows as the message area shows them.
     virtual QStringList bodyRows() = 0;
+    // What the rows are: with Markdown each message also has an HTML part.
+    virtual MessageFormat messageFormat() { return MessageFormat::PlainText; }
 
     // The mail server's host as set up.
     virtual QString host() = 0;
@@ -204,7 +207,7 @@ private:
     bool stopping() const;
     bool cancelNoticed();
 
-    void prepareBody();
+    void prepareBody(const QString& recipient);
     void echo(const QString& line);
 
     SendRunWindow& m_window;

@@ -33,6 +33,11 @@ void TSmtpCli::SetEmailFiles(const QStringList& files)
     }
 }
 
+void TSmtpCli::SetHtmlBody(const QByteArray& utf8Html)
+{
+    m_htmlPart.setHtml(utf8Html);
+}
+
 // The MIME state of the last message changes only once nothing can refuse the call.
 void TSmtpCli::Data()
 {
@@ -48,12 +53,27 @@ void TSmtpCli::PrepareMime()
     m_fileIndex = 0;
     m_bodyLineNum = 0;
     m_mimeLines.clear();
-    if (m_emailFiles.isEmpty()) {
-        m_boundary.clear();
+    m_htmlLines.clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_boundary = m_emailFiles.isEmpty() ? QString() : mimeparts::Boundary(now);
+    m_alternativeBoundary = m_htmlPart.isEmpty() ? QString() : mimeparts::AlternativeBoundary(now);
+    if (OuterBoundary().isEmpty())
+        return; // the plain message
+    m_mimeLines = mimeparts::Preamble();
+    if (!m_boundary.isEmpty() && !m_alternativeBoundary.isEmpty())
+        m_mimeLines += mimeparts::AlternativePartHeader(m_boundary, m_alternativeBoundary);
+    const QString& textBoundary = m_alternativeBoundary.isEmpty() ? m_boundary : m_alternativeBoundary;
+    m_mimeLines += mimeparts::PlainPartHeader(textBoundary, BodyCharSet(), BodyTransferEncoding());
+    if (m_alternativeBoundary.isEmpty())
         return;
-    }
-    m_boundary = mimeparts::Boundary(QDateTime::currentDateTime());
-    m_mimeLines = mimeparts::TextPartHeader(m_boundary, BodyCharSet(), BodyTransferEncoding());
+    m_htmlLines = mimeparts::HtmlPartHeader(m_alternativeBoundary, m_htmlPart.transferEncoding());
+    m_htmlLines += m_htmlPart.lines();
+    m_htmlLines += mimeparts::Closing(m_alternativeBoundary);
+}
+
+const QString& TSmtpCli::OuterBoundary() const
+{
+    return m_boundary.isEmpty() ? m_alternativeBoundary : m_boundary;
 }
 
 void TSmtpCli::CloseOpenAttachment()
@@ -65,29 +85,32 @@ void TSmtpCli::CloseOpenAttachment()
 
 void TSmtpCli::TriggerHeaderLine(char* Line, int Size)
 {
-    if (!m_boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TYPE:", 13) == 0)
-        putLine(Line, Size - 1, mimeparts::MultipartContentType(m_boundary));
-    else if (!m_boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TRANSFER-ENCODING:", 26) == 0)
+    const QString& boundary = OuterBoundary();
+    if (!boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TYPE:", 13) == 0)
+        putLine(Line, Size - 1, mimeparts::MultipartContentType(boundary, m_boundary.isEmpty() ? "alternative" : "mixed"));
+    else if (!boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TRANSFER-ENCODING:", 26) == 0)
         putLine(Line, Size - 1, mimeparts::MultipartTransferEncoding(BodyTransferEncoding()));
     TCustomSmtpClient::TriggerHeaderLine(Line, Size);
 }
 
 // The source of every line after the header: queued MIME lines first, then
-// the text body, then each file's part.
+// the text body, then the HTML part (queued when the text has ended), then
+// each file's part.
 void TSmtpCli::TriggerGetData(int /*LineNum: BodyLineNum counts the text body instead*/, char* MsgLine,
                               int MaxLen, bool& More)
 {
-    if (!m_mimeLines.isEmpty()) {
-        putLine(MsgLine, MaxLen, m_mimeLines.takeFirst());
-        More = true;
-        return;
-    }
-    if (m_bodyMore) {
+    if (m_bodyMore && m_mimeLines.isEmpty()) {
         ++m_bodyLineNum;
         TCustomSmtpClient::TriggerGetData(m_bodyLineNum, MsgLine, MaxLen, More);
         if (More)
             return;
         m_bodyMore = false;
+        m_mimeLines = std::move(m_htmlLines); // none without an HTML part
+    }
+    if (!m_mimeLines.isEmpty()) {
+        putLine(MsgLine, MaxLen, m_mimeLines.takeFirst());
+        More = true;
+        return;
     }
     if (!m_fileOpen) {
         if (m_fileIndex >= m_emailFiles.size()) {
