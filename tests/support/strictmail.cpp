@@ -68,7 +68,7 @@ StrictMail strictlyParsed(const QByteArray& message)
     mail.fromAddress = result.value(QLatin1String("fromAddress")).toString();
     mail.toAddress = result.value(QLatin1String("toAddress")).toString();
     mail.body = result.value(QLatin1String("body")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    mail.html = result.value(QLatin1String("html")).toString();
+    mail.html = result.value(QLatin1String("html")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (const QJsonValue& error : result.value(QLatin1String("htmlErrors")).toArray())
         mail.htmlErrors << error.toString();
     for (const QJsonValue& type : result.value(QLatin1String("structure")).toArray())
