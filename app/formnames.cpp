@@ -70,6 +70,8 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, fromEdit, "FromEdit", "Your From Email Address"),
         CONTROL(MainWindow, signOnEdit, "SignOnEdit", "Your Sign On Name"),
         CONTROL(MainWindow, subjectEdit, "SubjectEdit", "Subject"),
+        // New control, no form name: its own object name.
+        CONTROL(MainWindow, formatBox, "MessageFormatBox", "Message format"),
         CONTROL(MainWindow, messageBody, "EMailMemo", "EMail Message"),
         CONTROL(MainWindow, dateStatusBar, "StatusBar1", ""),
         CONTROL(MainWindow, dateLabel, "StatusPanel", "Date"),

@@ -15,9 +15,11 @@
 #include "platform/widgets/onelineedit.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,6 +189,12 @@ void MainWindow::createClientArea()
                                   QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
         useInfoBackground(w);
+    // Beside the message it is about: how its text is meant.
+    formatBox = new QComboBox(middlePanel);
+    formatBox->setObjectName(QStringLiteral("MessageFormatBox"));
+    formatBox->setAccessibleName(QStringLiteral("Message format"));
+    formatBox->setToolTip(QStringLiteral("Message format: Markdown also sends an HTML part written from the text"));
+    formatBox->addItems({messageformat::name(MessageFormat::PlainText), messageformat::name(MessageFormat::Markdown)});
     auto* middle = new QGridLayout(middlePanel);
     middle->setContentsMargins(4, 4, 4, 4);
     middle->setVerticalSpacing(3);
@@ -194,7 +202,11 @@ void MainWindow::createClientArea()
     middle->addWidget(messageFileEdit, 0, 1);
     middle->addWidget(fromEdit, 1, 0);
     middle->addWidget(signOnEdit, 1, 1);
-    middle->addWidget(subjectEdit, 2, 0, 1, 2);
+    auto* subjectRow = new QHBoxLayout;
+    subjectRow->setSpacing(4);
+    subjectRow->addWidget(subjectEdit, 1);
+    subjectRow->addWidget(formatBox);
+    middle->addLayout(subjectRow, 2, 0, 1, 2);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));

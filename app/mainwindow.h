@@ -24,6 +24,7 @@ class SetupWindow;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -106,6 +107,9 @@ public:
     void onChooseMessageFile();
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
+    // How the message is meant, as the format control beside it says.
+    MessageFormat messageFormat() const;
+    void setMessageFormat(MessageFormat format);
 
     // Records a file at the top of the recent-files list.
     void recordRecentFile(const QString& fileName);
@@ -202,6 +206,7 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    QComboBox* formatBox;             // "Plain text" or "Markdown"
     QPlainTextEdit* messageBody;
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date

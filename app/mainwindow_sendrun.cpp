@@ -25,6 +25,7 @@ public:
     QString subject() override { return m_window.subjectEdit->text(); }
     QString signOn() override { return m_window.signOnEdit->text(); }
     QStringList bodyRows() override { return m_window.bodyLines(); }
+    MessageFormat messageFormat() override { return m_window.messageFormat(); }
     listunsubscribe::Options unsubscribeOptions() override { return m_window.setupWindow->unsubscribeOptions(); }
 
     QString host() override { return m_window.setupWindow->host(); }

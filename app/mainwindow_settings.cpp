@@ -5,8 +5,10 @@
 #include "app/controls.h"
 #include "app/setupwindow.h"
 #include "mailing/mailersettings.h"
+#include "mailing/messageformat.h"
 #include "platform/inifile.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -36,6 +38,9 @@ void MainWindow::readSettings()
     mailboxEdit->setText(s.mbxFile);
     addressFileEdit->setText(s.lstFile);
     messageFileEdit->setText(s.mtgFile);
+    MessageFormat format = MessageFormat::PlainText; // also for a setting it does not know
+    messageformat::fromName(s.messageFormat, format);
+    setMessageFormat(format);
 }
 
 void MainWindow::writeSettings()
@@ -52,5 +57,6 @@ void MainWindow::writeSettings()
     s.mbxFile = mailboxEdit->text();
     s.lstFile = addressFileEdit->text();
     s.mtgFile = messageFileEdit->text();
+    s.messageFormat = messageformat::name(messageFormat());
     s.write(ini);
 }

@@ -31,6 +31,7 @@ public:
         QString signOn;
         QString subject;
         QStringList bodyRows;
+        MessageFormat format = MessageFormat::PlainText;
     };
 
     ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server,
@@ -45,6 +46,7 @@ public:
     QString subject() override { return m_message.subject; }
     QString signOn() override { return m_message.signOn; }
     QStringList bodyRows() override { return m_message.bodyRows; }
+    MessageFormat messageFormat() override { return m_message.format; }
     QString host() override { return m_server.host; }
     bool applyServerSettings(TCustomSmtpClient& client) override;
     bool renewSignIn(TCustomSmtpClient& client) override;

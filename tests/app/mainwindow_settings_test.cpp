@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -18,11 +19,12 @@ const QByteArray kFirstRunSettings =
     "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
     "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
     "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\nOAuthProvider=Google\r\nOAuthClientId=\r\n"
-    "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n";
+    "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n"
+    "MessageFormat=Plain text\r\n";
 
 } // namespace
 
-TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySixKeysInOrder)
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySevenKeysInOrder)
 {
     MailerRun run;
     run.start();
@@ -143,6 +145,32 @@ TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
     EXPECT_EQ(formControl<QComboBox>(*run.form().setup(), "securityCombo")->currentText(), "STARTTLS");
     EXPECT_EQ(run.form().pos(), QPoint(224, 147));
     EXPECT_EQ(formControl<QLineEdit>(run.form(), "fromEdit")->text(), "me2@example.com");
+}
+
+// The message's format survives the restart beside the working message; a
+// format the program does not know reads as plain text.
+TEST(Settings, TheMessageFormatSurvivesTheRestart)
+{
+    MailerRun run;
+    run.start();
+    QComboBox* format = formControl<QComboBox>(run.form(), "formatBox");
+    EXPECT_EQ(format->currentText(), "Plain text");
+    EXPECT_EQ(format->accessibleName(), "Message format");
+    format->setCurrentText(QStringLiteral("Markdown"));
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText(QStringLiteral("# Title\n\n- item"));
+    run.stop();
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nMessageFormat=Markdown\r\n"));
+
+    run.start();
+    EXPECT_EQ(formControl<QComboBox>(run.form(), "formatBox")->currentText(), "Markdown");
+    EXPECT_EQ(run.form().messageFormat(), MessageFormat::Markdown);
+    EXPECT_EQ(run.form().bodyLines(), (QStringList{"# Title", "", "- item"}));
+    run.stop();
+
+    QByteArray settings = run.dir.read("skyvane-mailer.ini");
+    run.dir.write("skyvane-mailer.ini", settings.replace("MessageFormat=Markdown", "MessageFormat=HTML"));
+    run.start();
+    EXPECT_EQ(run.form().messageFormat(), MessageFormat::PlainText);
 }
 
 TEST(Settings, ALatin1FileIsReadAndWrittenBackByteForByte)
