@@ -2,6 +2,7 @@
 #include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
+#include "composer/composerwindow.h"
 #include "platform/inifile.h"
 #include "tests/app/mailerrun.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +166,12 @@ TEST(Settings, TheMessageFormatSurvivesTheRestart)
     run.start();
     EXPECT_EQ(formControl<QComboBox>(run.form(), "formatBox")->currentText(), "Markdown");
     EXPECT_EQ(run.form().messageFormat(), MessageFormat::Markdown);
+    // The composer offers its Markdown preview while the format is Markdown.
+    QToolButton* preview = run.windows->composer->findChild<QToolButton*>(QStringLiteral("PreviewButton"));
+    EXPECT_TRUE(preview->isEnabled());
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Plain text"));
+    EXPECT_FALSE(preview->isEnabled());
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Markdown"));
     EXPECT_EQ(run.form().bodyLines(), (QStringList{"# Title", "", "- item"}));
     run.stop();
 
