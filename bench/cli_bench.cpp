@@ -41,13 +41,6 @@ double clientAloneRate(int count)
     return transport.exitCode() == 0 ? line.simplified().section(' ', 0, 0).toDouble() : 0;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -4,7 +4,8 @@
 // list of N addresses through smtp-sink, once as plain text and once with
 // --format markdown (each message then also renders and carries its HTML
 // part), each timed as a whole process in a fresh data folder. Prints each
-// pair's rates and ratio (Markdown / plain text) and the median ratio.
+// pair's rates, the command's CPU time per message and the ratio of the
+// rates (Markdown / plain text), then the median ratio.
 //
 // Usage: markdownsend_bench [pairs, default 5] [messages, default 10000]
 #include "skyvanesend.h"
@@ -47,13 +48,6 @@ QByteArray markdownMessageFile()
            "The workshop team\r\n";
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +62,7 @@ int main(int argc, char** argv)
     std::vector<double> ratios;
     for (int pair = 1; pair <= pairs; ++pair) {
         double rates[2] = {0, 0};
+        double cpuMicroseconds[2] = {0, 0};
         for (int markdown = 0; markdown < 2; ++markdown) {
             Sink sink;
             const SkyvaneSend run = sink.start() ? runSkyvaneSend(count, sink.port, message,
@@ -79,10 +74,12 @@ int main(int argc, char** argv)
                 return 1;
             }
             rates[markdown] = count / run.seconds;
+            cpuMicroseconds[markdown] = run.cpuSeconds * 1e6 / count;
         }
         ratios.push_back(rates[1] / rates[0]);
-        std::printf("pair %2d: plain text %6.0f messages/s, Markdown %6.0f messages/s, ratio %.3f\n", pair, rates[0],
-                    rates[1], ratios.back());
+        std::printf("pair %2d: plain text %6.0f messages/s (%3.0f us CPU each), Markdown %6.0f messages/s (%3.0f us), "
+                    "ratio %.3f\n",
+                    pair, rates[0], cpuMicroseconds[0], rates[1], cpuMicroseconds[1], ratios.back());
     }
     std::printf("ratio Markdown / plain text: median %.3f, min %.3f, max %.3f\n", median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -57,5 +58,14 @@ SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFil
     posix_spawn_file_actions_destroy(&actions);
     finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    finished.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return finished;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }

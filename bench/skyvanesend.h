@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QtGlobal>
+#include <vector>
 
 // One `skyvane send` of a message to count recipients at the sink's port,
 // in a data folder of its own (a copy of the command beside fresh settings,
@@ -12,6 +13,10 @@
 struct SkyvaneSend {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0; // user and system
     qint64 peakBytes = 0;
 };
 SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options = {});
+
+// The median of the pairs' figures, which one slow or lucky pair cannot move.
+double median(std::vector<double> values);

@@ -14,8 +14,9 @@ struct HtmlMessage {
 
 // The HTML part of a message written in Markdown: a small document in
 // UTF-8 with its title, language and a viewport for small screens, and the
-// body (htmlOf) in a column of readable width set by inline styles. It
-// loads nothing: no style sheet, font, image or script from anywhere.
+// body (htmlOf) in a column of readable width set by inline styles, in few
+// lines. It loads nothing: no style sheet, font, image or script from
+// anywhere.
 QByteArray htmlDocument(const QString& markdown, const HtmlMessage& message);
 
 } // namespace markdown

@@ -15,12 +15,21 @@ namespace {
 
 constexpr unsigned kDialect = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEAUTOLINKS | MD_FLAG_NOHTML;
 
+// A line of the output ends after each block that holds text (a paragraph,
+// a heading, a list item, a table row, a code block) and after each
+// outermost container, never inside one's opening: each line is a step of
+// the message's transfer, and HTML makes nothing of the line ends between
+// blocks.
 constexpr std::string_view kQuoteOpen =
-    "<blockquote style=\"margin: 1em 0; padding-left: 1em; border-left: 3px solid #c8c8c8; color: #555\">\n";
+    "<blockquote style=\"margin: 1em 0; padding-left: 1em; border-left: 3px solid #c8c8c8; color: #555\">";
 constexpr std::string_view kPreOpen = "<pre style=\"background: #f4f4f4; padding: 8px 12px; overflow-x: auto; "
                                       "font-family: monospace; font-size: 90%\"><code>";
 constexpr std::string_view kCodeOpen = "<code style=\"font-family: monospace; font-size: 90%; background: #f4f4f4\">";
-constexpr std::string_view kTableOpen = "<table style=\"border-collapse: collapse; margin: 1em 0\">\n";
+constexpr std::string_view kTableOpen = "<table style=\"border-collapse: collapse; margin: 1em 0\">";
+// A soft line break within a paragraph is a blank in HTML; it ends the
+// output line only once that line is this long, far below the 998 bytes
+// that a line may have in a 7bit or 8bit part.
+constexpr qsizetype kSoftLineLength = 600;
 constexpr std::string_view kCellStyle = " style=\"border: 1px solid #c8c8c8; padding: 4px 8px";
 
 // The named references a writer of mail is likely to type; any other name
@@ -129,7 +138,7 @@ private:
     void putEntity(const char* text, size_t size);
     void putUrl(const QByteArray& url);
     void putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail);
-    void putEndTag(const char* tag, unsigned level = 0);
+    void putEndTag(const char* tag, unsigned level = 0, bool endsLine = true);
     static QByteArray decoded(const MD_ATTRIBUTE& attribute);
     bool inImage() const { return m_imageDepth > 0; }
 
@@ -225,28 +234,32 @@ void Writer::putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail)
     put("\">");
 }
 
-void Writer::putEndTag(const char* tag, unsigned level)
+// The end tag joins the line of what it ends: a container's end goes on
+// the line of its last block.
+void Writer::putEndTag(const char* tag, unsigned level, bool endsLine)
 {
+    if (m_out.endsWith('\n'))
+        m_out.chop(1);
     put("</");
     m_out.append(tag);
     if (level)
         putNumber(level);
-    put(">\n");
+    put(endsLine ? ">\n" : ">");
 }
 
 void Writer::enterBlock(MD_BLOCKTYPE type, void* detail)
 {
     switch (type) {
     case MD_BLOCK_QUOTE: put(kQuoteOpen); break;
-    case MD_BLOCK_UL: put("<ul>\n"); break;
+    case MD_BLOCK_UL: put("<ul>"); break;
     case MD_BLOCK_OL: {
         const unsigned start = static_cast<MD_BLOCK_OL_DETAIL*>(detail)->start;
         if (start == 1) {
-            put("<ol>\n");
+            put("<ol>");
         } else {
             put("<ol start=\"");
             putNumber(start);
-            put("\">\n");
+            put("\">");
         }
         break;
     }
@@ -260,9 +273,9 @@ void Writer::enterBlock(MD_BLOCKTYPE type, void* detail)
     case MD_BLOCK_CODE: put(kPreOpen); break;
     case MD_BLOCK_P: put("<p>"); break;
     case MD_BLOCK_TABLE: put(kTableOpen); break;
-    case MD_BLOCK_THEAD: put("<thead>\n"); break;
-    case MD_BLOCK_TBODY: put("<tbody>\n"); break;
-    case MD_BLOCK_TR: put("<tr>\n"); break;
+    case MD_BLOCK_THEAD: put("<thead>"); break;
+    case MD_BLOCK_TBODY: put("<tbody>"); break;
+    case MD_BLOCK_TR: put("<tr>"); break;
     case MD_BLOCK_TH: putCell("th", *static_cast<MD_BLOCK_TD_DETAIL*>(detail)); break;
     case MD_BLOCK_TD: putCell("td", *static_cast<MD_BLOCK_TD_DETAIL*>(detail)); break;
     default: break; // the document itself; raw HTML blocks are off
@@ -280,11 +293,12 @@ void Writer::leaveBlock(MD_BLOCKTYPE type, void* detail)
     case MD_BLOCK_CODE: put("</code></pre>\n"); break;
     case MD_BLOCK_P: putEndTag("p"); break;
     case MD_BLOCK_TABLE: putEndTag("table"); break;
-    case MD_BLOCK_THEAD: putEndTag("thead"); break;
-    case MD_BLOCK_TBODY: putEndTag("tbody"); break;
+    case MD_BLOCK_THEAD: putEndTag("thead", 0, false); break;
+    case MD_BLOCK_TBODY: putEndTag("tbody", 0, false); break;
     case MD_BLOCK_TR: putEndTag("tr"); break;
-    case MD_BLOCK_TH: putEndTag("th"); break;
-    case MD_BLOCK_TD: putEndTag("td"); break;
+    // A row's cells on one line: blanks between cells mean nothing.
+    case MD_BLOCK_TH: put("</th>"); break;
+    case MD_BLOCK_TD: put("</td>"); break;
     default: break;
     }
 }
@@ -353,7 +367,9 @@ void Writer::text(MD_TEXTTYPE type, const char* text, size_t size)
     switch (type) {
     case MD_TEXT_NULLCHAR: putCharacter(kReplacement); break;
     case MD_TEXT_BR: put(inImage() ? " " : "<br>\n"); break;
-    case MD_TEXT_SOFTBR: put(inImage() ? " " : "\n"); break;
+    case MD_TEXT_SOFTBR:
+        put(!inImage() && m_out.size() - m_out.lastIndexOf('\n') > kSoftLineLength ? "\n" : " ");
+        break;
     case MD_TEXT_ENTITY: putEntity(text, size); break;
     default: putEscaped(text, size); break; // raw HTML too: it shows as typed
     }

@@ -4,6 +4,7 @@
 #include "transport/quotedprintable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -18,12 +19,16 @@ QList<QByteArray> linesOf(const QByteArray& text)
     return lines;
 }
 
-bool fitsSevenBit(const QList<QByteArray>& lines)
+bool fitsWire(const QByteArray& line)
 {
-    return std::all_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) {
-        const bool fits = line.size() + (line.startsWith('.') ? 1 : 0) <= TCustomSmtpClient::MaxWireLineLength;
-        return fits && std::all_of(line.cbegin(), line.cend(), [](char c) { return c > 0 && c < 127 && c != '\r'; });
-    });
+    return line.size() + (line.startsWith('.') ? 1 : 0) <= TCustomSmtpClient::MaxWireLineLength &&
+           std::memchr(line.constData(), '\0', size_t(line.size())) == nullptr &&
+           std::memchr(line.constData(), '\r', size_t(line.size())) == nullptr;
+}
+
+bool isAscii(const QByteArray& line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 128; });
 }
 
 } // namespace
@@ -34,12 +39,26 @@ void HtmlPart::setHtml(const QByteArray& utf8Html)
         return;
     m_html = utf8Html;
     m_lines = linesOf(utf8Html);
-    m_quoted = !fitsSevenBit(m_lines);
-    if (!m_quoted)
-        return;
-    QList<QByteArray> wire;
-    wire.reserve(m_lines.size() * 2);
-    for (const QByteArray& line : std::as_const(m_lines))
-        wire += quotedprintable::encodeLine(line, false);
-    m_lines = std::move(wire);
+    m_quotedLines.clear();
+    m_fitsWire = std::all_of(m_lines.cbegin(), m_lines.cend(), fitsWire);
+    m_ascii = std::all_of(m_lines.cbegin(), m_lines.cend(), isAscii);
+}
+
+const char* HtmlPart::transferEncoding(bool eightBitData) const
+{
+    if (m_fitsWire && m_ascii)
+        return "7bit";
+    return m_fitsWire && eightBitData ? "8bit" : "quoted-printable";
+}
+
+const QList<QByteArray>& HtmlPart::lines(bool eightBitData)
+{
+    if (qstrcmp(transferEncoding(eightBitData), "quoted-printable") != 0)
+        return m_lines;
+    if (m_quotedLines.isEmpty()) {
+        m_quotedLines.reserve(m_lines.size() * 2);
+        for (const QByteArray& line : std::as_const(m_lines))
+            m_quotedLines += quotedprintable::encodeLine(line, false);
+    }
+    return m_quotedLines;
 }

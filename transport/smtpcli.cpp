@@ -66,8 +66,10 @@ void TSmtpCli::PrepareMime()
     m_mimeLines += mimeparts::PlainPartHeader(textBoundary, BodyCharSet(), BodyTransferEncoding());
     if (m_alternativeBoundary.isEmpty())
         return;
-    m_htmlLines = mimeparts::HtmlPartHeader(m_alternativeBoundary, m_htmlPart.transferEncoding());
-    m_htmlLines += m_htmlPart.lines();
+    // The HTML part may be 8-bit only where the message already goes as 8-bit data.
+    const bool eightBitData = qstrcmp(BodyTransferEncoding(), "8bit") == 0;
+    m_htmlLines = mimeparts::HtmlPartHeader(m_alternativeBoundary, m_htmlPart.transferEncoding(eightBitData));
+    m_htmlLines += m_htmlPart.lines(eightBitData);
     m_htmlLines += mimeparts::Closing(m_alternativeBoundary);
 }
 

@@ -24,8 +24,10 @@ struct RenderCase {
 
 const RenderCase kRenderCases[] = {
     {"heading", "# Spring news\n\n### Small", {"<h1>Spring news</h1>\n", "<h3>Small</h3>\n"}, {}},
-    {"list", "- one\n- two", {"<ul>\n<li>one</li>\n<li>two</li>\n</ul>\n"}, {}},
-    {"ordered list from 3", "3. three\n4. four", {"<ol start=\"3\">\n<li>three</li>\n"}, {}},
+    {"list", "- one\n- two", {"<ul><li>one</li>\n<li>two</li></ul>\n"}, {}},
+    {"loose list with a code block", "- one\n\n  ```\n  x\n  ```\n- two",
+     {"<ul><li><p>one</p>\n<pre ", "<code>x\n</code></pre></li>\n<li><p>two</p></li></ul>\n"}, {}},
+    {"ordered list from 3", "3. three\n4. four", {"<ol start=\"3\"><li>three</li>\n"}, {}},
     {"emphasis and code", "*a* **b** `c<d>`",
      {"<em>a</em> <strong>b</strong> <code style=\"font-family: monospace; font-size: 90%; background: #f4f4f4\">"
       "c&lt;d&gt;</code>"},
@@ -42,16 +44,17 @@ const RenderCase kRenderCases[] = {
     {"angle autolink", "<https://example.com/a>", {"<a href=\"https://example.com/a\">https://example.com/a</a>"}, {}},
     {"table",
      "| item | price |\n|:-----|------:|\n| tea | 3 |",
-     {"<table style=\"border-collapse: collapse; margin: 1em 0\">\n<thead>\n<tr>\n",
-      "<th style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: left\">item</th>\n",
-      "<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: right\">3</td>\n", "</tbody>\n</table>\n"},
+     {"<table style=\"border-collapse: collapse; margin: 1em 0\"><thead><tr><th style=",
+      "<th style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: left\">item</th><th ",
+      "</th></tr></thead><tbody><tr><td ",
+      "<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: right\">3</td></tr></tbody></table>\n"},
      {}},
     {"code block with markup in it", "```html\n<b>x</b> & y\n```",
      {"<pre style=\"background: #f4f4f4; padding: 8px 12px; overflow-x: auto; font-family: monospace; font-size: "
       "90%\"><code>&lt;b&gt;x&lt;/b&gt; &amp; y\n</code></pre>\n"},
      {"<b>", "language-"}},
-    {"quote", "> said so", {"<blockquote style=\"", "<p>said so</p>\n</blockquote>\n"}, {}},
-    {"hard and soft breaks", "a  \nb\nc", {"<p>a<br>\nb\nc</p>"}, {}},
+    {"quote", "> said so", {"<blockquote style=\"", "<p>said so</p></blockquote>\n"}, {}},
+    {"hard and soft breaks", "a  \nb\nc", {"<p>a<br>\nb c</p>"}, {}},
     {"rule", "a\n\n---\n\nb", {"<hr>\n"}, {}},
     {"raw inline HTML shows as text", "x <b onclick=\"f()\">y</b>", {"x &lt;b onclick=&quot;f()&quot;&gt;y&lt;/b&gt;"},
      {"<b"}},
@@ -73,7 +76,7 @@ const RenderCase kRenderCases[] = {
     {"references", "&copy; &#65;&#x42; &bogus; &#0; &nbsp;|",
      {"\xc2\xa9 AB &amp;bogus; \xef\xbf\xbd \xc2\xa0|"}, {"&copy;", "&#"}},
     {"a control character", "a\x01" "b", {"a\xef\xbf\xbd" "b"}, {"\x01"}},
-    {"CR LF line ends", "a\r\nb\r\n\r\n```\nx\r\ny\r\n```", {"<p>a\nb</p>", "<code>x\ny\n</code>"}, {"\r"}},
+    {"CR LF line ends", "a\r\nb\r\n\r\n```\nx\r\ny\r\n```", {"<p>a b</p>", "<code>x\ny\n</code>"}, {"\r"}},
     {"non-ASCII text", "# Gr\xc3\xbc\xc3\x9f" "e \xe4\xbd\xa0\xe5\xa5\xbd \xf0\x9f\x98\x80",
      {"<h1>Gr\xc3\xbc\xc3\x9f" "e \xe4\xbd\xa0\xe5\xa5\xbd \xf0\x9f\x98\x80</h1>"}, {}},
 };
@@ -88,6 +91,16 @@ TEST(HtmlWriter, EachConstructBecomesItsHtmlAndNothingElseGetsThrough)
         for (const QString& fragment : c.absent)
             EXPECT_FALSE(html.contains(fragment)) << "holds " << fragment.toStdString() << " in\n" << html.toStdString();
     }
+}
+
+// A paragraph's soft line breaks are blanks, but for one that would make
+// its line longer than 600 bytes: the lines stay far below what a 7bit or
+// 8bit part may carry.
+TEST(HtmlWriter, AParagraphEndsItsLineOnlyPastSixHundredBytes)
+{
+    const QByteArray words = QByteArray("word ").repeated(130);
+    const QString html = QString::fromUtf8(markdown::htmlOf(words + "\nnext\nlast"));
+    EXPECT_EQ(html, QStringLiteral("<p>") + QString::fromLatin1(words.trimmed()) + QStringLiteral("\nnext last</p>\n"));
 }
 
 // Whatever the text, the document is one a browser's parser takes without
@@ -105,12 +118,12 @@ TEST(HtmlDocument, HasTitleLanguageAndViewportAndLoadsNothing)
 {
     const QString html = QString::fromUtf8(markdown::htmlDocument(
         QStringLiteral("Hello"), {QStringLiteral("News & <more> \"now\""), QStringLiteral("de-CH"), {}}));
-    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html>\n<html lang=\"de-CH\">\n<head>\n<meta charset=\"utf-8\">\n")))
+    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html>\n<html lang=\"de-CH\"><head><meta charset=\"utf-8\">")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QLatin1String("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")));
     EXPECT_TRUE(html.contains(QLatin1String("<title>News &amp; &lt;more&gt; &quot;now&quot;</title>")));
     EXPECT_TRUE(html.contains(QLatin1String("max-width: 40em")));
-    EXPECT_TRUE(html.contains(QLatin1String("<p>Hello</p>\n</div>\n</body>\n</html>\n")));
+    EXPECT_TRUE(html.contains(QLatin1String("<p>Hello</p>\n</div></body></html>\n")));
     for (const char* remote : {"src=", "<link", "url(", "<script", "@import", "http"})
         EXPECT_FALSE(html.contains(QLatin1String(remote))) << remote;
     EXPECT_FALSE(html.contains(QLatin1String("Unsubscribe")));
@@ -122,7 +135,7 @@ TEST(HtmlDocument, EndsWithAVisibleUnsubscribeLinkWhenThereIsAUrl)
     const QString html = QString::fromUtf8(markdown::htmlDocument(
         QStringLiteral("Hello"), {QStringLiteral("t"), {}, QStringLiteral("https://example.com/u?a=x%40y&b=1")}));
     EXPECT_TRUE(html.contains(QLatin1String("<a href=\"https://example.com/u?a=x%40y&amp;b=1\" style=\"color: "
-                                            "#666666\">Unsubscribe</a></p>\n</div>\n</body>")))
+                                            "#666666\">Unsubscribe</a></p>\n</div></body>")))
         << html.toStdString();
     EXPECT_LT(html.indexOf(QLatin1String("<p>Hello</p>")), html.indexOf(QLatin1String("Unsubscribe")));
 }

@@ -85,16 +85,17 @@ TEST_F(AlternativeTest, TheAlternativeMessageLineByLine)
                                 "--" + b, "Content-Type: text/plain; charset=\"utf-8\"", "Content-Transfer-Encoding: 8bit",
                                 "", "# Hi", "", "caf\xc3\xa9",
                                 "", "--" + b, "Content-Type: text/html; charset=\"utf-8\"",
-                                "Content-Transfer-Encoding: quoted-printable", "",
-                                "<h1>Hi</h1>", "<p>caf=C3=A9</p>",
+                                "Content-Transfer-Encoding: 8bit", "",
+                                "<h1>Hi</h1>", "<p>caf\xc3\xa9</p>",
                                 "", "--" + b + "--", "",
                             }))
         << message.constData();
 }
 
-// The HTML part goes as it is while it is ASCII in lines that fit the
-// wire, else in quoted-printable; either way a strict parser reads both
-// parts back as they were, with or without 8BITMIME for the text.
+// The HTML part goes as it is while its lines fit the wire and it is ASCII,
+// or 8-bit in a message that goes as 8-bit data (its text is 8-bit and the
+// server offers 8BITMIME); else in quoted-printable. Either way a strict
+// parser reads both parts back as they were.
 class AlternativeEncodings : public AlternativeTest, public ::testing::WithParamInterface<bool> {
 protected:
     AlternativeEncodings() : AlternativeTest(GetParam()) {}
@@ -106,20 +107,28 @@ TEST_P(AlternativeEncodings, BothPartsArriveAsTheyWere)
         const char* what;
         QStringList rows;
         QByteArray html;
-        const char* encoding;
+        const char* encoding;       // with 8BITMIME
+        const char* encodingWithout; // without
     } cases[] = {
-        {"ASCII", {"Hello"}, "<p>Hello</p>\n", "7bit"},
-        {"lines that start with a dot", {".", ".x"}, "<p>\n.</p>\n.\n..two\n", "7bit"},
-        {"UTF-8", {"Gr\u00fc\u00dfe \U0001F600"}, "<p>Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80</p>\n", "quoted-printable"},
-        {"a line longer than the wire takes", {"long"}, "<p>" + QByteArray(1200, 'x') + "</p>\n", "quoted-printable"},
-        {"a 998-character line", {"fits"}, QByteArray(998, 'y') + "\n", "7bit"},
-        {"CR LF line ends and no last one", {"crlf"}, "<p>a</p>\r\n<p>b</p>", "7bit"},
+        {"ASCII", {"Hello"}, "<p>Hello</p>\n", "7bit", "7bit"},
+        {"lines that start with a dot", {".", ".x"}, "<p>\n.</p>\n.\n..two\n", "7bit", "7bit"},
+        {"UTF-8", {"Gr\u00fc\u00dfe \U0001F600"}, "<p>Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80</p>\n", "8bit",
+         "quoted-printable"},
+        {"UTF-8 beside ASCII text", {"&copy;"}, "<p>\xc2\xa9</p>\n", "quoted-printable", "quoted-printable"},
+        {"UTF-8 that starts with a dot", {"\u00e9"}, ".\xc3\xa9\n", "8bit", "quoted-printable"},
+        {"a line longer than the wire takes", {"long"}, "<p>" + QByteArray(1200, 'x') + "</p>\n", "quoted-printable",
+         "quoted-printable"},
+        {"a long UTF-8 line", {"\u00e9"}, "<p>" + QByteArray("\xc3\xa9").repeated(500) + "</p>\n", "quoted-printable",
+         "quoted-printable"},
+        {"a 998-character line", {"fits"}, QByteArray(998, 'y') + "\n", "7bit", "7bit"},
+        {"CR LF line ends and no last one", {"crlf"}, "<p>a</p>\r\n<p>b</p>", "7bit", "7bit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray message = send(c.rows, c.html);
+        const QByteArray encoding = GetParam() ? c.encoding : c.encodingWithout;
         EXPECT_TRUE(message.contains("Content-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: " +
-                                     QByteArray(c.encoding) + "\r\n"))
+                                     encoding + "\r\n"))
             << message.constData();
         for (const QByteArray& line : message.split('\n'))
             EXPECT_LE(line.size(), 999); // with its CR
