@@ -8,8 +8,8 @@ namespace htmlbody {
 
 QByteArray htmlPart(const QStringList& filledRows, const QString& subject, const QString& unsubscribeUrl)
 {
-    return markdown::htmlDocument(filledRows.join(QLatin1Char('\n')),
-                                  {subject, QLocale().bcp47Name(), unsubscribeUrl});
+    static const QString language = QLocale().bcp47Name(); // the program's locale, read once
+    return markdown::htmlDocument(filledRows.join(QLatin1Char('\n')), {subject, language, unsubscribeUrl});
 }
 
 } // namespace htmlbody

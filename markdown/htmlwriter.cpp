@@ -15,21 +15,19 @@ namespace {
 
 constexpr unsigned kDialect = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEAUTOLINKS | MD_FLAG_NOHTML;
 
-// A line of the output ends after each block that holds text (a paragraph,
-// a heading, a list item, a table row, a code block) and after each
-// outermost container, never inside one's opening: each line is a step of
-// the message's transfer, and HTML makes nothing of the line ends between
-// blocks.
+// Each line of the output is a step of the message's transfer, so blocks
+// follow each other on one line until it is kLineLength long; HTML makes
+// nothing of the line ends between blocks (only a code block keeps its own).
 constexpr std::string_view kQuoteOpen =
     "<blockquote style=\"margin: 1em 0; padding-left: 1em; border-left: 3px solid #c8c8c8; color: #555\">";
 constexpr std::string_view kPreOpen = "<pre style=\"background: #f4f4f4; padding: 8px 12px; overflow-x: auto; "
                                       "font-family: monospace; font-size: 90%\"><code>";
 constexpr std::string_view kCodeOpen = "<code style=\"font-family: monospace; font-size: 90%; background: #f4f4f4\">";
 constexpr std::string_view kTableOpen = "<table style=\"border-collapse: collapse; margin: 1em 0\">";
-// A soft line break within a paragraph is a blank in HTML; it ends the
-// output line only once that line is this long, far below the 998 bytes
-// that a line may have in a 7bit or 8bit part.
-constexpr qsizetype kSoftLineLength = 600;
+// The length after which the next block's end, or a soft line break
+// (which HTML takes for a blank), ends the output line: with one line of
+// the text after it, a line stays below the 998 bytes of a 7bit or 8bit part.
+constexpr qsizetype kLineLength = 300;
 constexpr std::string_view kCellStyle = " style=\"border: 1px solid #c8c8c8; padding: 4px 8px";
 
 // The named references a writer of mail is likely to type; any other name
@@ -138,7 +136,9 @@ private:
     void putEntity(const char* text, size_t size);
     void putUrl(const QByteArray& url);
     void putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail);
-    void putEndTag(const char* tag, unsigned level = 0, bool endsLine = true);
+    void putEndTag(const char* tag, unsigned level = 0);
+    void endLineIfLong();
+    bool lineIsLong() const { return m_out.size() - (m_out.lastIndexOf('\n') + 1) > kLineLength; }
     static QByteArray decoded(const MD_ATTRIBUTE& attribute);
     bool inImage() const { return m_imageDepth > 0; }
 
@@ -234,17 +234,20 @@ void Writer::putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail)
     put("\">");
 }
 
-// The end tag joins the line of what it ends: a container's end goes on
-// the line of its last block.
-void Writer::putEndTag(const char* tag, unsigned level, bool endsLine)
+void Writer::endLineIfLong()
 {
-    if (m_out.endsWith('\n'))
-        m_out.chop(1);
+    if (lineIsLong())
+        m_out.append('\n');
+}
+
+void Writer::putEndTag(const char* tag, unsigned level)
+{
     put("</");
     m_out.append(tag);
     if (level)
         putNumber(level);
-    put(endsLine ? ">\n" : ">");
+    put(">");
+    endLineIfLong();
 }
 
 void Writer::enterBlock(MD_BLOCKTYPE type, void* detail)
@@ -264,7 +267,10 @@ void Writer::enterBlock(MD_BLOCKTYPE type, void* detail)
         break;
     }
     case MD_BLOCK_LI: put("<li>"); break;
-    case MD_BLOCK_HR: put("<hr>\n"); break;
+    case MD_BLOCK_HR:
+        put("<hr>");
+        endLineIfLong();
+        break;
     case MD_BLOCK_H:
         put("<h");
         putNumber(static_cast<MD_BLOCK_H_DETAIL*>(detail)->level);
@@ -290,11 +296,14 @@ void Writer::leaveBlock(MD_BLOCKTYPE type, void* detail)
     case MD_BLOCK_OL: putEndTag("ol"); break;
     case MD_BLOCK_LI: putEndTag("li"); break;
     case MD_BLOCK_H: putEndTag("h", static_cast<MD_BLOCK_H_DETAIL*>(detail)->level); break;
-    case MD_BLOCK_CODE: put("</code></pre>\n"); break;
+    case MD_BLOCK_CODE:
+        put("</code></pre>");
+        endLineIfLong();
+        break;
     case MD_BLOCK_P: putEndTag("p"); break;
     case MD_BLOCK_TABLE: putEndTag("table"); break;
-    case MD_BLOCK_THEAD: putEndTag("thead", 0, false); break;
-    case MD_BLOCK_TBODY: putEndTag("tbody", 0, false); break;
+    case MD_BLOCK_THEAD: putEndTag("thead"); break;
+    case MD_BLOCK_TBODY: putEndTag("tbody"); break;
     case MD_BLOCK_TR: putEndTag("tr"); break;
     // A row's cells on one line: blanks between cells mean nothing.
     case MD_BLOCK_TH: put("</th>"); break;
@@ -366,9 +375,12 @@ void Writer::text(MD_TEXTTYPE type, const char* text, size_t size)
 {
     switch (type) {
     case MD_TEXT_NULLCHAR: putCharacter(kReplacement); break;
-    case MD_TEXT_BR: put(inImage() ? " " : "<br>\n"); break;
+    case MD_TEXT_BR:
+        put(inImage() ? " " : "<br>");
+        endLineIfLong();
+        break;
     case MD_TEXT_SOFTBR:
-        put(!inImage() && m_out.size() - m_out.lastIndexOf('\n') > kSoftLineLength ? "\n" : " ");
+        put(!inImage() && lineIsLong() ? "\n" : " ");
         break;
     case MD_TEXT_ENTITY: putEntity(text, size); break;
     default: putEscaped(text, size); break; // raw HTML too: it shows as typed

@@ -54,11 +54,15 @@ void TSmtpCli::PrepareMime()
     m_bodyLineNum = 0;
     m_mimeLines.clear();
     m_htmlLines.clear();
-    const QDateTime now = QDateTime::currentDateTime();
-    m_boundary = m_emailFiles.isEmpty() ? QString() : mimeparts::Boundary(now);
-    m_alternativeBoundary = m_htmlPart.isEmpty() ? QString() : mimeparts::AlternativeBoundary(now);
-    if (OuterBoundary().isEmpty())
+    m_boundary.clear();
+    m_alternativeBoundary.clear();
+    if (m_emailFiles.isEmpty() && m_htmlPart.isEmpty())
         return; // the plain message
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!m_emailFiles.isEmpty())
+        m_boundary = mimeparts::Boundary(now);
+    if (!m_htmlPart.isEmpty())
+        m_alternativeBoundary = mimeparts::AlternativeBoundary(now);
     m_mimeLines = mimeparts::Preamble();
     if (!m_boundary.isEmpty() && !m_alternativeBoundary.isEmpty())
         m_mimeLines += mimeparts::AlternativePartHeader(m_boundary, m_alternativeBoundary);

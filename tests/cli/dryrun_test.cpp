@@ -103,7 +103,7 @@ TEST_F(SkyvaneDryRun, FormatMarkdownSendsTheTextWithItsHtmlTwin)
     EXPECT_EQ(mail.defects, QStringList{}) << bytes.constData();
     EXPECT_EQ(mail.structure, QStringList({"multipart/alternative", "text/plain", "text/html"}));
     EXPECT_EQ(mail.body, QStringLiteral("# News\n\n- <b>one</b>\n"));
-    EXPECT_TRUE(mail.html.contains(QStringLiteral("<h1>News</h1>\n<ul><li>&lt;b&gt;one&lt;/b&gt;</li></ul>\n")))
+    EXPECT_TRUE(mail.html.contains(QStringLiteral("<h1>News</h1><ul><li>&lt;b&gt;one&lt;/b&gt;</li></ul>")))
         << mail.html.toStdString();
     EXPECT_EQ(mail.htmlErrors, QStringList{});
     EXPECT_EQ(folder.dir.read(QStringLiteral("news.ems")), messageFile);

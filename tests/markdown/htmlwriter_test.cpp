@@ -23,11 +23,11 @@ struct RenderCase {
 };
 
 const RenderCase kRenderCases[] = {
-    {"heading", "# Spring news\n\n### Small", {"<h1>Spring news</h1>\n", "<h3>Small</h3>\n"}, {}},
-    {"list", "- one\n- two", {"<ul><li>one</li>\n<li>two</li></ul>\n"}, {}},
+    {"heading", "# Spring news\n\n### Small", {"<h1>Spring news</h1><h3>Small</h3>"}, {}},
+    {"list", "- one\n- two", {"<ul><li>one</li><li>two</li></ul>"}, {}},
     {"loose list with a code block", "- one\n\n  ```\n  x\n  ```\n- two",
-     {"<ul><li><p>one</p>\n<pre ", "<code>x\n</code></pre></li>\n<li><p>two</p></li></ul>\n"}, {}},
-    {"ordered list from 3", "3. three\n4. four", {"<ol start=\"3\"><li>three</li>\n"}, {}},
+     {"<ul><li><p>one</p><pre ", "<code>x\n</code></pre></li><li><p>two</p></li></ul>"}, {}},
+    {"ordered list from 3", "3. three\n4. four", {"<ol start=\"3\"><li>three</li><li>four</li></ol>"}, {}},
     {"emphasis and code", "*a* **b** `c<d>`",
      {"<em>a</em> <strong>b</strong> <code style=\"font-family: monospace; font-size: 90%; background: #f4f4f4\">"
       "c&lt;d&gt;</code>"},
@@ -47,15 +47,15 @@ const RenderCase kRenderCases[] = {
      {"<table style=\"border-collapse: collapse; margin: 1em 0\"><thead><tr><th style=",
       "<th style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: left\">item</th><th ",
       "</th></tr></thead><tbody><tr><td ",
-      "<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: right\">3</td></tr></tbody></table>\n"},
+      "<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px; text-align: right\">3</td></tr>", "</tbody></table>"},
      {}},
     {"code block with markup in it", "```html\n<b>x</b> & y\n```",
      {"<pre style=\"background: #f4f4f4; padding: 8px 12px; overflow-x: auto; font-family: monospace; font-size: "
-      "90%\"><code>&lt;b&gt;x&lt;/b&gt; &amp; y\n</code></pre>\n"},
+      "90%\"><code>&lt;b&gt;x&lt;/b&gt; &amp; y\n</code></pre>"},
      {"<b>", "language-"}},
-    {"quote", "> said so", {"<blockquote style=\"", "<p>said so</p></blockquote>\n"}, {}},
-    {"hard and soft breaks", "a  \nb\nc", {"<p>a<br>\nb c</p>"}, {}},
-    {"rule", "a\n\n---\n\nb", {"<hr>\n"}, {}},
+    {"quote", "> said so", {"<blockquote style=\"", "<p>said so</p></blockquote>"}, {}},
+    {"hard and soft breaks", "a  \nb\nc", {"<p>a<br>b c</p>"}, {}},
+    {"rule", "a\n\n---\n\nb", {"<p>a</p><hr><p>b</p>"}, {}},
     {"raw inline HTML shows as text", "x <b onclick=\"f()\">y</b>", {"x &lt;b onclick=&quot;f()&quot;&gt;y&lt;/b&gt;"},
      {"<b"}},
     {"a script block shows as text", "<script>alert(1)</script>", {"<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>"},
@@ -93,14 +93,22 @@ TEST(HtmlWriter, EachConstructBecomesItsHtmlAndNothingElseGetsThrough)
     }
 }
 
-// A paragraph's soft line breaks are blanks, but for one that would make
-// its line longer than 600 bytes: the lines stay far below what a 7bit or
-// 8bit part may carry.
-TEST(HtmlWriter, AParagraphEndsItsLineOnlyPastSixHundredBytes)
+// Blocks and a paragraph's lines go on one line of the output until it is
+// 300 bytes long (soft line breaks become blanks): each line costs the
+// transfer a step, and every line stays far below what a 7bit or 8bit part
+// may carry.
+TEST(HtmlWriter, BlocksShareALineUntilItIsThreeHundredBytesLong)
 {
-    const QByteArray words = QByteArray("word ").repeated(130);
-    const QString html = QString::fromUtf8(markdown::htmlOf(words + "\nnext\nlast"));
-    EXPECT_EQ(html, QStringLiteral("<p>") + QString::fromLatin1(words.trimmed()) + QStringLiteral("\nnext last</p>\n"));
+    const QByteArray words = QByteArray("word ").repeated(70); // 350 bytes
+    EXPECT_EQ(QString::fromUtf8(markdown::htmlOf(words + "\nnext\nlast\n\n# A\n\nB")),
+              QStringLiteral("<p>") + QString::fromLatin1(words.trimmed()) + QStringLiteral("\nnext last</p><h1>A</h1><p>B</p>"));
+    EXPECT_EQ(QString::fromUtf8(markdown::htmlOf(words.trimmed() + "\n\n- x\n- y")),
+              QStringLiteral("<p>") + QString::fromLatin1(words.trimmed()) + QStringLiteral("</p>\n<ul><li>x</li><li>y</li></ul>"));
+    QByteArray rows = "| a |\n|---|\n";
+    for (int i = 0; i < 100; ++i)
+        rows += "| row " + QByteArray::number(i) + " |\n";
+    for (const QByteArray& line : markdown::htmlOf(rows).split('\n'))
+        EXPECT_LT(line.size(), 400) << line.constData();
 }
 
 // Whatever the text, the document is one a browser's parser takes without
@@ -118,12 +126,12 @@ TEST(HtmlDocument, HasTitleLanguageAndViewportAndLoadsNothing)
 {
     const QString html = QString::fromUtf8(markdown::htmlDocument(
         QStringLiteral("Hello"), {QStringLiteral("News & <more> \"now\""), QStringLiteral("de-CH"), {}}));
-    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html>\n<html lang=\"de-CH\"><head><meta charset=\"utf-8\">")))
+    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html><html lang=\"de-CH\"><head><meta charset=\"utf-8\">")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QLatin1String("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")));
     EXPECT_TRUE(html.contains(QLatin1String("<title>News &amp; &lt;more&gt; &quot;now&quot;</title>")));
     EXPECT_TRUE(html.contains(QLatin1String("max-width: 40em")));
-    EXPECT_TRUE(html.contains(QLatin1String("<p>Hello</p>\n</div></body></html>\n")));
+    EXPECT_TRUE(html.endsWith(QLatin1String("<p>Hello</p></div></body></html>\n")));
     for (const char* remote : {"src=", "<link", "url(", "<script", "@import", "http"})
         EXPECT_FALSE(html.contains(QLatin1String(remote))) << remote;
     EXPECT_FALSE(html.contains(QLatin1String("Unsubscribe")));
@@ -135,7 +143,7 @@ TEST(HtmlDocument, EndsWithAVisibleUnsubscribeLinkWhenThereIsAUrl)
     const QString html = QString::fromUtf8(markdown::htmlDocument(
         QStringLiteral("Hello"), {QStringLiteral("t"), {}, QStringLiteral("https://example.com/u?a=x%40y&b=1")}));
     EXPECT_TRUE(html.contains(QLatin1String("<a href=\"https://example.com/u?a=x%40y&amp;b=1\" style=\"color: "
-                                            "#666666\">Unsubscribe</a></p>\n</div></body>")))
+                                            "#666666\">Unsubscribe</a></p></div></body>")))
         << html.toStdString();
     EXPECT_LT(html.indexOf(QLatin1String("<p>Hello</p>")), html.indexOf(QLatin1String("Unsubscribe")));
 }
