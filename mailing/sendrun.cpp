@@ -1,7 +1,6 @@
 #include "mailing/sendrun.h"
 
 #include "mailing/activitylog.h"
-#include "mailing/htmlbody.h"
 #include "mailing/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
@@ -393,7 +392,7 @@ void SendRun::prepareBody(const QString& recipient)
         m_client.SetHtmlBody({});
         return;
     }
-    m_client.SetHtmlBody(htmlbody::htmlPart(rows, m_client.HdrSubject, m_unsubscribeMaker.oneClickUrl(recipient)));
+    m_client.SetHtmlBody(m_htmlBody.htmlPart(rows, m_client.HdrSubject, m_unsubscribeMaker.oneClickUrl(recipient)));
 }
 
 // Commands and replies look alike in the display area.

@@ -2,6 +2,7 @@
 
 #include "lists/suppression.h"
 #include "mailing/daycount.h"
+#include "mailing/htmlbody.h"
 #include "mailing/listunsubscribe.h"
 #include "mailing/messageformat.h"
 #include "mailing/sendjournal.h"
@@ -222,6 +223,7 @@ private:
     Suppression m_unsubscribed;     // read at the start of each run
     listunsubscribe::Header m_unsubscribeMaker; // of the sender and the options of the last message
     QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
+    HtmlBody m_htmlBody;             // the HTML part of a Markdown message
 
     // The run's bookkeeping.
     SendLimits m_limits;

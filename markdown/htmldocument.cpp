@@ -30,11 +30,16 @@ QByteArray escaped(const QString& text)
 
 QByteArray htmlDocument(const QString& markdown, const HtmlMessage& message)
 {
+    return htmlDocumentAround(htmlOf(markdown.toUtf8()), message);
+}
+
+QByteArray htmlDocumentAround(const QByteArray& bodyHtml, const HtmlMessage& message)
+{
     QByteArray html;
-    html.reserve(markdown.size() * 2 + 1024);
+    html.reserve(bodyHtml.size() + 1024);
     html.append(kHead).append(escaped(message.language.isEmpty() ? QStringLiteral("en") : message.language));
     html.append(kMeta).append(escaped(message.title)).append(kBodyOpen);
-    html.append(htmlOf(markdown.toUtf8()));
+    html.append(bodyHtml);
     if (!message.unsubscribeUrl.isEmpty())
         html.append(kUnsubscribeOpen).append(escaped(message.unsubscribeUrl)).append(kUnsubscribeClose);
     html.append(kBodyClose);

@@ -18,5 +18,7 @@ struct HtmlMessage {
 // lines. It loads nothing: no style sheet, font, image or script from
 // anywhere.
 QByteArray htmlDocument(const QString& markdown, const HtmlMessage& message);
+// The same document around a body already rendered by htmlOf.
+QByteArray htmlDocumentAround(const QByteArray& bodyHtml, const HtmlMessage& message);
 
 } // namespace markdown

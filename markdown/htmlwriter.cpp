@@ -6,6 +6,7 @@
 #include <md4c.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -119,8 +120,8 @@ bool isStrayControl(unsigned char c)
 
 class Writer {
 public:
-    explicit Writer(qsizetype sizeHint) { m_out.reserve(sizeHint * 2 + 64); }
-    QByteArray take() { return std::move(m_out); }
+    explicit Writer(qsizetype sizeHint) { m_out.reserve(size_t(sizeHint) * 3 + 64); }
+    QByteArray take() const { return QByteArray(m_out.data(), qsizetype(m_out.size())); }
 
     void enterBlock(MD_BLOCKTYPE type, void* detail);
     void leaveBlock(MD_BLOCKTYPE type, void* detail);
@@ -129,8 +130,8 @@ public:
     void text(MD_TEXTTYPE type, const char* text, size_t size);
 
 private:
-    void put(std::string_view markup) { m_out.append(markup.data(), qsizetype(markup.size())); }
-    void putNumber(unsigned number) { m_out.append(QByteArray::number(number)); }
+    void put(std::string_view markup) { m_out.append(markup); }
+    void putNumber(unsigned number) { m_out.append(std::to_string(number)); }
     void putEscaped(const char* text, size_t size);
     void putCharacter(char32_t code);
     void putEntity(const char* text, size_t size);
@@ -138,11 +139,17 @@ private:
     void putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail);
     void putEndTag(const char* tag, unsigned level = 0);
     void endLineIfLong();
-    bool lineIsLong() const { return m_out.size() - (m_out.lastIndexOf('\n') + 1) > kLineLength; }
+    bool lineIsLong() const { return m_out.size() - m_lineStart > size_t(kLineLength); }
+    void endLine()
+    {
+        m_out.push_back('\n');
+        m_lineStart = m_out.size();
+    }
     static QByteArray decoded(const MD_ATTRIBUTE& attribute);
     bool inImage() const { return m_imageDepth > 0; }
 
-    QByteArray m_out;
+    std::string m_out; // appended to in many small pieces, which std::string takes cheaply
+    size_t m_lineStart = 0; // where the output's last line starts
     std::vector<bool> m_linkWritten; // one for each link open: its <a> was written
     int m_imageDepth = 0;            // inside an image its description is plain text
 };
@@ -166,10 +173,12 @@ void Writer::putEscaped(const char* text, size_t size)
         }
         if (!replacement)
             continue;
-        m_out.append(run, at - run).append(replacement);
+        m_out.append(run, size_t(at - run)).append(replacement);
         run = at + 1;
     }
-    m_out.append(run, end - run);
+    m_out.append(run, size_t(end - run));
+    if (std::memchr(text, '\n', size)) // a code block's own line ends
+        m_lineStart = m_out.rfind('\n') + 1;
 }
 
 void Writer::putCharacter(char32_t code)
@@ -215,15 +224,15 @@ void Writer::putUrl(const QByteArray& url)
         if (c == '&')
             put("&amp;");
         else if (isUrlCharacter(c) || escape)
-            m_out.append(c);
+            m_out.push_back(c);
         else
-            m_out.append('%').append(kHex[static_cast<unsigned char>(c) >> 4]).append(kHex[c & 0xF]);
+            m_out.append({'%', kHex[static_cast<unsigned char>(c) >> 4], kHex[c & 0xF]});
     }
 }
 
 void Writer::putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail)
 {
-    m_out.append('<').append(tag);
+    m_out.append("<").append(tag);
     put(kCellStyle);
     switch (detail.align) {
     case MD_ALIGN_LEFT: put("; text-align: left"); break;
@@ -237,7 +246,7 @@ void Writer::putCell(const char* tag, const MD_BLOCK_TD_DETAIL& detail)
 void Writer::endLineIfLong()
 {
     if (lineIsLong())
-        m_out.append('\n');
+        endLine();
 }
 
 void Writer::putEndTag(const char* tag, unsigned level)
@@ -380,7 +389,10 @@ void Writer::text(MD_TEXTTYPE type, const char* text, size_t size)
         endLineIfLong();
         break;
     case MD_TEXT_SOFTBR:
-        put(!inImage() && lineIsLong() ? "\n" : " ");
+        if (!inImage() && lineIsLong())
+            endLine();
+        else
+            put(" ");
         break;
     case MD_TEXT_ENTITY: putEntity(text, size); break;
     default: putEscaped(text, size); break; // raw HTML too: it shows as typed

@@ -58,11 +58,19 @@ void TSmtpCli::PrepareMime()
     m_alternativeBoundary.clear();
     if (m_emailFiles.isEmpty() && m_htmlPart.isEmpty())
         return; // the plain message
-    const QDateTime now = QDateTime::currentDateTime();
+    // The boundaries name the minute (local time, whose offsets are whole
+    // minutes): they are made again only when it has changed.
+    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / 60000;
+    if (minute != m_boundaryMinute) {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_mixedBoundaryOfMinute = mimeparts::Boundary(now);
+        m_alternativeBoundaryOfMinute = mimeparts::AlternativeBoundary(now);
+        m_boundaryMinute = minute;
+    }
     if (!m_emailFiles.isEmpty())
-        m_boundary = mimeparts::Boundary(now);
+        m_boundary = m_mixedBoundaryOfMinute;
     if (!m_htmlPart.isEmpty())
-        m_alternativeBoundary = mimeparts::AlternativeBoundary(now);
+        m_alternativeBoundary = m_alternativeBoundaryOfMinute;
     m_mimeLines = mimeparts::Preamble();
     if (!m_boundary.isEmpty() && !m_alternativeBoundary.isEmpty())
         m_mimeLines += mimeparts::AlternativePartHeader(m_boundary, m_alternativeBoundary);

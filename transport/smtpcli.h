@@ -51,6 +51,8 @@ private:
     qsizetype m_fileIndex = 0;     // the next or current attachment
     QString m_boundary;            // empty when there are no attachments
     QString m_alternativeBoundary; // empty when there is no HTML part
+    qint64 m_boundaryMinute = -1;  // the minute since the epoch the two below name
+    QString m_mixedBoundaryOfMinute, m_alternativeBoundaryOfMinute;
     HtmlPart m_htmlPart;
     QFile m_attachmentFile;
     bool m_fileOpen = false;
