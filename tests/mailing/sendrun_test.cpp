@@ -770,6 +770,28 @@ TEST_F(SendRunTest, AMarkdownMessageShowsRawHtmlAsTextAndEndsWithTheRecipientsUn
     }
 }
 
+// The rows are read for each message: one changed during the run gets an
+// HTML part of its own, not the one rendered for the messages before.
+TEST_F(SendRunTest, AMarkdownMessageFollowsRowsChangedDuringTheRun)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.format = MessageFormat::Markdown;
+    window.rows = {"# First"};
+    window.setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    whenSent(client, QStringLiteral("."), 1, [this] { window.rows = {"# Second"}; });
+    sendEmails();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 3);
+    const QStringList headings = {"<h1>First</h1>", "<h1>Second</h1>", "<h1>Second</h1>"};
+    for (int i = 0; i < 3; ++i) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[i]);
+        EXPECT_TRUE(mail.html.contains(headings[i])) << i << mail.html.toStdString();
+        EXPECT_EQ(mail.body, headings[i].mid(4, headings[i].size() - 9).prepend("# ") + "\n");
+    }
+}
+
 // The strict Postfix takes a Markdown message in every script, as large
 // receivers would.
 TEST_F(SendRunTest, AStrictPostfixTakesAMarkdownMessageInEveryScript)
