@@ -108,10 +108,16 @@ TEST_F(SkyvaneDryRun, FormatMarkdownSendsTheTextWithItsHtmlTwin)
     EXPECT_EQ(mail.htmlErrors, QStringList{});
     EXPECT_EQ(folder.dir.read(QStringLiteral("news.ems")), messageFile);
 
-    // Without the option the settings' format holds: plain text here.
-    folder.run({"send", list, markdown, "--dry-run", folder.dir.path(QStringLiteral("plain"))});
-    EXPECT_EQ(testsupport::strictlyParsed(folder.dir.read(QStringLiteral("plain/000001-ann@example.com.eml"))).structure,
-              QStringList{"text/plain"});
+    // Without the option the settings' format holds, as the window saved it.
+    const auto structureOf = [&](const QString& dir, const QStringList& options) {
+        folder.run(QStringList{"send", list, markdown, "--dry-run", folder.dir.path(dir)} + options);
+        return testsupport::strictlyParsed(folder.dir.read(dir + QStringLiteral("/000001-ann@example.com.eml"))).structure;
+    };
+    EXPECT_EQ(structureOf(QStringLiteral("plain"), {}), QStringList{"text/plain"});
+    folder.writeSettings({QStringLiteral("MailServer=127.0.0.1"), QStringLiteral("SmtpPort=") + sink.portText(),
+                          QStringLiteral("From=sender@example.com"), QStringLiteral("MessageFormat=Markdown")});
+    EXPECT_EQ(structureOf(QStringLiteral("set"), {}), QStringList({"multipart/alternative", "text/plain", "text/html"}));
+    EXPECT_EQ(structureOf(QStringLiteral("overridden"), {"--format", "plain"}), QStringList{"text/plain"});
 }
 
 // The same input gives the same files but for the Date and Message-ID lines.
