@@ -165,6 +165,9 @@ public:
     // window's other commands (this one included) run nested inside it.
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
+    // After a run: why nothing was sent, or where the report of the failed
+    // ones is, under the counts.
+    void tellRunEnding();
 
 signals:
     // The window has closed: the program ends.
@@ -180,6 +183,7 @@ private:
 
     // Toolbar, row 1.
     QToolButton* setupButton;         // "SetUp"
+    QLabel* addressFileLabel;         // "List"
     DoubleClickEdit* addressFileEdit; // path of the address file
     QToolButton* loadAddressesButton; // Load (picture only)
     QToolButton* saveAddressesButton; // Save (picture only)
@@ -207,6 +211,11 @@ private:
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
     QComboBox* formatBox;             // "Plain text" or "Markdown"
+    // The labels before the fields.
+    QLabel* messageFileLabel;
+    QLabel* fromLabel;
+    QLabel* signOnLabel;
+    QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date

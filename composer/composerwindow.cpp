@@ -4,6 +4,7 @@
 #include "composer/markdownpreview.h"
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
@@ -51,7 +52,7 @@ FileDialogOptions messageFileDialog(const QString& title, const QString& fileNam
 {
     FileDialogOptions options;
     options.title = title;
-    options.filter = QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS");
+    options.filter = filefilters::messages(QStringLiteral("Skyvane Email Message files (*.ems)|*.ems"));
     options.defaultExt = QStringLiteral(".ems");
     options.initialDir = Application::programFolder();
     options.fileName = fileName;
@@ -90,7 +91,6 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(208, 135);
     resize(427, 273);
 
     m_editor = new QPlainTextEdit(this);
