@@ -394,7 +394,6 @@ void MainWindow::onClose()
     writeSettings();
     saveMessageFile(workingMessageFileName);
     mbxHandler.SetActive(false);
-    messageLines = {};
     clearAddressList();
 }
 
