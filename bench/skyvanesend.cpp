@@ -8,11 +8,41 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <vector>
 
 extern char** environ;
 
-SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options)
+SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments)
+{
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    SkyvaneSend finished;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return finished;
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    finished.seconds = timer.nsecsElapsed() / 1e9;
+    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    finished.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return finished;
+}
+
+SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options,
+                           bool resumed)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
@@ -32,34 +62,15 @@ SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFil
     message.write(messageFile);
     message.close();
 
-    QList<QByteArray> arguments = {QFile::encodeName(program), "send", QFile::encodeName(list.fileName()),
-                                   QFile::encodeName(message.fileName())};
+    std::vector<QByteArray> arguments = {QFile::encodeName(program), "send", QFile::encodeName(list.fileName()),
+                                         QFile::encodeName(message.fileName())};
     for (const QString& option : options)
-        arguments.append(option.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    SkyvaneSend finished;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        return finished;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    finished.seconds = timer.nsecsElapsed() / 1e9;
-    posix_spawn_file_actions_destroy(&actions);
-    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
-    finished.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        arguments.push_back(option.toLocal8Bit());
+    SkyvaneSend finished = runToEnd(arguments);
+    if (resumed && finished.ok) {
+        arguments.push_back("--resend");
+        finished = runToEnd(arguments);
+    }
     return finished;
 }
 
