@@ -171,10 +171,16 @@ void Writer::putEscaped(const char* text, size_t size)
             if (isStrayControl(c))
                 replacement = "\xEF\xBF\xBD";
         }
+        // A C1 control (U+0080 to U+009F, 0xC2 0x80 to 0xC2 0x9F in UTF-8)
+        // has no place in HTML either.
+        const bool c1Control = c == 0xC2 && at + 1 < end && (static_cast<unsigned char>(at[1]) & 0xE0) == 0x80;
+        if (c1Control)
+            replacement = "\xEF\xBF\xBD";
         if (!replacement)
             continue;
         m_out.append(run, size_t(at - run)).append(replacement);
-        run = at + 1;
+        run = at + (c1Control ? 2 : 1);
+        at = run - 1;
     }
     m_out.append(run, size_t(end - run));
     if (std::memchr(text, '\n', size)) // a code block's own line ends
