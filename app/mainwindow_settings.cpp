@@ -38,6 +38,8 @@ void MainWindow::readSettings()
     mailboxEdit->setText(s.mbxFile);
     addressFileEdit->setText(s.lstFile);
     messageFileEdit->setText(s.mtgFile);
+    m_attachments.read(ini);
+    showAttachments();
     MessageFormat format = MessageFormat::PlainText; // also for a setting it does not know
     messageformat::fromName(s.messageFormat, format);
     setMessageFormat(format);
@@ -59,4 +61,5 @@ void MainWindow::writeSettings()
     s.mtgFile = messageFileEdit->text();
     s.messageFormat = messageformat::name(messageFormat());
     s.write(ini);
+    m_attachments.write(ini);
 }

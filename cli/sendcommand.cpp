@@ -106,7 +106,7 @@ ConsoleSendRun::Message readMessage(const QString& path, const MailerSettings& s
     const MessageText text = parseMessageFile(textcodec::decodeText(bytes).text);
     MessageFormat format = MessageFormat::PlainText; // also for a setting it does not know
     messageformat::fromName(s.messageFormat, format);
-    return {s.from, s.signOn, text.subject, fileio::splitLines(text.body), format};
+    return {s.from, s.signOn, text.subject, fileio::splitLines(text.body), {}, format};
 }
 
 // No keyring call is tried without a session bus to reach one on: it
@@ -200,6 +200,7 @@ int runSend(const SendOptions& options)
         settings = readSettings(options);
         list = readList(options.listFile);
         message = readMessage(options.messageFile, settings);
+        message.attachments = options.attachments;
         if (options.dryRunFolder.isEmpty()) {
             server = serverOf(settings, options, tokens);
         } else {
@@ -234,7 +235,7 @@ int runSend(const SendOptions& options)
         log.write(QStringLiteral("Dry run into %1: nothing is sent").arg(options.dryRunFolder));
     }
 
-    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown}, terminal, [&] { run.stopForClose(); });
+    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown, options.skipEmptyFields}, terminal, [&] { run.stopForClose(); });
     Application::setPrompts(&prompts);
     bool signalled = false;
     // The first signal lets the transaction in flight end, with the journal
