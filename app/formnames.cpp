@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
+#include "composer/markdownpreview.h"
 #include "composer/replacedialog.h"
 #include "listmanager/listmanagerwindow.h"
 #include "listmanager/suppressedwindow.h"
@@ -85,6 +86,8 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, fromLabel, "FromLabel", "From"),
         CONTROL(MainWindow, signOnLabel, "SignOnLabel", "Sign on"),
         CONTROL(MainWindow, subjectLabel, "SubjectLabel", "Subject"),
+        // New control, no form name: its own object name.
+        CONTROL(MainWindow, formatBox, "MessageFormatBox", "Message format"),
         CONTROL(MainWindow, messageBody, "EMailMemo", "EMail Message"),
         CONTROL(MainWindow, attachmentView, "AttachmentList", "Attachments"),
         CONTROL(MainWindow, addAttachmentButton, "AddAttachmentButton", "Add…"),
@@ -210,6 +213,9 @@ QList<ControlName<ComposerWindow>> FormNames::composerWindow()
         CONTROL(ComposerWindow, m_saveButton, "ToolbarButton971", "Save"),
         CONTROL(ComposerWindow, m_replaceButton, "ToolbarButton974", "Replace"),
         CONTROL(ComposerWindow, m_closeButton, "ToolbarButton972", "Close"),
+        // New controls, no form names: their own object names.
+        CONTROL(ComposerWindow, m_previewButton, "PreviewButton", "Markdown Preview"),
+        CONTROL(ComposerWindow, m_preview, "MarkdownPreview", "Markdown preview"),
         CONTROL(ComposerWindow, m_replaceDialog, "ReplaceDialog1", "Replace"),
     };
 }

@@ -15,10 +15,12 @@
 #include "platform/widgets/onelineedit.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,6 +210,12 @@ void MainWindow::createClientArea()
                                   QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
         useInfoBackground(w);
+    // Beside the message it is about: how its text is meant.
+    formatBox = new QComboBox(middlePanel);
+    formatBox->setObjectName(QStringLiteral("MessageFormatBox"));
+    formatBox->setAccessibleName(QStringLiteral("Message format"));
+    formatBox->setToolTip(QStringLiteral("Message format: Markdown also sends an HTML part written from the text"));
+    formatBox->addItems({messageformat::name(MessageFormat::PlainText), messageformat::name(MessageFormat::Markdown)});
     messageFileLabel = fieldLabel(middlePanel, "MsgFileLabel", QStringLiteral("M&essage file"), messageFileEdit);
     fromLabel = fieldLabel(middlePanel, "FromLabel", QStringLiteral("F&rom"), fromEdit);
     signOnLabel = fieldLabel(middlePanel, "SignOnLabel", QStringLiteral("Sign &on"), signOnEdit);
@@ -227,7 +235,11 @@ void MainWindow::createClientArea()
     middle->addWidget(signOnLabel, 1, 2);
     middle->addWidget(signOnEdit, 1, 3);
     middle->addWidget(subjectLabel, 2, 0);
-    middle->addWidget(subjectEdit, 2, 1, 1, 3);
+    auto* subjectRow = new QHBoxLayout;
+    subjectRow->setSpacing(4);
+    subjectRow->addWidget(subjectEdit, 1);
+    subjectRow->addWidget(formatBox);
+    middle->addLayout(subjectRow, 2, 1, 1, 3);
     // Beside the message's fields: the memo keeps the window's width, and
     // with it the rows it sends.
     middle->addWidget(createAttachmentPanel(middlePanel), 0, 4, 3, 1);

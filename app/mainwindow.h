@@ -27,6 +27,7 @@ class SetupWindow;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -109,6 +110,9 @@ public:
     void onChooseMessageFile();
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
+    // How the message is meant, as the format control beside it says.
+    MessageFormat messageFormat() const;
+    void setMessageFormat(MessageFormat format);
 
     // The attachment list beside the message (mainwindow_attachments.cpp):
     // "Add…" chooses a file, "Remove" drops the selected one; files dropped
@@ -221,6 +225,7 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    QComboBox* formatBox;             // "Plain text" or "Markdown"
     // The labels before the fields.
     QLabel* messageFileLabel;
     QLabel* fromLabel;

@@ -30,6 +30,7 @@ public:
     QString subject() override { return m_window.subjectEdit->text(); }
     QString signOn() override { return m_window.signOnEdit->text(); }
     QStringList bodyRows() override { return m_window.bodyLines(); }
+    MessageFormat messageFormat() override { return m_window.messageFormat(); }
     QStringList attachmentPaths() override { return m_window.m_attachments.names(); }
     QStringList columnNames() override { return m_window.addressList.columnNames(); }
     QStringList rowCells(qsizetype index) override { return ::rowCells(m_window.addressList, index); }

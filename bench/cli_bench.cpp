@@ -18,23 +18,18 @@
 // Usage: cli_bench [pairs, default 10] [messages, default 10000] [--pairs-only]
 //        cli_bench --fields [pairs, default 10] [messages, default 10000]
 #include "procstatus.h"
+#include "skyvanesend.h"
 #include "smtpsink.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -91,47 +86,10 @@ void writeAttachments(const QDir& dir, int count)
         write(QString::number(100000 + i) + QStringLiteral(".txt"));
 }
 
-struct Finished {
-    bool ok = false;
-    double seconds = 0;
-    qint64 peakBytes = 0;
-};
-
-// The program with its arguments, its input, output and errors /dev/null;
-// timed and measured as the process it is (wait4's figures for this child
-// alone).
-Finished runToEnd(const std::vector<QByteArray>& arguments)
-{
-    std::vector<char*> argv;
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Finished finished;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return finished;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    finished.seconds = timer.nsecsElapsed() / 1e9;
-    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
-    return finished;
-}
-
 // One `skyvane send` of count recipients to the sink, in a data folder of
 // its own; resumed: a second one of the same message after it, with the
 // first's journal (`--resend`), which is the one measured.
-Finished sendWithCommand(int count, quint16 port, bool resumed = false, const Variant& variant = {})
+SkyvaneSend sendWithCommand(int count, quint16 port, bool resumed = false, const Variant& variant = {})
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
@@ -161,7 +119,7 @@ Finished sendWithCommand(int count, quint16 port, bool resumed = false, const Va
                                          QFile::encodeName(message.fileName())};
     if (!variant.attach.isEmpty())
         arguments.insert(arguments.end(), {"--attach", QFile::encodeName(dir.filePath(variant.attach))});
-    Finished finished = runToEnd(arguments);
+    SkyvaneSend finished = runToEnd(arguments);
     if (resumed && finished.ok) {
         arguments.push_back("--resend");
         finished = runToEnd(arguments);
@@ -180,13 +138,6 @@ double clientAloneRate(int count)
     return transport.exitCode() == 0 ? line.simplified().section(' ', 0, 0).toDouble() : 0;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 // The run with fields against the same run without, pair after pair.
@@ -202,8 +153,8 @@ int compareFields(int pairs, int count)
         double rates[2] = {};
         for (int i = 0; i < 2; ++i) {
             Sink sink;
-            const Finished run = sink.start() ? sendWithCommand(count, sink.port, false, i == 0 ? withFields : without)
-                                              : Finished{};
+            const SkyvaneSend run = sink.start() ? sendWithCommand(count, sink.port, false, i == 0 ? withFields : without)
+                                              : SkyvaneSend{};
             if (!run.ok) {
                 std::printf("FAILED: skyvane send %s fields did not send every message\n", i == 0 ? "with" : "without");
                 return 1;
@@ -241,7 +192,7 @@ int main(int argc, char** argv)
             std::printf("FAILED: the client alone or smtp-sink did not run\n");
             return 1;
         }
-        const Finished command = sendWithCommand(count, sink.port);
+        const SkyvaneSend command = sendWithCommand(count, sink.port);
         if (!command.ok) {
             std::printf("FAILED: skyvane send did not send every message\n");
             return 1;
@@ -259,7 +210,7 @@ int main(int argc, char** argv)
     for (const bool resumed : {false, true}) {
         for (const int recipients : {count, 10 * count}) {
             Sink sink;
-            const Finished command = sink.start() ? sendWithCommand(recipients, sink.port, resumed) : Finished{};
+            const SkyvaneSend command = sink.start() ? sendWithCommand(recipients, sink.port, resumed) : SkyvaneSend{};
             const char* run = resumed ? "a second skyvane send --resend" : "skyvane send";
             if (!command.ok) {
                 std::printf("FAILED: %s of %d recipients\n", run, recipients);

@@ -45,6 +45,8 @@ Settings:
       --port PORT            its port
       --from ADDRESS         the sender
       --security MODE        none, starttls or tls
+      --format FORMAT        plain or markdown: the message as plain text, or
+                             as Markdown, sent with an HTML part rendered from it
       --password-file FILE   the password on the file's first line; the file
                              must be a regular file of yours, mode 0600 or
                              stricter. Without it the password comes from the
@@ -183,6 +185,7 @@ int sendCommand(const QStringList& arguments)
     valued("port", "PORT");
     valued("from", "ADDRESS");
     valued("security", "MODE");
+    valued("format", "FORMAT");
     valued("password-file", "FILE");
     valued("dry-run", "DIR");
     valued("attach", "FILE");
@@ -207,6 +210,7 @@ int sendCommand(const QStringList& arguments)
     options.port = parser.value(QStringLiteral("port"));
     options.from = parser.value(QStringLiteral("from"));
     options.security = parser.value(QStringLiteral("security"));
+    options.format = parser.value(QStringLiteral("format"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
     options.dryRunFolder = parser.value(QStringLiteral("dry-run"));
     options.json = parser.isSet(QStringLiteral("json"));

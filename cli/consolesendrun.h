@@ -33,6 +33,7 @@ public:
         QString subject;
         QStringList bodyRows;
         QStringList attachments; // as typed, merge fields allowed
+        MessageFormat format = MessageFormat::PlainText;
     };
 
     ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server,
@@ -50,6 +51,7 @@ public:
     QStringList attachmentPaths() override { return m_message.attachments; }
     QStringList columnNames() override { return m_list.columnNames(); }
     QStringList rowCells(qsizetype index) override { return ::rowCells(m_list, index); }
+    MessageFormat messageFormat() override { return m_message.format; }
     QString host() override { return m_server.host; }
     bool applyServerSettings(TCustomSmtpClient& client) override;
     bool renewSignIn(TCustomSmtpClient& client) override;

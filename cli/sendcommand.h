@@ -10,6 +10,7 @@ struct SendOptions {
     QString messageFile;
     QString settingsFile;  // empty: the window's
     QString server, port, from, security; // empty: as the settings have them
+    QString format;        // plain or markdown; empty: as the settings have it
     QString passwordFile;
     QString dryRunFolder;  // empty: a real run
     std::optional<bool> skipDelivered;

@@ -1,5 +1,7 @@
 #include "mailing/mergefields.h"
 
+#include "markdown/fieldtext.h"
+
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -149,6 +151,8 @@ QString Template::fill(const QStringList& cells, Form form) const
         const QString& value = part.hasFallback && isEmptyCell(cell) ? part.fallback : cell;
         if (form == Form::Header)
             appendHeaderSafe(out, value);
+        else if (form == Form::Markdown)
+            out.append(markdown::fieldText(out, out.size(), value));
         else
             out.append(value);
     }

@@ -19,7 +19,9 @@ namespace mergefields {
 
 // How a value goes into the text: in a header line breaks become blanks,
 // so that no value can start a header line of its own; in the body they stay.
-enum class Form { Header, Body };
+// In a Markdown body a value is literal text for the HTML part (it makes no
+// markup of its own), percent-encoded inside a link's target (markdown/fieldtext.h).
+enum class Form { Header, Body, Markdown };
 
 // A text parsed once; filled for every recipient from its row.
 class Template {

@@ -97,11 +97,22 @@ QString MessageTemplate::emptyField(const QStringList& cells) const
     return {};
 }
 
+QStringList MessageTemplate::markdownRows(const QStringList& cells) const
+{
+    if (!hasFields())
+        return m_draft.bodyRows;
+    QStringList rows;
+    rows.reserve(m_rows.size());
+    for (const Template& row : m_rows)
+        rows.append(row.fill(cells, Form::Markdown));
+    return rows;
+}
+
 RecipientMessage MessageTemplate::compose(const QStringList& cells) const
 {
     RecipientMessage message;
     if (!hasFields()) {
-        message = {m_draft.from, m_draft.subject, m_draft.bodyRows, m_draft.attachments, {}};
+        message = {m_draft.from, m_draft.subject, m_draft.bodyRows, m_draft.attachments, {}, false, {}};
     } else {
         message.from = m_from.fill(cells, Form::Header);
         message.subject = m_subject.fill(cells, Form::Header);

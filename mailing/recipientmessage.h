@@ -25,6 +25,10 @@ struct RecipientMessage {
     // Why this recipient cannot have its message (an attachment that is not
     // there, a value that would name a file elsewhere); empty when it can.
     QString refusal;
+    // A Markdown message has an HTML part, written from these rows
+    // (MessageTemplate::markdownRows).
+    bool markdown = false;
+    QStringList markdownRows;
 };
 
 // A draft parsed once for a run and filled for each recipient; the send
@@ -48,6 +52,9 @@ public:
     // The message for the recipient of cells. Its attachments are files
     // that are there when this is called, else refusal says which is not.
     RecipientMessage compose(const QStringList& cells) const;
+    // The body rows for the HTML part of a Markdown message: each value
+    // literal for Markdown (Form::Markdown), so that it shows as it is.
+    QStringList markdownRows(const QStringList& cells) const;
 
 private:
     MessageDraft m_draft;

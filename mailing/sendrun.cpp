@@ -293,6 +293,7 @@ TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& 
         // The client declares and encodes the rows.
         m_client.SetBodyRows(message.bodyRows);
         prepareUnsubscribeHeader(message.from, address);
+        prepareHtmlPart(address, message);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
         logOnce();
@@ -414,6 +415,15 @@ void SendRun::say(const QString& line)
 void SendRun::writeCaught(const std::exception& error)
 {
     m_log.write(QString::fromUtf8(error.what()));
+}
+
+// A Markdown message's HTML part, from the rows with each value literal for
+// it; it ends with the recipient's own unsubscribe link.
+void SendRun::prepareHtmlPart(const QString& recipient, const RecipientMessage& message)
+{
+    m_client.SetHtmlBody(message.markdown ? m_htmlBody.htmlPart(message.markdownRows, message.subject,
+                                                                m_unsubscribeMaker.oneClickUrl(recipient))
+                                          : QByteArray());
 }
 
 // Commands and replies look alike in the display area.

@@ -2,7 +2,9 @@
 
 #include "lists/suppression.h"
 #include "mailing/daycount.h"
+#include "mailing/htmlbody.h"
 #include "mailing/listunsubscribe.h"
+#include "mailing/messageformat.h"
 #include "mailing/recipientmessage.h"
 #include "mailing/sendjournal.h"
 #include "mailing/sendpace.h"
@@ -42,6 +44,9 @@ public:
     virtual QString signOn() = 0;
     // The body rows as the message area shows them.
     virtual QStringList bodyRows() = 0;
+    // What the rows are: with Markdown each message also has an HTML part.
+    virtual MessageFormat messageFormat() { return MessageFormat::PlainText; }
+
     // The files to attach, named as typed; merge fields allowed.
     virtual QStringList attachmentPaths() { return {}; }
 
@@ -195,6 +200,7 @@ private:
     bool ending() const;
     bool skipsUnsubscribed(const QString& address);
     void prepareUnsubscribeHeader(const QString& from, const QString& recipient);
+    void prepareHtmlPart(const QString& recipient, const RecipientMessage& message);
 
     // The journal and the report (sendrun_journal.cpp).
     bool startBookkeeping(const MessageDraft& draft);
@@ -238,6 +244,7 @@ private:
     QString m_draftRefusal;         // why the message as changed during the run goes to nobody
     listunsubscribe::Header m_unsubscribeMaker; // of the sender and the options of the last message
     QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
+    HtmlBody m_htmlBody;             // the HTML part of a Markdown message
 
     // The run's bookkeeping.
     SendLimits m_limits;

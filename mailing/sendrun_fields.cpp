@@ -90,6 +90,10 @@ RecipientMessage SendRun::composeFor(const QStringList& cells)
             m_draftRefusal = m_message.bind(m_window.columnNames()).join(QStringLiteral("; "));
     }
     if (!m_draftRefusal.isEmpty())
-        return {{}, {}, {}, {}, m_draftRefusal};
-    return m_message.compose(cells);
+        return {{}, {}, {}, {}, m_draftRefusal, false, {}};
+    RecipientMessage message = m_message.compose(cells);
+    message.markdown = m_window.messageFormat() == MessageFormat::Markdown;
+    if (message.markdown)
+        message.markdownRows = m_message.markdownRows(cells);
+    return message;
 }

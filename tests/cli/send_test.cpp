@@ -520,6 +520,7 @@ TEST_F(SkyvaneSend, BadInputIsRefusedWithStatusTwo)
         {{"send", list}, "send takes a LIST and a MESSAGE"},
         {{"send", folder.dir.path(QStringLiteral("missing.ema")), message}, "missing.ema"},
         {{"send", list, message, "--security", "ssl"}, "--security takes none, starttls or tls"},
+        {{"send", list, message, "--format", "html"}, "--format takes plain or markdown, not html"},
         {{"send", list, message, "--skip-delivered", "--resend"}, "one of --skip-delivered and --resend"},
         {{"send", list, message, "--settings", folder.dir.path(QStringLiteral("none.ini"))}, "none.ini"},
         {{"send", list, message, "--no-such-option"}, "no-such-option"},

@@ -1,13 +1,17 @@
 #include "app/formnames.h"
 #include "composer/composerwindow.h"
+#include "composer/markdownpreview.h"
 #include "platform/application.h"
 #include "tests/support/testsupport.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -477,4 +481,41 @@ TEST_F(Composer, AFifoIsRefusedAtOnce)
     prompts.files << fifo;
     click("m_openButton");
     EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + fifo + ": not a regular file"});
+}
+
+// With Markdown messages the toggle shows the HTML part the message would
+// get beside the editor, following the typing; it loads nothing, and with
+// plain text it is off.
+TEST_F(Composer, TheMarkdownPreviewShowsTheHtmlPartAndLoadsNothing)
+{
+    auto* toggle = form.findChild<QToolButton*>(QStringLiteral("PreviewButton"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->accessibleName(), "Markdown Preview");
+    EXPECT_FALSE(toggle->isEnabled());
+    MarkdownPreview& preview = *form.preview();
+    EXPECT_TRUE(preview.isHidden());
+
+    form.setMarkdownMessages(true);
+    setText(QStringLiteral("News of the week\n# Head\n\n<script>x</script>\n\n![pic](https://tracker.example/p.png)"));
+    toggle->click();
+    EXPECT_FALSE(preview.isHidden());
+    EXPECT_EQ(preview.documentTitle(), "News of the week");
+    EXPECT_TRUE(preview.toPlainText().contains(QLatin1String("Head\n<script>x</script>\npic")))
+        << preview.toPlainText().toStdString();
+    EXPECT_FALSE(preview.toHtml().contains(QLatin1String("<img")));
+    EXPECT_FALSE(preview.toHtml().contains(QLatin1String("tracker")));
+    EXPECT_TRUE(preview.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://tracker.example/p.png")))
+                    .isNull());
+    EXPECT_FALSE(preview.openLinks());
+
+    editor().appendPlainText(QStringLiteral("\n- typed later"));
+    const QDeadlineTimer deadline(5000);
+    while (!preview.toPlainText().contains(QLatin1String("typed later")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(preview.toPlainText().contains(QLatin1String("typed later")));
+
+    form.setMarkdownMessages(false);
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(preview.isHidden());
 }

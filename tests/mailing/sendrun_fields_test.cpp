@@ -36,6 +36,7 @@ public:
     QStringList body = {QStringLiteral("Dear {{first name|customer}},"), QStringLiteral("your city: {{city}}."),
                         QStringLiteral("{{{{ stays")};
     QStringList attachments;
+    MessageFormat format = MessageFormat::PlainText;
     QString port;
     QStringList report;
     SendLimits sendLimits{0, 0, 1, 0};
@@ -46,6 +47,7 @@ public:
     QString subject() override { return subjectText; }
     QString signOn() override { return QStringLiteral("tester.example"); }
     QStringList bodyRows() override { return body; }
+    MessageFormat messageFormat() override { return format; }
     QStringList attachmentPaths() override { return attachments; }
     QStringList columnNames() override { return columns; }
     QStringList rowCells(qsizetype index) override { return rows[index]; }
@@ -127,6 +129,51 @@ const QList<QStringList> kCustomers = {
     {"bo@example.net", "Bø Ødegård", "18", "Tromsø"},
     {"cy@example.org", "Cy", "19", "Lyon"},
 };
+
+// In a Markdown message a value shows as it is in both parts: as typed in
+// the text part, as text in the HTML part (never markup, never Markdown),
+// and percent-encoded inside a link's target.
+TEST_F(SendRunFields, AHostileValueShowsAsTextInBothPartsOfAMarkdownMessage)
+{
+    window.format = MessageFormat::Markdown;
+    window.subjectText = QStringLiteral("News for {{first name}}");
+    window.from = QStringLiteral("sender@example.com");
+    window.body = {QStringLiteral("# Hello {{first name}}"), QString(), QStringLiteral("From **{{city}}**."), QString(),
+                   QStringLiteral("[Your page](https://example.com/u/{{first name}}?c={{city}})")};
+    window.rows = {{"ann@example.com", "<script>alert(1)</script>", "1", "\"><img src=x>"},
+                   {"bob@example.com", "**Bob** [x](javascript:y)", "2", "a b&c"}};
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    window.port = server.portText();
+    sendEmails();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 2);
+    const struct {
+        QStringList text;
+        QStringList htmlHas;
+    } expected[] = {
+        {{"# Hello <script>alert(1)</script>", "", "From **\"><img src=x>**.", "",
+          "[Your page](https://example.com/u/<script>alert(1)</script>?c=\"><img src=x>)"},
+         {"<h1>Hello &lt;script&gt;alert(1)&lt;/script&gt;</h1>", "<strong>&quot;&gt;&lt;img src=x&gt;</strong>",
+          "<a href=\"https://example.com/u/%3Cscript%3Ealert%281%29%3C%2Fscript%3E?c=%22%3E%3Cimg%20src%3Dx%3E\">"
+          "Your page</a>"}},
+        {{"# Hello **Bob** [x](javascript:y)", "", "From **a b&c**.", "",
+          "[Your page](https://example.com/u/**Bob** [x](javascript:y)?c=a b&c)"},
+         {"<h1>Hello **Bob** [x](javascript:y)</h1>", "<strong>a b&amp;c</strong>",
+          "<a href=\"https://example.com/u/%2A%2ABob%2A%2A%20%5Bx%5D%28javascript%3Ay%29?c=a%20b%26c\">"}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[i]);
+        EXPECT_EQ(mail.defects, QStringList{}) << messages[i].constData();
+        EXPECT_EQ(mail.structure, QStringList({"multipart/alternative", "text/plain", "text/html"}));
+        EXPECT_EQ(mail.body, (expected[i].text + QStringList{QString()}).join(QLatin1Char('\n')));
+        EXPECT_EQ(mail.htmlErrors, QStringList{}) << mail.html.toStdString();
+        for (const QString& fragment : expected[i].htmlHas)
+            EXPECT_TRUE(mail.html.contains(fragment)) << fragment.toStdString() << "\n" << mail.html.toStdString();
+        for (const char* markup : {"<script", "<img", "<em>", "href=\"javascript"})
+            EXPECT_FALSE(mail.html.contains(QLatin1String(markup))) << markup;
+    }
+}
 
 TEST_F(SendRunFields, EveryMessageIsFilledFromItsOwnRowThroughAiosmtpdAndTheStrictPostfix)
 {
