@@ -60,6 +60,9 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, saveMessageButton, "ToolbarButton975", "Save Message File"),
         CONTROL(MainWindow, sendButton, "ToolbarButton976", "Send Emails"),
         CONTROL(MainWindow, abortButton, "ToolbarButton977", "Abort Sending"),
+        // New commands, no form names: their own object names.
+        CONTROL(MainWindow, previewButton, "PreviewButton", "Pre&view"),
+        CONTROL(MainWindow, sendTestButton, "SendTestButton", "Send &Test"),
         CONTROL(MainWindow, clientArea, "ClientArea", ""),
         CONTROL(MainWindow, displayArea, "DisplayMemo", "Display Status"),
         CONTROL(MainWindow, splitter, "Panel1", "Splitter"),
@@ -169,6 +172,7 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         // New commands, no form names: their own object names.
         CONTROL(ListManagerWindow, m_removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(ListManagerWindow, m_suppressedButton, "SuppressedButton", "Suppressed"),
+        CONTROL(ListManagerWindow, m_previewButton, "PreviewButton", "Preview"),
         CONTROL(ListManagerWindow, m_openListButton, "ToolbarButton971", "Open List"),
         CONTROL(ListManagerWindow, m_saveListButton, "ToolbarButton972", "Save List"),
         CONTROL(ListManagerWindow, m_viewLogButton, "ToolbarButton979", "View Log"),

@@ -6,6 +6,7 @@
 #include "app/displayarea.h"
 #include "app/memorows.h"
 #include "app/pacedlabel.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow()
     connectHandlers();
     keepEditsOneLine(this);
     createSmtpClient();
+    createPreview();
     move(224, 147);
     resize(531, 406);
     runGuarded([this] { onCreate(); });
@@ -140,8 +142,12 @@ void MainWindow::createToolbars()
     sendButton->setFont(bold);
     abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
+    previewButton = captionButton(row2, "PreviewButton", QStringLiteral("Pre&view"));
+    previewButton->setToolTip(QStringLiteral("The message of each recipient as it will be sent"));
+    sendTestButton = captionButton(row2, "SendTestButton", QStringLiteral("Send &Test"));
+    sendTestButton->setToolTip(QStringLiteral("Send the first recipient's message to one address, as a test"));
     for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
-                                                      sendButton, abortButton})
+                                                      sendButton, previewButton, sendTestButton, abortButton})
         row2->addWidget(w);
 }
 

@@ -23,6 +23,8 @@ class SplitterBar;
 class ListManagerWindow;
 class ComposerWindow;
 class SetupWindow;
+class MessagePreview;
+class PreviewWindow;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
@@ -171,6 +173,16 @@ public:
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
 
+    // Preview and Send Test (mainwindow_preview.cpp). The preview window
+    // shows the final message of a row of the list (the first, or the
+    // address's row); Send Test sends the message of a row to one address,
+    // asked for in a box, in a session of its own.
+    void onPreview();
+    void previewAddress(const QString& address);
+    void onSendTest();
+    void sendTest(qsizetype row);
+    PreviewWindow* previewWindow();
+
 signals:
     // The window has closed: the program ends.
     void closed();
@@ -198,6 +210,8 @@ private:
     QToolButton* saveMessageButton; // "Save Message File"
     QToolButton* sendButton;        // "Send Emails"
     QToolButton* abortButton;       // abort (picture only), disabled at start
+    QToolButton* previewButton;     // "Preview"
+    QToolButton* sendTestButton;    // "Send Test"
     QToolBar* filesToolbar;         // row 1
     QToolBar* messagesToolbar;      // row 2
     // Client area, top to bottom.
@@ -300,5 +314,8 @@ private:
     std::unique_ptr<SendRunWindow> m_sendRunWindow;
     std::unique_ptr<SendRun> m_sendRun;
     bool m_closeAfterRun = false; // the window was closed during the run
+    void createPreview();
+    std::unique_ptr<MessagePreview> m_preview;
+    std::unique_ptr<PreviewWindow> m_previewWindow; // made when first shown
     MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
 };

@@ -92,6 +92,8 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                             QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
     m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
                                     &ListManagerWindow::onShowSuppressed);
+    m_previewButton = makeButton(leaveBar, "PreviewButton", QStringLiteral("Preview"), QIcon(),
+                                 &ListManagerWindow::onPreview);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
@@ -335,4 +337,14 @@ void ListManagerWindow::onShowSuppressed()
     m_showingSuppressed = true;
     markSaved(path);
     updateCount();
+}
+
+void ListManagerWindow::onPreview()
+{
+    const QListWidgetItem* selected = m_addressesList->currentItem();
+    if (!selected || m_lists->currentWidget() != m_addressesList) {
+        Application::prompts().information(QStringLiteral("Select the address whose message to preview"));
+        return;
+    }
+    emit previewRequested(selected->text());
 }

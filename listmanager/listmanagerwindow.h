@@ -43,6 +43,9 @@ public:
     void onRemoveUnsubscribed();
     // "Suppressed": the suppression file becomes the list; Save List writes it back.
     void onShowSuppressed();
+    // "Preview": asks for the message of the selected address, as the main
+    // window's list and message make it.
+    void onPreview();
 
     // The UNSUBSCRIBE requests of the mailbox, already kept in the
     // suppression file; nothing when no mailbox was chosen. Set by the
@@ -57,6 +60,11 @@ public:
     bool sortedMode() const { return m_sorted; }
     // The entries differ from those last opened or saved (none at start).
     bool hasUnsavedChanges() const;
+
+signals:
+    // The preview of the message to address; the main window, which holds
+    // the message, shows it.
+    void previewRequested(const QString& address);
 
 protected:
     // Asks before unsaved changes are thrown away.
@@ -86,6 +94,7 @@ private:
     QToolButton* m_testButton;
     QToolButton* m_removeUnsubscribedButton;
     QToolButton* m_suppressedButton;
+    QToolButton* m_previewButton;
     QToolButton* m_openListButton;
     QToolButton* m_saveListButton;
     QToolButton* m_viewLogButton;

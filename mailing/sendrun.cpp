@@ -2,6 +2,7 @@
 
 #include "mailing/activitylog.h"
 #include "mailing/fieldcheck.h"
+#include "mailing/recipientsource.h"
 #include "mailing/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
@@ -273,14 +274,7 @@ TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& 
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
     try {
-        m_client.RcptName = QStringList{address};
-        m_client.HdrFrom = message.from;
-        m_client.HdrTo = address;
-        m_client.HdrSubject = message.subject;
-        m_client.FromName = message.from;
-        m_client.SetEmailFiles(message.attachments);
-        // The client declares and encodes the rows.
-        m_client.SetBodyRows(message.bodyRows);
+        putRecipientMessage(m_client, address, message);
         prepareUnsubscribeHeader(message.from, address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();

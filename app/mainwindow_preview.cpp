@@ -1,0 +1,88 @@
+// "Preview" and "Send Test": the final message of a row of the list, shown
+// or sent to one address as a test.
+#include "mainwindow.h"
+
+#include "app/previewwindow.h"
+#include "app/setupwindow.h"
+#include "mailing/listunsubscribe.h"
+#include "mailing/messagepreview.h"
+#include "mailing/testmessage.h"
+#include "platform/application.h"
+#include "platform/guard.h"
+#include "transport/headertext.h"
+#include "transport/syncsmtpcli.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+void MainWindow::createPreview()
+{
+    m_preview = std::make_unique<MessagePreview>(*m_sendRunWindow);
+    connect(previewButton, &QAbstractButton::clicked, this, guarded([this] { onPreview(); }));
+    connect(sendTestButton, &QAbstractButton::clicked, this, guarded([this] { onSendTest(); }));
+}
+
+PreviewWindow* MainWindow::previewWindow()
+{
+    if (!m_previewWindow) {
+        m_previewWindow = std::make_unique<PreviewWindow>(*m_preview);
+        m_previewWindow->setSendTest([this](qsizetype row) { sendTest(row); });
+    }
+    return m_previewWindow.get();
+}
+
+void MainWindow::onPreview()
+{
+    PreviewWindow* window = previewWindow();
+    window->showRow(0);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::previewAddress(const QString& address)
+{
+    PreviewWindow* window = previewWindow();
+    window->showAddress(address);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::onSendTest()
+{
+    sendTest(0);
+}
+
+void MainWindow::sendTest(qsizetype row)
+{
+    Prompts& prompts = Application::prompts();
+    // The run's session and the test's would take turns on one window.
+    if (sending()) {
+        prompts.information(QStringLiteral("A run is in progress: send the test once it has ended"));
+        return;
+    }
+    m_preview->refresh();
+    if (row < 0 || row >= m_preview->count()) {
+        prompts.warning(QStringLiteral("List is empty"));
+        return;
+    }
+    const QString host = setupWindow->host();
+    if (host.isEmpty() || host == QLatin1String(kPlaceholderHost)) {
+        prompts.message(QStringLiteral("You forgot to set up the mail server"));
+        setupWindow->showSetup();
+        return;
+    }
+    const RecipientMessage message = m_preview->messageOf(row);
+    const QString to = prompts.entry(
+        QStringLiteral("Send the message of %1 as a test to:").arg(m_sendRunWindow->address(row)),
+        headertext::addrSpec(message.from.isEmpty() ? fromEdit->text() : message.from));
+    if (to.isEmpty())
+        return;
+    TSyncSmtpCli client;
+    client.SignOn = signOnEdit->text();
+    if (!setupWindow->applyTo(client))
+        return;
+    const QStringList header = listunsubscribe::Header(setupWindow->unsubscribeOptions(), message.from).lines(to);
+    prompts.information(SendTestMessage(client, to, message, header));
+}
