@@ -3,6 +3,7 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "composer/replacedialog.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -177,6 +180,27 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         CONTROL(ListManagerWindow, m_saveListButton, "ToolbarButton972", "Save List"),
         CONTROL(ListManagerWindow, m_viewLogButton, "ToolbarButton979", "View Log"),
         CONTROL(ListManagerWindow, m_closeButton, "ToolbarButton973", "Close"),
+    };
+}
+
+// A window of its own, without form names: the object names are its own.
+QList<ControlName<PreviewWindow>> FormNames::previewWindow()
+{
+    return {
+        WINDOW(PreviewWindow, "PreviewForm", "Preview"),
+        CONTROL(PreviewWindow, m_previousButton, "PreviewPreviousButton", "\u25C0"),
+        CONTROL(PreviewWindow, m_addressEdit, "PreviewAddressEdit", "Recipient"),
+        CONTROL(PreviewWindow, m_nextButton, "PreviewNextButton", "\u25B6"),
+        CONTROL(PreviewWindow, m_positionLabel, "PreviewPositionLabel", "Position"),
+        CONTROL(PreviewWindow, m_sendTestButton, "PreviewSendTestButton", "Send &Test"),
+        CONTROL(PreviewWindow, m_refusalLabel, "PreviewRefusalLabel", "Refusal"),
+        CONTROL(PreviewWindow, m_tabs, "PreviewTabs", "Message and Source"),
+        CONTROL(PreviewWindow, m_fromEdit, "PreviewFromEdit", "From"),
+        CONTROL(PreviewWindow, m_toEdit, "PreviewToEdit", "To"),
+        CONTROL(PreviewWindow, m_subjectEdit, "PreviewSubjectEdit", "Subject"),
+        CONTROL(PreviewWindow, m_textView, "PreviewTextView", "Text"),
+        CONTROL(PreviewWindow, m_attachmentView, "PreviewAttachmentView", "Attachments"),
+        CONTROL(PreviewWindow, m_sourceView, "PreviewSourceView", "Source"),
     };
 }
 

@@ -73,9 +73,13 @@ void MainWindow::sendTest(qsizetype row)
         setupWindow->showSetup();
         return;
     }
+    const QString address = m_sendRunWindow->address(row);
     const RecipientMessage message = m_preview->messageOf(row);
-    const QString to = prompts.entry(
-        QStringLiteral("Send the message of %1 as a test to:").arg(m_sendRunWindow->address(row)),
+    if (!message.refusal.isEmpty()) {
+        prompts.warning(QStringLiteral("No test message: can't send to %1: %2").arg(address, message.refusal));
+        return;
+    }
+    const QString to = prompts.entry(QStringLiteral("Send the message of %1 as a test to:").arg(address),
         headertext::addrSpec(message.from.isEmpty() ? fromEdit->text() : message.from));
     if (to.isEmpty())
         return;
