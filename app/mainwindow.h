@@ -172,6 +172,9 @@ public:
     // window's other commands (this one included) run nested inside it.
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
+    // After a run: why nothing was sent, or where the report of the failed
+    // ones is, under the counts.
+    void tellRunEnding();
 
     // Preview and Send Test (mainwindow_preview.cpp). The preview window
     // shows the final message of a row of the list (the first, or the
@@ -197,6 +200,7 @@ private:
 
     // Toolbar, row 1.
     QToolButton* setupButton;         // "SetUp"
+    QLabel* addressFileLabel;         // "List"
     DoubleClickEdit* addressFileEdit; // path of the address file
     QToolButton* loadAddressesButton; // Load (picture only)
     QToolButton* saveAddressesButton; // Save (picture only)
@@ -225,6 +229,11 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    // The labels before the fields.
+    QLabel* messageFileLabel;
+    QLabel* fromLabel;
+    QLabel* signOnLabel;
+    QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
     FileDropTree* attachmentView;       // beside the message
     QPushButton* addAttachmentButton;   // "Add…"

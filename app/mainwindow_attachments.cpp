@@ -12,7 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 QWidget* MainWindow::createAttachmentPanel(QWidget* parent)
 {
@@ -35,11 +35,14 @@ QWidget* MainWindow::createAttachmentPanel(QWidget* parent)
     removeAttachmentButton->setObjectName(QStringLiteral("RemoveAttachmentButton"));
     removeAttachmentButton->setAccessibleName(QStringLiteral("Remove attachment"));
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
     buttons->addWidget(addAttachmentButton);
     buttons->addWidget(removeAttachmentButton);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(2, 0, 0, 0);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     layout->addWidget(attachmentView, 1);
     layout->addLayout(buttons);
 

@@ -2,6 +2,7 @@
 
 #include "app/attachmentlist.h"
 #include "platform/guard.h"
+#include "platform/widgets/buttons.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -37,6 +38,7 @@ QLineEdit* shownLine(QWidget* parent, const char* objectName, const QString& acc
 QLabel* labelFor(QWidget* parent, const QString& caption, QWidget* buddy)
 {
     auto* label = new QLabel(caption, parent);
+    label->setAccessibleName(spokenCaption(caption));
     label->setBuddy(buddy);
     return label;
 }
@@ -64,7 +66,7 @@ PreviewWindow::PreviewWindow(MessagePreview& preview, QWidget* parent) : QWidget
     m_sendTestButton = named(new QPushButton(QStringLiteral("Send &Test"), this), "PreviewSendTestButton",
                              QStringLiteral("Send Test"));
     auto* navigation = new QHBoxLayout;
-    navigation->addWidget(labelFor(this, QStringLiteral("&Recipient:"), m_addressEdit));
+    navigation->addWidget(labelFor(this, QStringLiteral("&Recipient"), m_addressEdit));
     navigation->addWidget(m_previousButton);
     navigation->addWidget(m_addressEdit, 1);
     navigation->addWidget(m_nextButton);
@@ -89,11 +91,11 @@ PreviewWindow::PreviewWindow(MessagePreview& preview, QWidget* parent) : QWidget
     m_attachmentView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_attachmentView->setMaximumHeight(100);
     auto* fields = new QFormLayout(message);
-    fields->addRow(labelFor(message, QStringLiteral("&From:"), m_fromEdit), m_fromEdit);
-    fields->addRow(labelFor(message, QStringLiteral("T&o:"), m_toEdit), m_toEdit);
-    fields->addRow(labelFor(message, QStringLiteral("&Subject:"), m_subjectEdit), m_subjectEdit);
-    fields->addRow(labelFor(message, QStringLiteral("Te&xt:"), m_textView), m_textView);
-    fields->addRow(labelFor(message, QStringLiteral("&Attachments:"), m_attachmentView), m_attachmentView);
+    fields->addRow(labelFor(message, QStringLiteral("&From"), m_fromEdit), m_fromEdit);
+    fields->addRow(labelFor(message, QStringLiteral("T&o"), m_toEdit), m_toEdit);
+    fields->addRow(labelFor(message, QStringLiteral("&Subject"), m_subjectEdit), m_subjectEdit);
+    fields->addRow(labelFor(message, QStringLiteral("Te&xt"), m_textView), m_textView);
+    fields->addRow(labelFor(message, QStringLiteral("&Attachments"), m_attachmentView), m_attachmentView);
 
     m_sourceView = named(new QPlainTextEdit(this), "PreviewSourceView", QStringLiteral("Source"));
     m_sourceView->setReadOnly(true);

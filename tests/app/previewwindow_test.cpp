@@ -11,10 +11,11 @@
 #include "tests/support/strictmail.h"
 #include "tests/support/tlsservers.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -144,6 +145,35 @@ TEST_F(Preview, ShowsEachRecipientsMessageAsAReaderSeesIt)
     EXPECT_FALSE(control<QPushButton>("m_sendTestButton")->isEnabled());
 }
 
+// Each label's letter reaches its field, and no letter of the window is
+// taken twice.
+TEST_F(Preview, EveryLabelsLetterReachesItsFieldOnce)
+{
+    preview->show();
+    QApplication::setActiveWindow(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QSet<QChar> letters;
+    const auto letterOf = [](const QString& caption) {
+        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < caption.size() ? caption[at + 1].toLower() : QChar();
+    };
+    for (const QLabel* label : preview->findChildren<QLabel*>()) {
+        if (!label->buddy())
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        const QChar letter = letterOf(label->text());
+        ASSERT_FALSE(letter.isNull());
+        EXPECT_FALSE(letters.contains(letter));
+        letters.insert(letter);
+        EXPECT_FALSE(label->accessibleName().isEmpty());
+        control<QToolButton>("m_nextButton")->setFocus();
+        QTest::keyClick(preview, letter.toLatin1(), Qt::AltModifier);
+        EXPECT_TRUE(label->buddy()->hasFocus());
+    }
+    EXPECT_EQ(letters.size(), 6);
+    EXPECT_FALSE(letters.contains(letterOf(control<QPushButton>("m_sendTestButton")->text())));
+}
+
 // A recipient whose file is missing is refused before anything is made,
 // and the window says why; the last row keeps ▶ from going past the end.
 TEST_F(Preview, ARecipientWhoseFileIsMissingSaysWhyAndHasNoSource)
@@ -251,9 +281,9 @@ TEST_F(Preview, TheListManagersPreviewShowsTheSelectedAddress)
     ListManagerWindow& manager = *run.windows->listManager;
     run.prompts.files = {run.dir.write(QStringLiteral("few.txt"), "cy@example.org\r\nbo@example.net\r\n")};
     formControl<QToolButton>(manager, "m_openListButton")->click();
-    auto* list = formControl<QListWidget>(manager, "m_addressesList");
-    ASSERT_EQ(list->count(), 2);
-    list->setCurrentRow(1);
+    auto* list = formControl<QTableView>(manager, "m_addressesList");
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    list->setCurrentIndex(list->model()->index(1, 0));
     formControl<QToolButton>(manager, "m_previewButton")->click();
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->shownRow(), 1);
