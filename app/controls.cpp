@@ -108,6 +108,15 @@ void SplitterBar::mouseReleaseEvent(QMouseEvent*)
     m_dragging = false;
 }
 
+void FileDropTree::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+        emit deletePressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 void FileDropTree::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())

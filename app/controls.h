@@ -55,7 +55,8 @@ private:
     bool m_dragging = false;
 };
 
-// A list that takes files dragged onto it from a file manager.
+// A list that takes files dragged onto it from a file manager; Delete asks
+// for the current row to go.
 class FileDropTree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -63,8 +64,10 @@ public:
 
 signals:
     void dropped(const QMimeData* data);
+    void deletePressed();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -392,7 +392,6 @@ void MainWindow::onClose()
     writeSettings();
     saveMessageFile(workingMessageFileName);
     mbxHandler.SetActive(false);
-    messageLines = {};
     clearAddressList();
 }
 

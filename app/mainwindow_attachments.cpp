@@ -1,5 +1,5 @@
-// The attachment list beside the message: Add…, Remove, files dropped on
-// it, and names typed over (merge fields allowed). Each row shows a name
+// The attachment list beside the message: Add…, Remove (or Delete), files
+// dropped on it, and names typed over (merge fields allowed). Each row shows a name
 // and its size; the list itself is app/attachmentlist's.
 #include "mainwindow.h"
 
@@ -48,6 +48,7 @@ QWidget* MainWindow::createAttachmentPanel(QWidget* parent)
 
     connect(addAttachmentButton, &QAbstractButton::clicked, this, guarded([this] { onAddAttachment(); }));
     connect(removeAttachmentButton, &QAbstractButton::clicked, this, guarded([this] { onRemoveAttachment(); }));
+    connect(attachmentView, &FileDropTree::deletePressed, this, guarded([this] { onRemoveAttachment(); }));
     connect(attachmentView, &FileDropTree::dropped, this, [this](const QMimeData* data) {
         runGuarded([&] {
             m_attachments.addDropped(*data);

@@ -5,7 +5,8 @@
 // whole process (start-up, list, message, journal, report and log
 // included), in a fresh data folder each time. Prints each pair's rates and
 // ratio and the median ratio; then the command's peak resident memory for
-// a list of N and of ten times N.
+// a list of N and of ten times N, in a first run of the message and in a
+// second one after it (`--resend`, the first's journal read).
 //
 // With --fields the pairs are two runs of `skyvane send` over the same CSV
 // list (email, first name, last name, city, id), each message with a file
@@ -14,7 +15,8 @@
 // text without fields and one file for everybody; the ratio is the first
 // run's rate over the second's.
 //
-// Usage: cli_bench [--fields] [pairs, default 10] [messages, default 10000]
+// Usage: cli_bench [pairs, default 10] [messages, default 10000] [--pairs-only]
+//        cli_bench --fields [pairs, default 10] [messages, default 10000]
 #include "procstatus.h"
 #include "smtpsink.h"
 
@@ -95,10 +97,41 @@ struct Finished {
     qint64 peakBytes = 0;
 };
 
+// The program with its arguments, its input, output and errors /dev/null;
+// timed and measured as the process it is (wait4's figures for this child
+// alone).
+Finished runToEnd(const std::vector<QByteArray>& arguments)
+{
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Finished finished;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return finished;
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    finished.seconds = timer.nsecsElapsed() / 1e9;
+    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    return finished;
+}
+
 // One `skyvane send` of count recipients to the sink, in a data folder of
-// its own, its outcome lines thrown away; timed and measured as the
-// process it is (wait4's figures for this child alone).
-Finished sendWithCommand(int count, quint16 port, const Variant& variant = {})
+// its own; resumed: a second one of the same message after it, with the
+// first's journal (`--resend`), which is the one measured.
+Finished sendWithCommand(int count, quint16 port, bool resumed = false, const Variant& variant = {})
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
@@ -124,32 +157,15 @@ Finished sendWithCommand(int count, quint16 port, const Variant& variant = {})
     message.close();
 
     const QByteArray path = QFile::encodeName(program);
-    const QByteArray listPath = QFile::encodeName(list.fileName());
-    const QByteArray messagePath = QFile::encodeName(message.fileName());
-    const QByteArray attachPath = QFile::encodeName(dir.filePath(variant.attach));
-    char send[] = "send";
-    char attach[] = "--attach";
-    char* argv[] = {const_cast<char*>(path.constData()), send, const_cast<char*>(listPath.constData()),
-                    const_cast<char*>(messagePath.constData()), variant.attach.isEmpty() ? nullptr : attach,
-                    const_cast<char*>(attachPath.constData()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Finished finished;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
-        return finished;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    finished.seconds = timer.nsecsElapsed() / 1e9;
-    posix_spawn_file_actions_destroy(&actions);
-    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    std::vector<QByteArray> arguments = {path, "send", QFile::encodeName(list.fileName()),
+                                         QFile::encodeName(message.fileName())};
+    if (!variant.attach.isEmpty())
+        arguments.insert(arguments.end(), {"--attach", QFile::encodeName(dir.filePath(variant.attach))});
+    Finished finished = runToEnd(arguments);
+    if (resumed && finished.ok) {
+        arguments.push_back("--resend");
+        finished = runToEnd(arguments);
+    }
     return finished;
 }
 
@@ -186,7 +202,7 @@ int compareFields(int pairs, int count)
         double rates[2] = {};
         for (int i = 0; i < 2; ++i) {
             Sink sink;
-            const Finished run = sink.start() ? sendWithCommand(count, sink.port, i == 0 ? withFields : without)
+            const Finished run = sink.start() ? sendWithCommand(count, sink.port, false, i == 0 ? withFields : without)
                                               : Finished{};
             if (!run.ok) {
                 std::printf("FAILED: skyvane send %s fields did not send every message\n", i == 0 ? "with" : "without");
@@ -238,15 +254,20 @@ int main(int argc, char** argv)
     std::printf("ratio skyvane send / client alone: median %.3f, min %.3f, max %.3f\n", median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 
-    for (const int recipients : {count, 10 * count}) {
-        Sink sink;
-        const Finished command = sink.start() ? sendWithCommand(recipients, sink.port) : Finished{};
-        if (!command.ok) {
-            std::printf("FAILED: skyvane send of %d recipients\n", recipients);
-            return 1;
+    if (argc > 3 && QByteArray(argv[3]) == "--pairs-only")
+        return 0;
+    for (const bool resumed : {false, true}) {
+        for (const int recipients : {count, 10 * count}) {
+            Sink sink;
+            const Finished command = sink.start() ? sendWithCommand(recipients, sink.port, resumed) : Finished{};
+            const char* run = resumed ? "a second skyvane send --resend" : "skyvane send";
+            if (!command.ok) {
+                std::printf("FAILED: %s of %d recipients\n", run, recipients);
+                return 1;
+            }
+            std::printf("%s of %d recipients: peak resident memory %.1f MB, %.0f messages/s\n", run, recipients,
+                        mb(command.peakBytes), recipients / command.seconds);
         }
-        std::printf("skyvane send of %d recipients: peak resident memory %.1f MB, %.0f messages/s\n", recipients,
-                    mb(command.peakBytes), recipients / command.seconds);
     }
     return 0;
 }

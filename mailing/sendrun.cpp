@@ -10,6 +10,7 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -199,10 +200,10 @@ bool SendRun::sendOne(const QString& address, const QStringList& cells, Counts& 
 {
     const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
     m_window.display(sendingTo);
-    m_log.write(sendingTo);
     const RecipientMessage message = composeFor(cells);
     if (!message.refusal.isEmpty()) {
         // Nothing of its message has gone out: the session stays as it is.
+        m_log.write(sendingTo);
         say(QStringLiteral("Can't send to ") + shown(address) + QStringLiteral(": ") + shown(message.refusal));
         keepResult(address, {SendOutcome::Refused, 0, message.refusal});
         if (!retry)
@@ -213,7 +214,7 @@ bool SendRun::sendOne(const QString& address, const QStringList& cells, Counts& 
         return true;
     }
     m_pace.started();
-    const TSmtpRcptResult outcome = sendTo(address, message);
+    const TSmtpRcptResult outcome = sendTo(address, message, sendingTo);
     const RecipientResult result = recipientResult(outcome);
     keepResult(address, result);
     // A recipient put off is tried again with its row as it was.
@@ -271,19 +272,28 @@ void SendRun::reportOpeningFailure()
 }
 
 // One transaction, with the client's properties read from the window now;
-// the client decides what became of the recipient.
-TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& message)
+// the client decides what became of the recipient. The log's line before
+// it is written once the first commands are on their way, while the server
+// reads them: nothing about the recipient comes before it in the log.
+TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& message, const QString& logLine)
 {
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
+    bool logged = false;
+    const auto logOnce = [&] {
+        if (!std::exchange(logged, true))
+            m_log.write(logLine);
+    };
     try {
         putRecipientMessage(m_client, address, message);
         prepareUnsubscribeHeader(message.from, address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
+        logOnce();
         m_client.WaitForCompletion();
         return m_client.Recipients().value(0);
     } catch (const std::exception& e) {
+        logOnce();
         // The client would not send it.
         return {address, roRefused, 0, QString(), QString::fromUtf8(e.what()), false};
     }

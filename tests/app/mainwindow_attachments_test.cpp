@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -41,6 +42,18 @@ void dropOn(QWidget* target, const QList<QUrl>& urls)
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+}
+
+// The server, the sender and the message for a run from the window.
+void prepareMessage(MainWindow& form, const testsupport::TlsSmtpd& server, const QString& from,
+                    const QString& subject, const QString& body)
+{
+    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
+    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
+    formControl<QLineEdit>(form, "fromEdit")->setText(from);
+    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form, "subjectEdit")->setText(subject);
+    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(body);
 }
 
 TEST(MainWindowAttachments, AddDropRenameAndRemoveEachShowNamesWithSizes)
@@ -70,6 +83,11 @@ TEST(MainWindowAttachments, AddDropRenameAndRemoveEachShowNamesWithSizes)
     view->setCurrentItem(view->topLevelItem(0));
     formControl<QPushButton>(form, "removeAttachmentButton")->click();
     EXPECT_EQ(form.attachments().names(), QStringList{run.dir.path(QStringLiteral("invoices/{{id}}.pdf"))});
+    // Delete on the list removes the current row too.
+    view->setCurrentItem(view->topLevelItem(0));
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(form.attachments().names(), QStringList{});
+    EXPECT_FALSE(formControl<QPushButton>(form, "removeAttachmentButton")->isEnabled());
 }
 
 // The list outlives the program in the settings; the working message and
@@ -96,12 +114,8 @@ TEST(MainWindowAttachments, TheRunSendsTheListsFilesWithEveryMessage)
     run.start();
     MainWindow& form = run.form();
     testsupport::TlsSmtpd server(testsupport::TlsSmtpd::plainOptions());
-    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
-    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
-    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("sender@example.com"));
-    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
-    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Terms"));
-    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("See the terms."));
+    prepareMessage(form, server, QStringLiteral("sender@example.com"), QStringLiteral("Terms"),
+                   QStringLiteral("See the terms."));
     form.addresses().append(QByteArrayLiteral("ann@example.com"));
     run.prompts.files = {run.dir.write(QStringLiteral("terms.pdf"), "%PDF-1.4\n")};
     formControl<QPushButton>(form, "addAttachmentButton")->click();
@@ -123,12 +137,8 @@ TEST(MainWindowAttachments, ACsvListFillsEachMessageFromItsRowAndAsksOnceAboutEm
     run.start();
     MainWindow& form = run.form();
     testsupport::TlsSmtpd server(testsupport::TlsSmtpd::plainOptions());
-    formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
-    formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
-    formControl<QLineEdit>(form, "fromEdit")->setText(QStringLiteral("{{name}} at Shop <sender@example.com>"));
-    formControl<QLineEdit>(form, "signOnEdit")->setText(QStringLiteral("tester.example"));
-    formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Invoice {{id}}"));
-    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral("Dear {{name}}, see {{note}}."));
+    prepareMessage(form, server, QStringLiteral("{{name}} at Shop <sender@example.com>"),
+                   QStringLiteral("Invoice {{id}}"), QStringLiteral("Dear {{name}}, see {{note}}."));
     formControl<DoubleClickEdit>(form, "addressFileEdit")
         ->setText(run.dir.write(QStringLiteral("people.csv"),
                                 "email,name,id,note\r\nann@example.com,Ann,17,page 2\r\nbo@example.net,Bo,18,\r\n"));
