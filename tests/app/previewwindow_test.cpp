@@ -273,6 +273,23 @@ TEST_F(Preview, SendTestInThePreviewSendsTheShownMessageToTheAddressTyped)
                           " not found"});
 }
 
+// A server that refuses the test: the box has its reply, and a run's
+// bookkeeping is still untouched.
+TEST_F(Preview, SendTestThatTheServerRefusesShowsItsReply)
+{
+    testsupport::TlsSmtpd::Options signInFirst = testsupport::TlsSmtpd::plainOptions();
+    signInFirst.authRequired = true;
+    testsupport::TlsSmtpd refusing(signInFirst);
+    formControl<QLineEdit>(*run.form().setup(), "portEdit")->setText(refusing.portText());
+    const QStringList before = filesWithSizes(run.dir.path());
+    formControl<QToolButton>(run.form(), "sendTestButton")->click();
+    EXPECT_EQ(refusing.messages().size(), 0);
+    const QStringList boxes = run.prompts.texts(Kind::Information);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Test message not sent to sender@example.com: 530")) << boxes[0].toStdString();
+    EXPECT_EQ(filesWithSizes(run.dir.path()), before);
+}
+
 // The list manager's Preview shows the selected address's row of the main
 // window's list.
 TEST_F(Preview, TheListManagersPreviewShowsTheSelectedAddress)
