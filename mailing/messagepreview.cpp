@@ -3,12 +3,20 @@
 #include "mailing/listunsubscribe.h"
 #include "mailing/recipientsource.h"
 #include "mailing/sendrun.h"
+#include "platform/error.h"
 
 void MessagePreview::refresh()
 {
     m_template = MessageTemplate(
         {m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), m_window.attachmentPaths()});
     m_unknownFields = m_template.hasFields() ? m_template.bind(m_window.columnNames()) : QStringList();
+    m_suppressionTrouble.clear();
+    try {
+        m_unsubscribed = Suppression::read();
+    } catch (const AppError& error) {
+        m_unsubscribed = {};
+        m_suppressionTrouble = error.text();
+    }
 }
 
 qsizetype MessagePreview::count() const
@@ -56,7 +64,12 @@ MessagePreview::Shown MessagePreview::at(qsizetype index) const
         return shown;
     }
     shown.source = source.data;
-    if (m_template.hasFields()) {
+    // Notes of what a run does instead of sending it as shown.
+    if (!m_suppressionTrouble.isEmpty()) {
+        shown.refusal = m_suppressionTrouble;
+    } else if (m_unsubscribed.contains(shown.address)) {
+        shown.refusal = QStringLiteral("Skipping %1: unsubscribed").arg(shown.address);
+    } else if (m_template.hasFields()) {
         if (const QString field = m_template.emptyField(m_window.rowCells(index)); !field.isEmpty())
             shown.refusal = QStringLiteral("No value for {{%1}}: the run asks whether to send it empty or to skip "
                                            "this recipient").arg(field);

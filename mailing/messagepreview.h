@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/suppression.h"
 #include "mailing/recipientmessage.h"
 
 #include <QByteArray>
@@ -16,7 +17,8 @@ class MessagePreview {
 public:
     explicit MessagePreview(SendRunWindow& window) : m_window(window) {}
 
-    // Takes the window's message anew and ties its fields to the list.
+    // Takes the window's message and the suppression file anew, and ties
+    // the message's fields to the list.
     void refresh();
 
     qsizetype count() const;
@@ -27,8 +29,9 @@ public:
     struct Shown {
         QString address;
         RecipientMessage message; // From, Subject, rows and files as a reader sees them
-        // Why a run would not send this recipient its message, or would ask
-        // first (a field left empty); empty when it sends it as shown.
+        // Why a run would not send this recipient its message (refused, or
+        // skipped as unsubscribed), or would ask first (a field left empty);
+        // empty when it sends it as shown.
         QString refusal;
         bool refused = false;      // a run refuses it; else refusal is only a note
         QByteArray source;        // the bytes after DATA; empty when refused
@@ -43,4 +46,6 @@ private:
     SendRunWindow& m_window;
     MessageTemplate m_template;
     QStringList m_unknownFields; // "Unknown field ..." lines: every recipient is refused
+    Suppression m_unsubscribed;
+    QString m_suppressionTrouble; // why the suppression file cannot be read: a run would not start
 };

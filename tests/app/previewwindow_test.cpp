@@ -174,6 +174,18 @@ TEST_F(Preview, EveryLabelsLetterReachesItsFieldOnce)
     EXPECT_FALSE(letters.contains(letterOf(control<QPushButton>("m_sendTestButton")->text())));
 }
 
+// An address of the suppression file: its message is shown, with the
+// run's word that it is skipped.
+TEST_F(Preview, AnUnsubscribedAddressSaysTheRunSkipsIt)
+{
+    run.dir.write(QStringLiteral("suppressed.txt"), "Bo@Example.net\r\n");
+    control<QToolButton>("m_nextButton")->click();
+    EXPECT_EQ(refusal(), "Skipping bo@example.net: unsubscribed");
+    EXPECT_EQ(shown("m_subjectEdit"), "Invoice 18");
+    control<QToolButton>("m_previousButton")->click();
+    EXPECT_EQ(refusal(), "");
+}
+
 // A recipient whose file is missing is refused before anything is made,
 // and the window says why; the last row keeps ▶ from going past the end.
 TEST_F(Preview, ARecipientWhoseFileIsMissingSaysWhyAndHasNoSource)
