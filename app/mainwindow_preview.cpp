@@ -67,8 +67,7 @@ void MainWindow::sendTest(qsizetype row)
         prompts.warning(QStringLiteral("List is empty"));
         return;
     }
-    const QString host = setupWindow->host();
-    if (host.isEmpty() || host == QLatin1String(kPlaceholderHost)) {
+    if (!hostIsSetUp(setupWindow->host())) {
         prompts.message(QStringLiteral("You forgot to set up the mail server"));
         setupWindow->showSetup();
         return;

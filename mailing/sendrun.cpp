@@ -80,8 +80,7 @@ bool SendRun::checksPass()
         prompts.information(QStringLiteral("Please connect now then click the Send Email button again."));
         return false;
     }
-    const QString host = m_window.host();
-    if (host == QLatin1String(kPlaceholderHost) || host.isEmpty()) {
+    if (!hostIsSetUp(m_window.host())) {
         prompts.message(QStringLiteral("You forgot to set up the mail server"));
         m_window.showSetup();
         return false;

@@ -302,6 +302,16 @@ TEST_F(Preview, SendTestThatTheServerRefusesShowsItsReply)
     EXPECT_EQ(filesWithSizes(run.dir.path()), before);
 }
 
+// Without a server set up the test is not tried, as a run is not.
+TEST_F(Preview, SendTestWithoutAServerSetUpSaysSo)
+{
+    formControl<QLineEdit>(*run.form().setup(), "hostEdit")->setText(QStringLiteral("smtp.your-provider.invalid"));
+    formControl<QToolButton>(run.form(), "sendTestButton")->click();
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"You forgot to set up the mail server"});
+    EXPECT_EQ(run.prompts.texts(Kind::Entry), QStringList{});
+    EXPECT_EQ(server.messages().size(), 0);
+}
+
 // The list manager's Preview shows the selected address's row of the main
 // window's list.
 TEST_F(Preview, TheListManagersPreviewShowsTheSelectedAddress)
