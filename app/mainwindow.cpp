@@ -158,12 +158,14 @@ void MainWindow::createToolbars()
     sendButton->setFont(bold);
     abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
+    // After the abort button, which a run needs in view: a window of the
+    // first size shows these two through the row's extension button.
     previewButton = captionButton(row2, "PreviewButton", QStringLiteral("Previe&w"));
     previewButton->setToolTip(QStringLiteral("The message of each recipient as it will be sent"));
     sendTestButton = captionButton(row2, "SendTestButton", QStringLiteral("Send &Test"));
     sendTestButton->setToolTip(QStringLiteral("Send the first recipient's message to one address, as a test"));
     for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
-                                                      sendButton, previewButton, sendTestButton, abortButton})
+                                                      sendButton, abortButton, previewButton, sendTestButton})
         row2->addWidget(w);
 }
 

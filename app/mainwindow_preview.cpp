@@ -9,6 +9,7 @@
 #include "mailing/testmessage.h"
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/widgets/buttons.h"
 #include "transport/headertext.h"
 #include "transport/syncsmtpcli.h"
 
@@ -35,18 +36,14 @@ void MainWindow::onPreview()
 {
     PreviewWindow* window = previewWindow();
     window->showRow(0);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringToFront(*window);
 }
 
 void MainWindow::previewAddress(const QString& address)
 {
     PreviewWindow* window = previewWindow();
     window->showAddress(address);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringToFront(*window);
 }
 
 void MainWindow::onSendTest()

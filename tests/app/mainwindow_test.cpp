@@ -55,7 +55,7 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
                                               "MbxFileEdit97", "Extract", "Remove Unsubscribed",
                                               "InfoLabel97"}));
     EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
-                                              "Send Emails", "Preview", "Send Test", "Abort Sending"}));
+                                              "Send Emails", "Abort Sending", "Preview", "Send Test"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
     EXPECT_FALSE(formControl<QToolButton>(f, "abortButton")->isEnabled());
     EXPECT_FALSE(formControl<QToolButton>(f, "messageFileButton")->isVisible());
