@@ -9,6 +9,7 @@
 #include "platform/scriptedprompts.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/strictmail.h"
+#include "tests/support/strictpostfix.h"
 #include "tests/support/tlsservers.h"
 
 #include <QApplication>
@@ -28,14 +29,20 @@ using Kind = ScriptedPrompts::Kind;
 
 namespace {
 
-// The lines that are made anew for each message: its date, its identity
-// and the boundary, which names the minute.
+// Without the lines that are made anew for each message: its date, its
+// identity and the boundary, which names the minute.
 QByteArray withoutMoment(QByteArray data)
 {
     static const QRegularExpression moment(
-        QStringLiteral("^(Date|Message-ID): [^\\r]*\\r\\n|Multipart Boundary [0-9]+"),
+        QStringLiteral("^(Date|Message-ID): [^\\r\\n]*\\r?\\n|Multipart Boundary [0-9]+"),
         QRegularExpression::MultilineOption);
     return QString::fromUtf8(data).replace(moment, QString()).toUtf8();
+}
+
+// A message as a Maildir keeps it: LF line ends.
+QByteArray withLineFeeds(QByteArray data)
+{
+    return data.replace("\r\n", "\n");
 }
 
 // Every file of the program's folder with its size.
@@ -232,6 +239,32 @@ TEST_F(Preview, TheSourceIsWhatTheServerStoresForTheSameRecipient)
     const testsupport::StrictMail mail = testsupport::strictlyParsed(ann);
     EXPECT_EQ(mail.defects, QStringList{});
     EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"17.pdf", "application/pdf"}}));
+}
+
+// The strict Postfix delivers the same bytes after the trace lines it puts
+// on top: the 8-bit text as declared, the file, the dots.
+TEST_F(Preview, TheSourceIsWhatAStrictPostfixDeliversAfterItsTraceLines)
+{
+    const QString unavailable = testsupport::StrictPostfix::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    testsupport::StrictPostfix postfix;
+    ASSERT_TRUE(postfix.running()) << postfix.failure().toStdString();
+    formControl<QLineEdit>(*run.form().setup(), "portEdit")->setText(postfix.portText());
+    const QByteArray ann = withoutMoment(withLineFeeds(preview->shownSource()));
+    control<QToolButton>("m_nextButton")->click();
+    const QByteArray bo = withoutMoment(withLineFeeds(preview->shownSource()));
+
+    run.prompts.answers = {true};
+    formControl<QToolButton>(run.form(), "sendButton")->click();
+    const QList<QByteArray> delivered = postfix.waitForDelivered(2);
+    ASSERT_EQ(delivered.size(), 2) << postfix.log().toStdString();
+    for (const QByteArray& message : delivered) {
+        const QByteArray stored = withoutMoment(withLineFeeds(message));
+        const QByteArray& source = stored.contains("\nTo: ann@example.com\n") ? ann : bo;
+        EXPECT_TRUE(stored.endsWith(source)) << stored.constData() << "\n---\n" << source.constData();
+        EXPECT_GT(stored.size(), source.size()); // the trace lines
+    }
 }
 
 // Send Test from the main window: the first row's message, to the From
