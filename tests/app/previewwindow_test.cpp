@@ -181,6 +181,18 @@ TEST_F(Preview, EveryLabelsLetterReachesItsFieldOnce)
     EXPECT_FALSE(letters.contains(letterOf(control<QPushButton>("m_sendTestButton")->text())));
 }
 
+// A field the list has not refuses every recipient, as it stops a run.
+TEST_F(Preview, AFieldTheListHasNotRefusesEveryRecipient)
+{
+    formControl<QLineEdit>(run.form(), "subjectEdit")->setText(QStringLiteral("Invoice {{nmae}}"));
+    for (const char* address : {"ann@example.com", "bo@example.net"}) {
+        typeAddress(QString::fromLatin1(address));
+        EXPECT_EQ(refusal(), QStringLiteral("Can't send to %1: Unknown field {{nmae}} \u2014 did you mean {{name}}?")
+                                 .arg(QString::fromLatin1(address)));
+        EXPECT_TRUE(preview->shownSource().isEmpty());
+    }
+}
+
 // An address of the suppression file: its message is shown, with the
 // run's word that it is skipped.
 TEST_F(Preview, AnUnsubscribedAddressSaysTheRunSkipsIt)
