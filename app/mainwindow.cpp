@@ -119,12 +119,15 @@ void MainWindow::createToolbars()
     mailboxEdit->setToolTip(QStringLiteral(
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
-    mailboxEdit->setFixedWidth(110);
+    mailboxEdit->setFixedWidth(84); // room for Remove Bounced in the row
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("E&xtract"));
     // A picture, like Load and Save, so that the row still fits the window.
     removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
                                              style()->standardIcon(QStyle::SP_DialogDiscardButton),
                                              QStringLiteral("Remove Unsubscribed"));
+    removeBouncedButton = pictureButton(row1, "RemoveBouncedButton",
+                                        style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                        QStringLiteral("Remove Bounced"));
     addressFileLabel = fieldLabel(row1, "LstFileLabel", QStringLiteral("L&ist"), addressFileEdit);
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
@@ -139,7 +142,7 @@ void MainWindow::createToolbars()
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileLabel, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
-                                                      removeUnsubscribedButton, statusLabel})
+                                                      removeUnsubscribedButton, removeBouncedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -339,6 +342,7 @@ void MainWindow::connectHandlers()
     onClick(extractButton, &MainWindow::onExtractSubscribers);
     onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
     onClick(removeUnsubscribedButton, &MainWindow::onRemoveUnsubscribed);
+    onClick(removeBouncedButton, &MainWindow::onRemoveBounced);
     connect(splitter, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
     onTrigger(printAction, &MainWindow::onPrintMessage);

@@ -163,6 +163,10 @@ public:
     std::optional<QStringList> takeUnsubscribeRequests();
     // "Remove Unsubscribed": those addresses leave the address list.
     void onRemoveUnsubscribed();
+    // "Remove Bounced": the delivery reports of the same mailbox (or a
+    // single message file); the addresses suppressed for them leave the
+    // address list, soft bounces are counted (lists/bouncedaddresses.h).
+    void onRemoveBounced();
 
     // Whether a send run is in progress, from its start to its end (also
     // while a cancelled run finishes its transaction).
@@ -208,6 +212,7 @@ private:
     QLineEdit* mailboxEdit;           // path of the MBX mailbox
     QToolButton* extractButton;       // "Extract"
     QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
+    QToolButton* removeBouncedButton;      // "Remove Bounced" (picture only)
     QLabel* statusLabel;              // one-line status
     // Toolbar, row 2.
     QToolButton* listManagerButton; // "List Manager"

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
@@ -60,6 +61,15 @@ protected:
         writeSettings(postfix->portText(), {QStringLiteral("MessagesPerMinute=600")});
     }
 
+    // A Postfix that refuses "refused…" for good and "later…" for now.
+    void startRefusingSome()
+    {
+        StrictPostfix::Options options;
+        options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
+                                    {QStringLiteral("later"), "450 4.2.1 Try again later"}};
+        start(options);
+    }
+
     // How many messages each recipient has in the maildir.
     QHash<QString, int> deliveriesByRecipient(int atLeast)
     {
@@ -85,10 +95,7 @@ QStringList readers(int count)
 // row for each with the reply that decided it.
 TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
 {
-    StrictPostfix::Options options;
-    options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
-                                {QStringLiteral("later"), "450 4.2.1 Try again later"}};
-    start(options);
+    startRefusingSome();
     if (HasFatalFailure() || IsSkipped())
         return;
     folder.dir.write(QStringLiteral("suppressed.txt"), "left@example.org\r\n");
@@ -231,6 +238,46 @@ TEST_F(SkyvaneSend, RowsWithAnEmptyFieldAreAnsweredByTheOptionAndTheDryRunShowsE
         testsupport::strictlyParsed(folder.dir.read(QStringLiteral("send/000002-bo@example.net.eml")));
     EXPECT_EQ(bo.subject, QStringLiteral("Hello Bo"));
     EXPECT_EQ(bo.body, QStringLiteral("Greetings to .\n"));
+}
+
+// The report a run writes gives the list to send to again: the refused
+// (failed) and deferred addresses, without the client's own refusal of what
+// is no address, and nothing more.
+TEST_F(SkyvaneSendToPostfix, TheReportOfARunGivesTheListOfThoseThatFailed)
+{
+    startRefusingSome();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const SkyvaneFolder::Finished run = folder.run(
+        sendArguments({QStringLiteral("ann@example.com"), QStringLiteral("refused1@example.net"),
+                       QStringLiteral("later1@example.org"), QStringLiteral("two words@example.com"),
+                       QStringLiteral("bob@example.org")}));
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    const QStringList reports = QDir(folder.dir.path()).entryList({QStringLiteral("readers-*.csv")});
+    ASSERT_EQ(reports.size(), 1);
+    const QString report = folder.dir.path(reports[0]);
+
+    struct Case {
+        QStringList options;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {{}, "refused1@example.net\nlater1@example.org\n"}, // failed, deferred, unknown
+        {{"--outcome", "failed"}, "refused1@example.net\n"},
+        {{"--outcome", "sent"}, "ann@example.com\nbob@example.org\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const SkyvaneFolder::Finished listed = folder.run(QStringList{QStringLiteral("report"), report} + c.options);
+        EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+        EXPECT_EQ(listed.out, c.out);
+    }
+    const SkyvaneFolder::Finished wrong = folder.run({"report", report, "--outcome", "bounced"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains("unknown outcome 'bounced'")) << wrong.err.constData();
+    const SkyvaneFolder::Finished notAReport = folder.run({"report", folder.dir.path(QStringLiteral("readers.ema"))});
+    EXPECT_EQ(notAReport.exitCode, 2);
+    EXPECT_TRUE(notAReport.err.contains("Not a send report")) << notAReport.err.constData();
 }
 
 // With --json every outcome is one JSON object on a line of its own, and
