@@ -141,10 +141,11 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                   icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
     m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, icon(QStyle::SP_FileDialogContentsView),
                                  &ListManagerWindow::onViewLog);
-    m_previewButton = makeButton(fileBar, "PreviewButton", QStringLiteral("Preview"),
-                                 icon(QStyle::SP_FileDialogInfoView), &ListManagerWindow::onPreview);
     m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
                                icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
+    // After Close, which the window's first size keeps in view.
+    m_previewButton = makeButton(fileBar, "PreviewButton", QStringLiteral("Preview"),
+                                 icon(QStyle::SP_FileDialogInfoView), &ListManagerWindow::onPreview);
 
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(m_findEdit, 1);
