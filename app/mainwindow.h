@@ -331,5 +331,6 @@ private:
     void createPreview();
     std::unique_ptr<MessagePreview> m_preview;
     std::unique_ptr<PreviewWindow> m_previewWindow; // made when first shown
+    bool m_sendingTest = false; // Send Test waits for the server
     MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
 };

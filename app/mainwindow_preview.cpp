@@ -14,6 +14,7 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 void MainWindow::createPreview()
@@ -54,6 +55,8 @@ void MainWindow::onSendTest()
 void MainWindow::sendTest(qsizetype row)
 {
     Prompts& prompts = Application::prompts();
+    if (m_sendingTest)
+        return;
     // The run's session and the test's would take turns on one window.
     if (sending()) {
         prompts.information(QStringLiteral("A run is in progress: send the test once it has ended"));
@@ -84,5 +87,14 @@ void MainWindow::sendTest(qsizetype row)
     if (!setupWindow->applyTo(client))
         return;
     const QStringList header = listunsubscribe::Header(setupWindow->unsubscribeOptions(), message.from).lines(to);
-    prompts.information(SendTestMessage(client, to, message, header));
+    // The wait serves the windows: no second test may start inside it.
+    m_sendingTest = true;
+    sendTestButton->setEnabled(false);
+    const auto ended = qScopeGuard([this] {
+        m_sendingTest = false;
+        sendTestButton->setEnabled(true);
+    });
+    const QString outcome =
+        SendTestMessage(client, to, message, header, [this, &client] { return setupWindow->renewSignIn(client); });
+    prompts.information(outcome);
 }

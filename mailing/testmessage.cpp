@@ -4,7 +4,7 @@
 #include "transport/syncsmtpcli.h"
 
 QString SendTestMessage(TSyncSmtpCli& client, const QString& address, RecipientMessage message,
-                        const QStringList& header)
+                        const QStringList& header, const std::function<bool()>& renewToken)
 {
     const QString failed = QStringLiteral("Test message not sent to %1: ").arg(address);
     if (!message.refusal.isEmpty())
@@ -14,7 +14,10 @@ QString SendTestMessage(TSyncSmtpCli& client, const QString& address, RecipientM
     QString outcome;
     try {
         putRecipientMessage(client, address, message);
-        if (!client.OpenSessionSync()) {
+        bool opened = client.OpenSessionSync();
+        if (!opened && client.AuthRefused() && renewToken && renewToken())
+            opened = client.OpenSessionSync();
+        if (!opened) {
             const QString error = client.ErrorMessage();
             outcome = failed + (error.isEmpty() ? QStringLiteral("the session could not be opened.") : error);
         } else {

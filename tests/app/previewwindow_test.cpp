@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -302,6 +303,23 @@ TEST_F(Preview, SendTestSendsTheFirstRowsMessageOnceToTheFromAddressAndKeepsNoRe
     EXPECT_TRUE(boxes[0].startsWith("Test message sent to sender@example.com. The server replied: 250"))
         << boxes[0].toStdString();
     EXPECT_EQ(filesWithSizes(run.dir.path()), before);
+}
+
+// A second click while the first test waits for the server starts nothing.
+TEST_F(Preview, SendTestClickedAgainWhileItWaitsSendsOnce)
+{
+    auto* button = formControl<QToolButton>(run.form(), "sendTestButton");
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(0, button, [&] {
+        disabledMeanwhile = !button->isEnabled();
+        button->click();
+        control<QPushButton>("m_sendTestButton")->click();
+    });
+    button->click();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(run.prompts.texts(Kind::Entry).size(), 1);
+    EXPECT_EQ(server.messages().size(), 1);
 }
 
 // Send Test in the preview sends the message shown, to the address typed
