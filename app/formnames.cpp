@@ -3,6 +3,7 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "composer/markdownpreview.h"
@@ -24,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +75,9 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, saveMessageButton, "ToolbarButton975", "Sa&ve Message File"),
         CONTROL(MainWindow, sendButton, "ToolbarButton976", "&Send Emails"),
         CONTROL(MainWindow, abortButton, "ToolbarButton977", "Abort Sending"),
+        // New commands, no form names: their own object names.
+        CONTROL(MainWindow, previewButton, "PreviewButton", "Previe&w"),
+        CONTROL(MainWindow, sendTestButton, "SendTestButton", "Send &Test"),
         CONTROL(MainWindow, clientArea, "ClientArea", ""),
         CONTROL(MainWindow, displayArea, "DisplayMemo", "Display Status"),
         CONTROL(MainWindow, splitter, "Panel1", "Splitter"),
@@ -197,10 +203,32 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         SUPPRESSED_CONTROL(m_addButton, "SuppressedAddButton", "Add"),
         SUPPRESSED_CONTROL(m_removeButton, "SuppressedRemoveButton", "Remove"),
         SUPPRESSED_CONTROL(m_closeButton, "SuppressedCloseButton", "Close"),
+        CONTROL(ListManagerWindow, m_previewButton, "PreviewButton", "Preview"),
         CONTROL(ListManagerWindow, m_openListButton, "ToolbarButton971", "Open List"),
         CONTROL(ListManagerWindow, m_saveListButton, "ToolbarButton972", "Save List"),
         CONTROL(ListManagerWindow, m_viewLogButton, "ToolbarButton979", "View Log"),
         CONTROL(ListManagerWindow, m_closeButton, "ToolbarButton973", "Close"),
+    };
+}
+
+// A window of its own, without form names: the object names are its own.
+QList<ControlName<PreviewWindow>> FormNames::previewWindow()
+{
+    return {
+        WINDOW(PreviewWindow, "PreviewForm", "Preview"),
+        CONTROL(PreviewWindow, m_previousButton, "PreviewPreviousButton", "\u25C0"),
+        CONTROL(PreviewWindow, m_addressEdit, "PreviewAddressEdit", "Recipient"),
+        CONTROL(PreviewWindow, m_nextButton, "PreviewNextButton", "\u25B6"),
+        CONTROL(PreviewWindow, m_positionLabel, "PreviewPositionLabel", "Position"),
+        CONTROL(PreviewWindow, m_sendTestButton, "PreviewSendTestButton", "Send &Test"),
+        CONTROL(PreviewWindow, m_refusalLabel, "PreviewRefusalLabel", "Refusal"),
+        CONTROL(PreviewWindow, m_tabs, "PreviewTabs", "Message and Source"),
+        CONTROL(PreviewWindow, m_fromEdit, "PreviewFromEdit", "From"),
+        CONTROL(PreviewWindow, m_toEdit, "PreviewToEdit", "To"),
+        CONTROL(PreviewWindow, m_subjectEdit, "PreviewSubjectEdit", "Subject"),
+        CONTROL(PreviewWindow, m_textView, "PreviewTextView", "Text"),
+        CONTROL(PreviewWindow, m_attachmentView, "PreviewAttachmentView", "Attachments"),
+        CONTROL(PreviewWindow, m_sourceView, "PreviewSourceView", "Source"),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "app/displayarea.h"
 #include "app/memorows.h"
 #include "app/pacedlabel.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow()
     connectHandlers();
     keepEditsOneLine(this);
     createSmtpClient();
+    createPreview();
     resize(531, 406);
     runGuarded([this] { onCreate(); });
 }
@@ -161,8 +163,14 @@ void MainWindow::createToolbars()
     sendButton->setFont(bold);
     abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
+    // After the abort button, which a run needs in view: a window of the
+    // first size shows these two through the row's extension button.
+    previewButton = captionButton(row2, "PreviewButton", QStringLiteral("Previe&w"));
+    previewButton->setToolTip(QStringLiteral("The message of each recipient as it will be sent"));
+    sendTestButton = captionButton(row2, "SendTestButton", QStringLiteral("Send &Test"));
+    sendTestButton->setToolTip(QStringLiteral("Send the first recipient's message to one address, as a test"));
     for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
-                                                      sendButton, abortButton})
+                                                      sendButton, abortButton, previewButton, sendTestButton})
         row2->addWidget(w);
 }
 

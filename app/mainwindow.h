@@ -24,6 +24,8 @@ class SplitterBar;
 class ListManagerWindow;
 class ComposerWindow;
 class SetupWindow;
+class MessagePreview;
+class PreviewWindow;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
@@ -183,6 +185,16 @@ public:
     // ones is, under the counts.
     void tellRunEnding();
 
+    // Preview and Send Test (mainwindow_preview.cpp). The preview window
+    // shows the final message of a row of the list (the first, or the
+    // address's row); Send Test sends the message of a row to one address,
+    // asked for in a box, in a session of its own.
+    void onPreview();
+    void previewAddress(const QString& address);
+    void onSendTest();
+    void sendTest(qsizetype row);
+    PreviewWindow* previewWindow();
+
 signals:
     // The window has closed: the program ends.
     void closed();
@@ -212,6 +224,8 @@ private:
     QToolButton* saveMessageButton; // "Save Message File"
     QToolButton* sendButton;        // "Send Emails"
     QToolButton* abortButton;       // abort (picture only), disabled at start
+    QToolButton* previewButton;     // "Preview"
+    QToolButton* sendTestButton;    // "Send Test"
     QToolBar* filesToolbar;         // row 1
     QToolBar* messagesToolbar;      // row 2
     // Client area, top to bottom.
@@ -319,5 +333,9 @@ private:
     std::unique_ptr<SendRunWindow> m_sendRunWindow;
     std::unique_ptr<SendRun> m_sendRun;
     bool m_closeAfterRun = false; // the window was closed during the run
+    void createPreview();
+    std::unique_ptr<MessagePreview> m_preview;
+    std::unique_ptr<PreviewWindow> m_previewWindow; // made when first shown
+    bool m_sendingTest = false; // Send Test waits for the server
     MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
 };

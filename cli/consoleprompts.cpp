@@ -103,6 +103,13 @@ Prompts::Answer ConsolePrompts::yesNoCancel(const QString& text)
     return Answer::Cancel;
 }
 
+// The command takes what it needs from its options, never from a box.
+QString ConsolePrompts::entry(const QString& text, const QString&)
+{
+    tell(text + QStringLiteral(": not asked here"));
+    return {};
+}
+
 // The password is never typed in: it comes from the keyring or a file.
 QString ConsolePrompts::password(const QString&)
 {

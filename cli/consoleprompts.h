@@ -38,6 +38,7 @@ public:
     QString openFile(const FileDialogOptions&) override { return {}; }
     QString saveFile(const FileDialogOptions&) override { return {}; }
     QString password(const QString& text) override;
+    QString entry(const QString& text, const QString& preset) override;
 
     static void tell(const QString& text);
 

@@ -143,6 +143,9 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                  &ListManagerWindow::onViewLog);
     m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
                                icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
+    // After Close, which the window's first size keeps in view.
+    m_previewButton = makeButton(fileBar, "PreviewButton", QStringLiteral("Preview"),
+                                 icon(QStyle::SP_FileDialogInfoView), &ListManagerWindow::onPreview);
 
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(m_findEdit, 1);
@@ -450,4 +453,14 @@ void ListManagerWindow::onListFromReport()
                                        .arg(selection.addresses.size())
                                        .arg(selection.rows)
                                        .arg(chosen.join(QStringLiteral(", "))));
+}
+
+void ListManagerWindow::onPreview()
+{
+    const QModelIndex current = m_addressesList->currentIndex();
+    if (!current.isValid() || m_lists->currentWidget() != m_addressesList) {
+        Application::prompts().information(QStringLiteral("Select the address whose message to preview"));
+        return;
+    }
+    emit previewRequested(table().rows.value(current.row()).value(table().addressColumn));
 }

@@ -56,6 +56,9 @@ public:
     // "From Report": the addresses of a send report with the outcomes
     // chosen in the button's menu become the list, as a new one.
     void onListFromReport();
+    // "Preview": asks for the message of the selected address, as the main
+    // window's list and message make it.
+    void onPreview();
 
     // The UNSUBSCRIBE requests of the mailbox, already kept in the
     // suppression file; nothing when no mailbox was chosen. Set by the
@@ -72,6 +75,11 @@ public:
     bool sortedMode() const { return m_sorted; }
     // The entries differ from those last opened or saved (none at start).
     bool hasUnsavedChanges() const;
+
+signals:
+    // The preview of the message to address; the main window, which holds
+    // the message, shows it.
+    void previewRequested(const QString& address);
 
 protected:
     // Asks before unsaved changes are thrown away.
@@ -109,6 +117,7 @@ private:
     QToolButton* m_fromReportButton;
     QMenu* m_reportOutcomes; // the outcomes From Report takes, checkable
     SuppressedWindow* m_suppressedWindow;
+    QToolButton* m_previewButton;
     QToolButton* m_openListButton;
     QToolButton* m_saveListButton;
     QToolButton* m_viewLogButton;

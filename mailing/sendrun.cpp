@@ -2,6 +2,7 @@
 
 #include "mailing/activitylog.h"
 #include "mailing/fieldcheck.h"
+#include "mailing/recipientsource.h"
 #include "mailing/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
@@ -79,8 +80,7 @@ bool SendRun::checksPass()
         prompts.information(QStringLiteral("Please connect now then click the Send Email button again."));
         return false;
     }
-    const QString host = m_window.host();
-    if (host == QLatin1String(kPlaceholderHost) || host.isEmpty()) {
+    if (!hostIsSetUp(m_window.host())) {
         prompts.message(QStringLiteral("You forgot to set up the mail server"));
         m_window.showSetup();
         return false;
@@ -284,14 +284,7 @@ TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& 
             m_log.write(logLine);
     };
     try {
-        m_client.RcptName = QStringList{address};
-        m_client.HdrFrom = message.from;
-        m_client.HdrTo = address;
-        m_client.HdrSubject = message.subject;
-        m_client.FromName = message.from;
-        m_client.SetEmailFiles(message.attachments);
-        // The client declares and encodes the rows.
-        m_client.SetBodyRows(message.bodyRows);
+        putRecipientMessage(m_client, address, message);
         prepareUnsubscribeHeader(message.from, address);
         prepareHtmlPart(address, message);
         // As SendMailSync, but a request the client refuses tells why.

@@ -26,6 +26,10 @@ class TSyncSmtpCli;
 // reserved, RFC 2606), and a send run refuses to start while the host is
 // exactly this text.
 inline constexpr char kPlaceholderHost[] = "smtp.your-provider.invalid";
+inline bool hostIsSetUp(const QString& host)
+{
+    return !host.isEmpty() && host != QLatin1String(kPlaceholderHost);
+}
 
 // What a send run needs of the window that holds it. Everything is asked
 // for at the moment it is needed: while the client waits for the server,

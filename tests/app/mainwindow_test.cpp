@@ -58,7 +58,7 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
                                                  "Save Email List", "mailboxEdit", "Extract", "Remove Unsubscribed",
                                                  "Remove Bounced", "statusLabel"}));
     EXPECT_EQ(captions(f, bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
-                                                 "Send Emails", "Abort Sending"}));
+                                                 "Send Emails", "Abort Sending", "Preview", "Send Test"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
     EXPECT_FALSE(formControl<QToolButton>(f, "abortButton")->isEnabled());
     EXPECT_FALSE(formControl<QToolButton>(f, "messageFileButton")->isVisible());

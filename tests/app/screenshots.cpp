@@ -4,6 +4,7 @@
 #include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
@@ -68,6 +69,12 @@ int main(int argc, char** argv)
     formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("anna@example.com"));
     formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("2 EMails loaded"));
     ok = save(form, folder, QStringLiteral("main-window-in-use")) && ok;
+
+    // The preview of that message for the first address.
+    form.addresses().append("anna@example.com");
+    form.onPreview();
+    ok = save(*form.previewWindow(), folder, QStringLiteral("preview-window")) && ok;
+    form.previewWindow()->hide();
 
     formControl<QMenu>(form, "fileMenu")->popup(form.mapToGlobal(QPoint(0, 0)));
     ok = save(*formControl<QMenu>(form, "fileMenu"), folder, QStringLiteral("main-window-file-menu")) && ok;
