@@ -102,7 +102,7 @@ TEST(HelpWindow, F1OpensTheManualAtItsFirstPageAndALinkLeadsToAnotherPage)
     EXPECT_EQ(pages->source(), HelpWindow::contentsPage());
 }
 
-TEST(HelpWindow, TheHelpCommandOpensItAndEveryControlHasAnAccessibleName)
+TEST(HelpWindow, TheHelpCommandOpensItWithinTheScreenAndEveryControlHasAnAccessibleName)
 {
     MailerRun run;
     run.start();
@@ -110,6 +110,9 @@ TEST(HelpWindow, TheHelpCommandOpensItAndEveryControlHasAnAccessibleName)
     auto* help = run.form().findChild<HelpWindow*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
+    // No box: the manual is the window.
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+
     EXPECT_FALSE(help->accessibleName().isEmpty());
     QStringList names;
     for (QWidget* control : help->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -117,17 +120,9 @@ TEST(HelpWindow, TheHelpCommandOpensItAndEveryControlHasAnAccessibleName)
         names.append(control->accessibleName());
     }
     EXPECT_EQ(names, (QStringList{"Back", "Forward", "Contents", "Link not followed", "Manual page"}));
-    // No box: the manual is the window.
-    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
-}
 
-TEST(HelpWindow, FitsTheScreenItOpensOn)
-{
-    MailerRun run;
-    run.start();
-    formControl<QAction>(run.form(), "helpAction")->trigger();
-    auto* help = run.form().findChild<HelpWindow*>();
-    ASSERT_NE(help, nullptr);
+    // The page scrolls: the window opens within the screen and can shrink
+    // to half of the smallest one.
     const QRect screen = help->screen()->availableGeometry();
     EXPECT_LE(help->frameGeometry().width(), screen.width());
     EXPECT_LE(help->frameGeometry().height(), screen.height());
