@@ -1,5 +1,8 @@
 #include "app/helpwindow.h"
 
+#include "app/setupwindow.h"
+#include "composer/composerwindow.h"
+#include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 
 #include <QFileInfo>
@@ -89,6 +92,22 @@ QUrl HelpWindow::contentsPage()
     return QUrl(QStringLiteral("qrc:/manual/index.html"));
 }
 
+QUrl HelpWindow::pageAbout(const QWidget* window)
+{
+    const auto windowsPart = [](const char* part) {
+        return QUrl(QStringLiteral("qrc:/manual/windows.html#") + QLatin1String(part));
+    };
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        if (qobject_cast<const SetupWindow*>(w))
+            return windowsPart("setup");
+        if (qobject_cast<const ListManagerWindow*>(w))
+            return windowsPart("list-manager");
+        if (qobject_cast<const ComposerWindow*>(w))
+            return windowsPart("composer");
+    }
+    return contentsPage();
+}
+
 std::optional<QUrl> HelpWindow::manualTarget(const QUrl& current, const QUrl& link)
 {
     const QUrl target = current.resolved(link);
@@ -100,9 +119,9 @@ std::optional<QUrl> HelpWindow::manualTarget(const QUrl& current, const QUrl& li
     return target;
 }
 
-void HelpWindow::showContents()
+void HelpWindow::showPage(const QUrl& page)
 {
-    m_pages->setSource(contentsPage());
+    m_pages->setSource(page);
     show();
     raise();
     activateWindow();

@@ -19,13 +19,17 @@ public:
 
     // The manual's first page: the contents and the summary of the program.
     static QUrl contentsPage();
+    // The part of the manual about the window the user is in (one of the
+    // program's windows, or a dialog of one); the first page for the main
+    // window and any other.
+    static QUrl pageAbout(const QWidget* window);
     // Where a link on the page at current leads, when that is a page of the
     // manual; nothing for a link outside it (another scheme, a host, a
     // page that is not there).
     static std::optional<QUrl> manualTarget(const QUrl& current, const QUrl& link);
 
-    // Shows the window at the first page, in front.
-    void showContents();
+    // Shows the window at page, in front.
+    void showPage(const QUrl& page);
 
 private:
     void followLink(const QUrl& link);

@@ -9,6 +9,8 @@
 #include "platform/application.h"
 #include "platform/prompts.h"
 
+#include <QApplication>
+
 void MainWindow::onCheckIp()
 {
     Application::prompts().message(QStringLiteral("IP: ") + GetLocalIPAddress());
@@ -25,7 +27,8 @@ void MainWindow::onShowHelp()
     auto* help = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!help)
         help = new HelpWindow(this);
-    help->showContents();
+    // F1 from another window: the part about that window.
+    help->showPage(HelpWindow::pageAbout(QApplication::activeWindow()));
 }
 
 void MainWindow::onShowAbout()

@@ -4,6 +4,10 @@
 #include "app/formnames.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
+#include "app/setupwindow.h"
+#include "composer/composerwindow.h"
+#include "composer/replacedialog.h"
+#include "listmanager/listmanagerwindow.h"
 #include "tests/app/mailerrun.h"
 
 #include <QAbstractButton>
@@ -45,14 +49,15 @@ QTextBrowser* pagesOf(HelpWindow& help)
     return pages;
 }
 
-// The help window that F1 opened in the main window of run.
-HelpWindow* pressF1(MailerRun& run)
+// The help window that F1 in window (shown, made active) opened in the
+// main window of run.
+HelpWindow* pressF1(MailerRun& run, QWidget& window)
 {
-    MainWindow& form = run.form();
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(&form, Qt::Key_F1);
-    return form.findChild<HelpWindow*>();
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    return run.form().findChild<HelpWindow*>();
 }
 
 // A click on the link's text, where the browser shows it.
@@ -72,7 +77,7 @@ TEST(HelpWindow, F1OpensTheManualAtItsFirstPageAndALinkLeadsToAnotherPage)
 {
     MailerRun run;
     run.start();
-    HelpWindow* help = pressF1(run);
+    HelpWindow* help = pressF1(run, run.form());
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     QTextBrowser* pages = pagesOf(*help);
@@ -98,8 +103,37 @@ TEST(HelpWindow, F1OpensTheManualAtItsFirstPageAndALinkLeadsToAnotherPage)
     back->click();
     EXPECT_EQ(pages->source(), HelpWindow::contentsPage());
     clickLink(*pages, *toWindows);
-    EXPECT_EQ(pressF1(run), help);
+    EXPECT_EQ(pressF1(run, run.form()), help);
     EXPECT_EQ(pages->source(), HelpWindow::contentsPage());
+}
+
+TEST(HelpWindow, F1InAnotherWindowOpensThePartAboutThatWindow)
+{
+    MailerRun run;
+    run.start();
+    HelpWindow* help = pressF1(run, *run.windows->setup);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(pagesOf(*help)->source(), QUrl("qrc:/manual/windows.html#setup"));
+
+    ComposerWindow& composer = *run.windows->composer;
+    const struct {
+        const char* window;
+        QWidget* widget;
+        const char* page;
+    } cases[] = {
+        {"main", &run.form(), "qrc:/manual/index.html"},
+        {"setup", run.windows->setup.get(), "qrc:/manual/windows.html#setup"},
+        {"list manager", run.windows->listManager.get(), "qrc:/manual/windows.html#list-manager"},
+        {"composer", &composer, "qrc:/manual/windows.html#composer"},
+        {"its replace dialog", composer.replaceDialog(), "qrc:/manual/windows.html#composer"},
+        {"help", help, "qrc:/manual/index.html"},
+        {"none", nullptr, "qrc:/manual/index.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(HelpWindow::pageAbout(c.widget), QUrl(c.page));
+    }
 }
 
 TEST(HelpWindow, TheHelpCommandOpensItWithinTheScreenAndEveryControlHasAnAccessibleName)
