@@ -4,6 +4,7 @@
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
+#include "platform/guard.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -71,10 +72,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     connect(m_backButton, &QToolButton::clicked, m_pages, &QTextBrowser::backward);
     connect(m_forwardButton, &QToolButton::clicked, m_pages, &QTextBrowser::forward);
-    connect(m_contentsButton, &QToolButton::clicked, this, [this] { m_pages->setSource(contentsPage()); });
+    connect(m_contentsButton, &QToolButton::clicked, this, guarded([this] { m_pages->setSource(contentsPage()); }));
     connect(m_pages, &QTextBrowser::backwardAvailable, m_backButton, &QToolButton::setEnabled);
     connect(m_pages, &QTextBrowser::forwardAvailable, m_forwardButton, &QToolButton::setEnabled);
-    connect(m_pages, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    connect(m_pages, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { runGuarded([&] { followLink(link); }); });
     connect(m_pages, &QTextBrowser::sourceChanged, this, &HelpWindow::pageShown);
     auto* close = new QShortcut(QKeySequence::Cancel, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
