@@ -121,7 +121,7 @@ public:
     void onOpenFileMenu();
     void clearRecentFilesMenu();
     void onOpenRecentFile(int slot);
-    // Opens an address file (".ema") or a message file (".ems"), its path
+    // Opens a list (".ema", ".csv", ".tsv") or a message file (".ems"), its path
     // going into the list or the message-file edit, and records it; anything
     // else opens nothing. The files named on the command line
     // and the recent-files entries open this way.

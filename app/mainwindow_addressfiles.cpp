@@ -4,6 +4,7 @@
 
 #include "app/controls.h"
 #include "app/displayarea.h"
+#include "lists/listfile.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -21,14 +22,15 @@ void MainWindow::clearAddressList()
 
 void MainWindow::prepareAddressFileDialog(const QString& title)
 {
-    openDialog = FileDialogOptions{title, QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"),
+    openDialog = FileDialogOptions{title,
+                                   lists::withColumnFiles(QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA")),
                                    QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
                                    QString(), true};
 }
 
 void MainWindow::readAddressFile(const QString& fileName)
 {
-    addressList.assignFileText(fileio::readFile(fileName, fileio::kMaxListFileSize));
+    const QString leftOutRows = lists::readListFile(fileName, addressList);
     const qsizetype leftOut = removeSuppressed(addressList, Suppression::read());
     // Nothing is painted before the command ends, so only the lines that
     // the display keeps at the end are made; they reach the widget at once
@@ -40,6 +42,8 @@ void MainWindow::readAddressFile(const QString& fileName)
         end.append(leftOutLine(leftOut));
     displayArea->appendLines(end);
     displayArea->showNow();
+    if (!leftOutRows.isEmpty())
+        Application::prompts().message(leftOutRows);
 }
 
 void MainWindow::onLoadAddressFile()

@@ -108,7 +108,7 @@ EntryKind entryKind(const QString& path)
     if (dot < 0)
         return EntryKind::Other;
     const QString ext = name.mid(dot).toLower();
-    if (ext == QLatin1String(".ema"))
+    if (ext == QLatin1String(".ema") || ext == QLatin1String(".csv") || ext == QLatin1String(".tsv"))
         return EntryKind::AddressFile;
     if (ext == QLatin1String(".ems"))
         return EntryKind::MessageFile;

@@ -56,7 +56,8 @@ void collectEntries(IniFile& file, const std::function<void(int slot, const QStr
 QString caption(int slot, const QString& path);
 
 // What an entry opens, from its extension (the last "." after the last
-// separator) compared without regard to case.
+// separator) compared without regard to case: .ema, .csv and .tsv lists,
+// .ems messages.
 enum class EntryKind { AddressFile, MessageFile, Other };
 EntryKind entryKind(const QString& path);
 

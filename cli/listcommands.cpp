@@ -1,6 +1,7 @@
 #include "cli/listcommands.h"
 
 #include "cli/consoleprompts.h"
+#include "lists/listfile.h"
 #include "lists/subscriberextraction.h"
 #include "lists/unsubscriberequests.h"
 #include "mailbox/mbxhandler.h"
@@ -44,12 +45,19 @@ void openMailbox(TMbxHandler& mbx, const QString& path)
     mbx.SetActive(true);
 }
 
-TAddressList readListFile(const QString& path)
+// The list of an address file or a file with columns; what was left out of
+// the latter is told, and stays out of the file written back.
+TAddressList readList(const QString& path)
 {
     TAddressList list;
-    if (QFileInfo::exists(path))
-        list.assignFileText(fileio::readFile(path, fileio::kMaxListFileSize));
+    if (const QString note = lists::readListFile(path, list); !note.isEmpty())
+        ConsolePrompts::tell(note);
     return list;
+}
+
+TAddressList readListFileIfAny(const QString& path)
+{
+    return QFileInfo::exists(path) ? readList(path) : TAddressList();
 }
 
 void saveListFile(const QString& path, const TAddressList& list)
@@ -83,7 +91,7 @@ int runExtract(const QString& mailbox, const QString& listFile)
                 std::fputs((found.text(i) + QLatin1Char('\n')).toUtf8().constData(), stdout);
             return 0;
         }
-        TAddressList merged = readListFile(listFile);
+        TAddressList merged = readListFileIfAny(listFile);
         const qsizetype before = merged.count();
         for (qsizetype i = 0; i < found.count(); ++i)
             merged.append(found.view(i));
@@ -102,8 +110,7 @@ int runExtract(const QString& mailbox, const QString& listFile)
 int runUnsubscribe(const QString& mailbox, const QString& listFile)
 {
     try {
-        TAddressList list; // the list must be there: it is what the command changes
-        list.assignFileText(fileio::readFile(listFile, fileio::kMaxListFileSize));
+        TAddressList list = readList(listFile); // it must be there: it is what the command changes
         TMbxHandler mbx;
         openMailbox(mbx, mailbox);
         const QStringList requests = unsubscribeRequests(mbx);

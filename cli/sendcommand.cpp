@@ -8,6 +8,7 @@
 #include "cli/dryrunfolder.h"
 #include "cli/passwordfile.h"
 #include "cli/progressreport.h"
+#include "lists/listfile.h"
 #include "mailing/activitylog.h"
 #include "mailing/mailersettings.h"
 #include "mailing/messagefile.h"
@@ -77,7 +78,8 @@ TAddressList readList(const QString& path)
 {
     TAddressList list;
     try {
-        list.assignFileText(fileio::readFile(path, fileio::kMaxListFileSize));
+        if (const QString note = lists::readListFile(path, list); !note.isEmpty())
+            ConsolePrompts::tell(note);
     } catch (const std::exception& e) {
         throw Refusal{QString::fromUtf8(e.what())};
     }

@@ -1,5 +1,6 @@
 #include "addresslist.h"
 
+#include "lists/csvreader.h"
 #include "platform/fileio.h"
 
 #include <algorithm>
@@ -48,12 +49,23 @@ qsizetype TAddressList::untilNul(QByteArrayView entry)
     return nul ? static_cast<const char*>(nul) - entry.data() : entry.size();
 }
 
+QByteArrayView TAddressList::cellView(qsizetype i, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    const csv::Cell& c = m_cells[size_t(m_slices[size_t(i)].row) * size_t(m_columns.size()) + size_t(column)];
+    return QByteArrayView(m_text.constData() + c.offset, qsizetype(c.size));
+}
+
 void TAddressList::append(QByteArrayView entry)
 {
     const qsizetype size = untilNul(entry);
     if (m_encoding == textcodec::TextEncoding::Utf8 && !textcodec::isValidUtf8(entry.first(size)))
         m_encoding = textcodec::TextEncoding::Latin1;
-    m_slices.push_back({m_text.size(), size});
+    const auto row = quint32(m_columns.isEmpty() ? m_slices.size() : m_cells.size() / size_t(m_columns.size()));
+    m_slices.push_back({m_text.size(), quint32(size), row});
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_cells.push_back(c == m_addressColumn ? csv::Cell{quint32(m_text.size()), quint32(size)} : csv::Cell{0, 0});
     m_text.append(entry.data(), size);
 }
 
@@ -62,6 +74,28 @@ void TAddressList::clear()
     m_slices = {};
     m_text = QByteArray();
     m_encoding = textcodec::TextEncoding::Utf8;
+    m_columns = {};
+    m_addressColumn = -1;
+    m_cells = {};
+    m_format = {};
+}
+
+void TAddressList::assignTable(csv::Table table)
+{
+    clear();
+    m_text = std::move(table.text);
+    m_cells = std::move(table.cells);
+    m_columns = std::move(table.columns);
+    m_addressColumn = table.addressColumn;
+    m_format = table.format;
+    m_encoding = m_format.encoding;
+    const size_t columns = size_t(m_columns.size());
+    const size_t rows = m_cells.size() / columns;
+    m_slices.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) {
+        const csv::Cell& address = m_cells[r * columns + size_t(m_addressColumn)];
+        m_slices.push_back({qsizetype(address.offset), address.size, quint32(r)});
+    }
 }
 
 void TAddressList::assignFileText(QByteArray text)
@@ -76,23 +110,64 @@ void TAddressList::assignFileText(QByteArray text)
     m_slices.reserve(size_t(shape.lines));
     const char* base = m_text.constData();
     fileio::forEachLine(m_text, [&](QByteArrayView line) {
-        m_slices.push_back({line.data() - base, shape.nul ? untilNul(line) : line.size()});
+        const qsizetype size = shape.nul ? untilNul(line) : line.size();
+        m_slices.push_back({line.data() - base, quint32(size), quint32(m_slices.size())});
     });
 }
 
+namespace {
+
+// Written in pieces of about a megabyte: no second copy of a long list.
+constexpr qsizetype kPiece = 1 << 20;
+
+void flushFull(QByteArray& piece, fileio::SaveStream& out)
+{
+    if (piece.size() < kPiece)
+        return;
+    out.write(piece);
+    piece.resize(0);
+}
+
+} // namespace
+
 void TAddressList::writeTo(fileio::SaveStream& out) const
 {
-    // Written in pieces of about a megabyte: no second copy of a long list.
-    constexpr qsizetype kPiece = 1 << 20;
+    if (!m_columns.isEmpty()) {
+        writeRowsTo(out);
+        return;
+    }
     QByteArray piece;
     piece.reserve(kPiece + 2);
     for (const Slice& s : m_slices) {
-        if (piece.size() + s.size + 2 > kPiece && !piece.isEmpty()) {
-            out.write(piece);
-            piece.resize(0);
-        }
         piece.append(viewOf(s));
         piece.append("\r\n", 2);
+        flushFull(piece, out);
     }
+    out.write(piece);
+}
+
+void TAddressList::writeRowsTo(fileio::SaveStream& out) const
+{
+    const QByteArrayView lineEnd = csv::lineEndBytes(m_format.lineEnd);
+    QByteArray piece;
+    piece.reserve(kPiece + 2);
+    if (m_format.byteOrderMark)
+        piece.append("\xEF\xBB\xBF");
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (c > 0)
+            piece.append(m_format.separator);
+        csv::appendCell(piece, textcodec::encodeText(m_columns[c], m_encoding), m_format);
+    }
+    for (qsizetype i = 0; i < count(); ++i) {
+        piece.append(lineEnd);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (c > 0)
+                piece.append(m_format.separator);
+            csv::appendCell(piece, cellView(i, c), m_format);
+        }
+        flushFull(piece, out);
+    }
+    if (m_format.finalLineEnd)
+        piece.append(lineEnd);
     out.write(piece);
 }

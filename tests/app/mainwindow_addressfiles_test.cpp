@@ -81,6 +81,50 @@ TEST(AddressFiles, ACrLfFileIsCopiedByteForByte)
     EXPECT_EQ(run.dir.read("copy.ema"), text);
 }
 
+TEST(AddressFiles, AListWithColumnsLoadsItsAddressesAndSavesBackAsItWas)
+{
+    MailerRun run;
+    run.start();
+    const QByteArray text = "Name;E-Mail;Note\r\nAnna;a@x.org;\"one; two\"\r\nBen;b@x.org;=1+1\r\n";
+    load(run, run.dir.write("people.csv", text));
+    const TAddressList& list = run.form().addresses();
+    EXPECT_EQ(list.columnNames(), (QStringList{"Name", "E-Mail", "Note"}));
+    EXPECT_EQ(list.cell(0, 2), "one; two");
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
+              (QStringList{"Loading from file", "a@x.org", "b@x.org", "2 EMails loaded"}));
+    save(run, run.dir.path("copy.csv"));
+    EXPECT_EQ(run.dir.read("copy.csv"), text);
+    EXPECT_EQ(run.prompts.allTexts(), QStringList{});
+}
+
+TEST(AddressFiles, ABadListWithColumnsIsToldAndRowsLeftOutAreNamed)
+{
+    MailerRun run;
+    run.start();
+    const QString unclosed = run.dir.write("unclosed.csv", "email,name\na@x.org,\"Anna\n");
+    load(run, unclosed);
+    EXPECT_EQ(run.form().addresses().count(), 0);
+    EXPECT_EQ(run.prompts.texts(Kind::Error),
+              QStringList{"Line 2 of " + unclosed + ": the quoted cell that begins there has no closing quote"});
+
+    run.prompts.clear();
+    const QString odd = run.dir.write("odd.csv", "email,name\na@x.org,Anna\nb@x.org\n");
+    load(run, odd);
+    EXPECT_EQ(entriesOf(run.form().addresses()), Lines{"a@x.org"});
+    EXPECT_EQ(run.prompts.allTexts(),
+              QStringList{"Left out 1 rows of " + odd + " that do not have the header's 2 cells: line 3 (1 cells)"});
+}
+
+TEST(AddressFiles, TheCommandLineAndRecentFilesOpenAListWithColumns)
+{
+    MailerRun run;
+    run.start();
+    const QString path = run.dir.write("people.csv", "email\ta\nx@y.org\t1\n");
+    run.form().openFile(path);
+    EXPECT_EQ(entriesOf(run.form().addresses()), Lines{"x@y.org"});
+    EXPECT_EQ(formControl<DoubleClickEdit>(run.form(), "addressFileEdit")->text(), path);
+}
+
 TEST(AddressFiles, TheDisplayKeepsOnlyTheLinesSinceItLastHeldMoreThan200)
 {
     MailerRun run;
@@ -151,7 +195,7 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(o.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(o.filter, "Skyvane Email Address files (*.ema)|*.EMA|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV");
     EXPECT_EQ(o.defaultExt, ".ema");
     EXPECT_EQ(o.initialDir, run.dir.path() + "/");
     EXPECT_TRUE(o.mustExist);

@@ -160,6 +160,8 @@ TEST(RecentMenu, TheExtensionDecidesWhatAnEntryOpens)
     const std::pair<const char*, EntryKind> cases[] = {
         {"/x/list.ema", EntryKind::AddressFile},
         {"/x/LIST.EMA", EntryKind::AddressFile},
+        {"/x/people.csv", EntryKind::AddressFile},
+        {"/x/PEOPLE.TSV", EntryKind::AddressFile},
         {"/x/msg.Ems", EntryKind::MessageFile},
         {"/x/.ems", EntryKind::MessageFile},
         {"/x/box.mbx", EntryKind::Other},

@@ -133,4 +133,28 @@ TEST_F(SkyvaneDryRun, LeavesOutWhoTheJournalSaysHasItAndLeavesTheJournalAlone)
     EXPECT_EQ(sink.delivered.size(), 1);
 }
 
+// A list with columns sends to its address column; one that cannot be read
+// as a table sends nothing, with the reason.
+TEST_F(SkyvaneDryRun, AListWithColumnsSendsToItsAddressColumnAndABadOneToNobody)
+{
+    list = folder.dir.write(QStringLiteral("people.csv"), "Name;Mail;City\r\nAnn;ann@example.com;\"Graz; AT\"\r\n"
+                                                          "Bea;bea@example.org;Linz\r\nCid\r\n");
+    const SkyvaneFolder::Finished run = dryRun(QStringLiteral("out"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(filesIn(QStringLiteral("out")),
+              (QStringList{"000001-ann@example.com.eml", "000001-ann@example.com.envelope",
+                           "000002-bea@example.org.eml", "000002-bea@example.org.envelope"}));
+    EXPECT_TRUE(run.err.contains("Left out 1 rows of " + list.toUtf8() + " that do not have the header's 3 cells: "
+                                 "line 4 (1 cells)"))
+        << run.err.constData();
+
+    list = folder.dir.write(QStringLiteral("bad.csv"), "Name,City\r\nAnn,Graz\r\n");
+    const SkyvaneFolder::Finished refused = dryRun(QStringLiteral("refused"));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("No column of " + list.toUtf8() + " holds the addresses: name it email, e-mail, "
+                                     "mail or address. The header: Name,City; nothing sent"))
+        << refused.err.constData();
+    EXPECT_EQ(filesIn(QStringLiteral("refused")), QStringList{});
+}
+
 } // namespace

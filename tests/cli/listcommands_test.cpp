@@ -55,6 +55,17 @@ TEST_F(SkyvaneListCommands, UnsubscribeTakesTheRequestsOffTheListAndKeepsThemOut
     EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), "bob@example.com\r\n");
 }
 
+// In a list with columns the rows of the requests go, the others stay whole.
+TEST_F(SkyvaneListCommands, UnsubscribeTakesWholeRowsOffAListWithColumns)
+{
+    const QString mailbox = writeMailbox({"UNSUBSCRIBE bob@example.com"});
+    const QString list = folder.dir.write(QStringLiteral("list.csv"),
+                                          "email,name\r\namy@example.com,\"Amy, A.\"\r\nbob@example.com,Bob\r\n");
+    const SkyvaneFolder::Finished run = folder.run({"unsubscribe", mailbox, "--list", list});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.csv")), "email,name\r\namy@example.com,\"Amy, A.\"\r\n");
+}
+
 // A mailbox or list that cannot be read changes nothing: status 2.
 TEST_F(SkyvaneListCommands, UnreadableFilesChangeNothing)
 {
