@@ -3,18 +3,34 @@
 #include <QFrame>
 #include <QLineEdit>
 
-// An edit that reports double-clicks (they choose a file for it).
+class QPlainTextEdit;
+
+// The edit of a file's path, which reports double-clicks (they choose a
+// file for it). A path too long for it shows its start and its file name
+// with an ellipsis between while the edit has no focus, and the whole path
+// is its tooltip.
 class DoubleClickEdit : public QLineEdit {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    explicit DoubleClickEdit(const QString& text, QWidget* parent = nullptr);
+
+    // The text as the edit shows it now.
+    QString shownText() const;
 
 signals:
     void doubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect textRect() const;
 };
+
+// Tab and Shift+Tab move the focus out of a memo, as in every other field;
+// Ctrl+Tab types a tab.
+void tabMovesFocus(QPlainTextEdit* memo);
 
 // A bar that is dragged up and down with the mouse; while the button is
 // held it reports the mouse position in the coordinates of the widget given

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,31 +46,36 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
     return {
         WINDOW(MainWindow, "DozoRodForm", "Skyvane Bulk Message Mailer V 1.01"),
         CONTROL(MainWindow, filesToolbar, "Toolbar971", "Files"),
-        CONTROL(MainWindow, setupButton, "ToolbarButton979", "SetUp"),
+        CONTROL(MainWindow, setupButton, "ToolbarButton979", "Set&Up"),
+        CONTROL(MainWindow, addressFileLabel, "LstFileLabel", "List"),
         CONTROL(MainWindow, addressFileEdit, "LstFileEdit97", "Email list file"),
         CONTROL(MainWindow, loadAddressesButton, "ToolbarButton974", "Load Email List"),
         CONTROL(MainWindow, saveAddressesButton, "ToolbarButton973", "Save Email List"),
         CONTROL(MainWindow, mailboxEdit, "MbxFileEdit97", "MBX file"),
-        CONTROL(MainWindow, extractButton, "ToolbarButton972", "Extract"),
+        CONTROL(MainWindow, extractButton, "ToolbarButton972", "E&xtract"),
         // New command, no form name: its own object name.
         CONTROL(MainWindow, removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(MainWindow, statusLabel, "InfoLabel97", "Status"),
         CONTROL(MainWindow, messagesToolbar, "Toolbar972", "Messages"),
-        CONTROL(MainWindow, listManagerButton, "ToolbarButton9710", "List Manager"),
-        CONTROL(MainWindow, loadMessageButton, "ToolbarButton971", "Load Message File"),
-        CONTROL(MainWindow, saveMessageButton, "ToolbarButton975", "Save Message File"),
-        CONTROL(MainWindow, sendButton, "ToolbarButton976", "Send Emails"),
+        CONTROL(MainWindow, listManagerButton, "ToolbarButton9710", "List &Manager"),
+        CONTROL(MainWindow, loadMessageButton, "ToolbarButton971", "&Load Message File"),
+        CONTROL(MainWindow, saveMessageButton, "ToolbarButton975", "Sa&ve Message File"),
+        CONTROL(MainWindow, sendButton, "ToolbarButton976", "&Send Emails"),
         CONTROL(MainWindow, abortButton, "ToolbarButton977", "Abort Sending"),
         CONTROL(MainWindow, clientArea, "ClientArea", ""),
         CONTROL(MainWindow, displayArea, "DisplayMemo", "Display Status"),
         CONTROL(MainWindow, splitter, "Panel1", "Splitter"),
         CONTROL(MainWindow, middlePanel, "MiddlePanel", ""),
-        CONTROL(MainWindow, composerButton, "ToolbarButton9711", "Message Composer"),
+        CONTROL(MainWindow, composerButton, "ToolbarButton9711", "Message &Composer"),
         CONTROL(MainWindow, messageFileEdit, "MsgFileEdit", "Message Text File"),
         CONTROL(MainWindow, messageFileButton, "ToolbarButton978", "Message File"),
         CONTROL(MainWindow, fromEdit, "FromEdit", "Your From Email Address"),
         CONTROL(MainWindow, signOnEdit, "SignOnEdit", "Your Sign On Name"),
         CONTROL(MainWindow, subjectEdit, "SubjectEdit", "Subject"),
+        CONTROL(MainWindow, messageFileLabel, "MsgFileLabel", "Message file"),
+        CONTROL(MainWindow, fromLabel, "FromLabel", "From"),
+        CONTROL(MainWindow, signOnLabel, "SignOnLabel", "Sign on"),
+        CONTROL(MainWindow, subjectLabel, "SubjectLabel", "Subject"),
         CONTROL(MainWindow, messageBody, "EMailMemo", "EMail Message"),
         CONTROL(MainWindow, dateStatusBar, "StatusBar1", ""),
         CONTROL(MainWindow, dateLabel, "StatusPanel", "Date"),
@@ -115,7 +121,7 @@ QList<ControlName<SetupWindow>> FormNames::setupWindow()
         CONTROL(SetupWindow, userEdit, "UserEdit", "User name"),
         CONTROL(SetupWindow, passwordLabel, "PasswordLabel", "Password"),
         CONTROL(SetupWindow, passwordEdit, "PasswordEdit", "Password"),
-        CONTROL(SetupWindow, testButton, "TestButton", "Test"),
+        CONTROL(SetupWindow, testButton, "TestButton", "&Test"),
         CONTROL(SetupWindow, authenticationLabel, "AuthenticationLabel", "Authentication"),
         CONTROL(SetupWindow, authenticationCombo, "AuthenticationCombo", "Authentication"),
         CONTROL(SetupWindow, oauthGroup, "OAuthGroup", " OAuth 2.0 "),
@@ -133,9 +139,9 @@ QList<ControlName<SetupWindow>> FormNames::setupWindow()
         CONTROL(SetupWindow, tokenUrlEdit, "TokenUrlEdit", "Token URL"),
         CONTROL(SetupWindow, scopesLabel, "ScopesLabel", "Scopes"),
         CONTROL(SetupWindow, scopesEdit, "ScopesEdit", "Scopes"),
-        CONTROL(SetupWindow, signInButton, "SignInButton", "Sign in"),
+        CONTROL(SetupWindow, signInButton, "SignInButton", "Si&gn in"),
         CONTROL(SetupWindow, signInStatusLabel, "SignInStatusLabel", "Sign-in status"),
-        CONTROL(SetupWindow, listUnsubscribeBox, "ListUnsubscribeBox", "Add List-Unsubscribe header"),
+        CONTROL(SetupWindow, listUnsubscribeBox, "ListUnsubscribeBox", "Add List-Unsu&bscribe header"),
         CONTROL(SetupWindow, unsubscribeUrlLabel, "UnsubscribeUrlLabel", "Unsubscribe URL"),
         CONTROL(SetupWindow, unsubscribeUrlEdit, "UnsubscribeUrlEdit", "Unsubscribe URL"),
         CONTROL(SetupWindow, paceGroup, "PaceGroup", " Sending "),
@@ -145,8 +151,8 @@ QList<ControlName<SetupWindow>> FormNames::setupWindow()
         CONTROL(SetupWindow, perDaySpin, "PerDaySpin", "Messages per day"),
         CONTROL(SetupWindow, retriesLabel, "RetriesLabel", "Retries"),
         CONTROL(SetupWindow, retriesSpin, "RetriesSpin", "Retries"),
-        CONTROL(SetupWindow, saveButton, "ToolbarButton971", "Save"),
-        CONTROL(SetupWindow, cancelButton, "ToolbarButton972", "Cancel"),
+        CONTROL(SetupWindow, saveButton, "ToolbarButton971", "Sa&ve"),
+        CONTROL(SetupWindow, cancelButton, "ToolbarButton972", "Canc&el"),
     };
 }
 
@@ -163,6 +169,8 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         CONTROL(ListManagerWindow, m_sortButton, "ToolbarButton976", "Sort"),
         CONTROL(ListManagerWindow, m_dupesButton, "ToolbarButton978", "Dupes"),
         CONTROL(ListManagerWindow, m_testButton, "ToolbarButton977", "Test"),
+        CONTROL(ListManagerWindow, m_addColumnButton, "AddColumnButton", "Add Column"),
+        CONTROL(ListManagerWindow, m_removeColumnButton, "RemoveColumnButton", "Remove Column"),
         // New commands, no form names: their own object names.
         CONTROL(ListManagerWindow, m_removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(ListManagerWindow, m_suppressedButton, "SuppressedButton", "Suppressed"),

@@ -5,6 +5,7 @@
 #include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/widgets/buttons.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -124,9 +125,7 @@ std::optional<QUrl> HelpWindow::manualTarget(const QUrl& current, const QUrl& li
 void HelpWindow::showPage(const QUrl& page)
 {
     m_pages->setSource(page);
-    show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
 }
 
 void HelpWindow::followLink(const QUrl& link)

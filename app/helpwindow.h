@@ -28,7 +28,7 @@ public:
     // page that is not there).
     static std::optional<QUrl> manualTarget(const QUrl& current, const QUrl& link);
 
-    // Shows the window at page, in front.
+    // Shows the window at page, in front and whole on a screen.
     void showPage(const QUrl& page);
 
 private:

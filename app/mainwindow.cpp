@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeySequence>
@@ -42,6 +43,16 @@ Edit* edit(QWidget* parent, const char* name, const QString& text, const QString
     return e;
 }
 
+// A field's visible label; its letter moves the focus to the field.
+QLabel* fieldLabel(QWidget* parent, const char* name, const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(spokenCaption(text));
+    label->setBuddy(field);
+    return label;
+}
+
 // The sender and message fields stand on the info-background colour.
 void useInfoBackground(QWidget* w)
 {
@@ -50,6 +61,10 @@ void useInfoBackground(QWidget* w)
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     w->setPalette(p);
 }
+
+const QString kWelcome = QStringLiteral(
+    "Welcome! First click SetUp: enter your mail server, press Test. "
+    "Then load a list and write your message.");
 
 constexpr int kDisplayStartHeight = 44;
 constexpr int kSplitterHeight = 9;
@@ -72,7 +87,6 @@ MainWindow::MainWindow()
     connectHandlers();
     keepEditsOneLine(this);
     createSmtpClient();
-    move(224, 147);
     resize(531, 406);
     runGuarded([this] { onCreate(); });
 }
@@ -86,13 +100,14 @@ void MainWindow::createToolbars()
     row1->setObjectName(QStringLiteral("Toolbar971"));
     row1->setMovable(false);
     row1->setIconSize(QSize(16, 16));
-    setupButton = captionButton(row1, "ToolbarButton979", QStringLiteral("SetUp"));
+    setupButton = captionButton(row1, "ToolbarButton979", QStringLiteral("Set&Up"));
     QFont link = setupButton->font();
     link.setUnderline(true);
     setupButton->setFont(link);
     setupButton->setStyleSheet(QStringLiteral("color: blue"));
     addressFileEdit = edit<DoubleClickEdit>(row1, "LstFileEdit97", QStringLiteral("Load Email List"),
                                             QStringLiteral("Email list file"));
+    addressFileEdit->setPlaceholderText(QStringLiteral("Load Email List"));
     addressFileEdit->setFixedWidth(110);
     loadAddressesButton = pictureButton(row1, "ToolbarButton974", style()->standardIcon(QStyle::SP_DialogOpenButton),
                                         QStringLiteral("Load Email List"));
@@ -104,11 +119,12 @@ void MainWindow::createToolbars()
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
     mailboxEdit->setFixedWidth(110);
-    extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("Extract"));
+    extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("E&xtract"));
     // A picture, like Load and Save, so that the row still fits the window.
     removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
                                              style()->standardIcon(QStyle::SP_DialogDiscardButton),
                                              QStringLiteral("Remove Unsubscribed"));
+    addressFileLabel = fieldLabel(row1, "LstFileLabel", QStringLiteral("L&ist"), addressFileEdit);
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
     statusLabel->setObjectName(QStringLiteral("InfoLabel97"));
@@ -120,7 +136,7 @@ void MainWindow::createToolbars()
     // run widens it once for its largest caption.
     statusLabel->setFixedSize(90, statusLabel->sizeHint().height());
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
-    for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileEdit, loadAddressesButton,
+    for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileLabel, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
                                                       removeUnsubscribedButton, statusLabel})
         row1->addWidget(w);
@@ -132,10 +148,10 @@ void MainWindow::createToolbars()
     row2->setObjectName(QStringLiteral("Toolbar972"));
     row2->setMovable(false);
     row2->setIconSize(QSize(16, 16));
-    listManagerButton = captionButton(row2, "ToolbarButton9710", QStringLiteral("List Manager"));
-    loadMessageButton = captionButton(row2, "ToolbarButton971", QStringLiteral("Load Message File"));
-    saveMessageButton = captionButton(row2, "ToolbarButton975", QStringLiteral("Save Message File"));
-    sendButton = captionButton(row2, "ToolbarButton976", QStringLiteral("Send Emails"));
+    listManagerButton = captionButton(row2, "ToolbarButton9710", QStringLiteral("List &Manager"));
+    loadMessageButton = captionButton(row2, "ToolbarButton971", QStringLiteral("&Load Message File"));
+    saveMessageButton = captionButton(row2, "ToolbarButton975", QStringLiteral("Sa&ve Message File"));
+    sendButton = captionButton(row2, "ToolbarButton976", QStringLiteral("&Send Emails"));
     QFont bold = sendButton->font();
     bold.setBold(true);
     sendButton->setFont(bold);
@@ -169,7 +185,7 @@ void MainWindow::createClientArea()
     middlePanel = new QWidget(client);
     middlePanel->setObjectName(QStringLiteral("MiddlePanel"));
     middlePanel->setFixedHeight(kMiddlePanelHeight);
-    composerButton = captionButton(middlePanel, "ToolbarButton9711", QStringLiteral("Message Composer"));
+    composerButton = captionButton(middlePanel, "ToolbarButton9711", QStringLiteral("Message &Composer"));
     messageFileEdit = edit<DoubleClickEdit>(middlePanel, "MsgFileEdit", QStringLiteral("Message Text File"),
                                             QStringLiteral("Message Text File"));
     messageFileButton = captionButton(middlePanel, "ToolbarButton978", QStringLiteral("Message File"));
@@ -179,23 +195,37 @@ void MainWindow::createClientArea()
     signOnEdit = edit<QLineEdit>(middlePanel, "SignOnEdit", QStringLiteral("Your Sign On Name"),
                                  QStringLiteral("Your Sign On Name"));
     // Their texts come from the settings, so these say what they are.
+    messageFileEdit->setPlaceholderText(QStringLiteral("Message Text File"));
     fromEdit->setPlaceholderText(QStringLiteral("Your From Email Address"));
     fromEdit->setToolTip(QStringLiteral("Your From Email Address"));
-    signOnEdit->setPlaceholderText(QStringLiteral("Your Sign On Name (a domain name)"));
+    signOnEdit->setPlaceholderText(QStringLiteral("A domain name, or empty"));
     signOnEdit->setToolTip(QStringLiteral(
-        "Your Sign On Name \u2014 the name this computer gives the mail server (a domain name)"));
+        "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
+        "Left empty, or when it is not a domain name, the computer's own name is given."));
     subjectEdit = edit<QLineEdit>(middlePanel, "SubjectEdit", QStringLiteral("Subject"),
                                   QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
         useInfoBackground(w);
+    messageFileLabel = fieldLabel(middlePanel, "MsgFileLabel", QStringLiteral("M&essage file"), messageFileEdit);
+    fromLabel = fieldLabel(middlePanel, "FromLabel", QStringLiteral("F&rom"), fromEdit);
+    signOnLabel = fieldLabel(middlePanel, "SignOnLabel", QStringLiteral("Sign &on"), signOnEdit);
+    subjectLabel = fieldLabel(middlePanel, "SubjectLabel", QStringLiteral("Su&bject"), subjectEdit);
+    // Each field with its label before it, two to a row; the edits take
+    // what the labels leave.
     auto* middle = new QGridLayout(middlePanel);
     middle->setContentsMargins(4, 4, 4, 4);
     middle->setVerticalSpacing(3);
-    middle->addWidget(composerButton, 0, 0);
-    middle->addWidget(messageFileEdit, 0, 1);
-    middle->addWidget(fromEdit, 1, 0);
-    middle->addWidget(signOnEdit, 1, 1);
-    middle->addWidget(subjectEdit, 2, 0, 1, 2);
+    middle->setColumnStretch(1, 1);
+    middle->setColumnStretch(3, 1);
+    middle->addWidget(composerButton, 0, 0, 1, 2);
+    middle->addWidget(messageFileLabel, 0, 2);
+    middle->addWidget(messageFileEdit, 0, 3);
+    middle->addWidget(fromLabel, 1, 0);
+    middle->addWidget(fromEdit, 1, 1);
+    middle->addWidget(signOnLabel, 1, 2);
+    middle->addWidget(signOnEdit, 1, 3);
+    middle->addWidget(subjectLabel, 2, 0);
+    middle->addWidget(subjectEdit, 2, 1, 1, 3);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));
@@ -205,6 +235,7 @@ void MainWindow::createClientArea()
     messageBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageBody->setMinimumHeight(kMemoMinimumHeight);
+    tabMovesFocus(messageBody);
     m_bodyRows = new MemoRows(messageBody);
 
     auto* layout = new QVBoxLayout(client);
@@ -336,8 +367,14 @@ void MainWindow::onShow()
     if (!settingsLoaded) {
         settingsLoaded = true;
         displayArea->clearLines();
+        const bool firstStart = !QFileInfo::exists(settingsFileName);
         readSettings();
         loadWorkingMessage();
+        // A first start says what to do first, until the display has a line
+        // (as a placeholder, it is no line that a command could take for
+        // its own).
+        if (firstStart)
+            displayArea->setPlaceholderText(kWelcome);
     }
     closeLog();
 }

@@ -161,6 +161,9 @@ public:
     // window's other commands (this one included) run nested inside it.
     void onSendEmails();   // the whole list, or a cancel of the run in progress
     void onAbortSending(); // abort the transaction in progress
+    // After a run: why nothing was sent, or where the report of the failed
+    // ones is, under the counts.
+    void tellRunEnding();
 
 signals:
     // The window has closed: the program ends.
@@ -176,6 +179,7 @@ private:
 
     // Toolbar, row 1.
     QToolButton* setupButton;         // "SetUp"
+    QLabel* addressFileLabel;         // "List"
     DoubleClickEdit* addressFileEdit; // path of the address file
     QToolButton* loadAddressesButton; // Load (picture only)
     QToolButton* saveAddressesButton; // Save (picture only)
@@ -202,6 +206,11 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    // The labels before the fields.
+    QLabel* messageFileLabel;
+    QLabel* fromLabel;
+    QLabel* signOnLabel;
+    QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date

@@ -6,6 +6,7 @@
 #include "app/displayarea.h"
 #include "lists/listfile.h"
 #include "platform/application.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -23,7 +24,8 @@ void MainWindow::clearAddressList()
 void MainWindow::prepareAddressFileDialog(const QString& title)
 {
     openDialog = FileDialogOptions{title,
-                                   lists::withColumnFiles(QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA")),
+                                   filefilters::addressLists(lists::withColumnFiles(
+                                       QStringLiteral("Skyvane Email Address files (*.ema)|*.ema"))),
                                    QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
                                    QString(), true};
 }

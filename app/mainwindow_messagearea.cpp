@@ -6,6 +6,7 @@
 #include "mailing/messagefile.h"
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/widgets/memotext.h"
@@ -78,6 +79,12 @@ MainWindow::MessageLoad MainWindow::loadMessageFile(const QString& fileName)
 // is lost (a copy kept earlier stays too).
 void MainWindow::loadWorkingMessage()
 {
+    // Before the first close there is none, and nothing has failed.
+    if (!QFileInfo::exists(workingMessageFileName)) {
+        messageBody->clear();
+        subjectEdit->clear();
+        return;
+    }
     if (loadMessageFile(workingMessageFileName) != MessageLoad::Refused)
         return;
     constexpr int kKeptCopies = 100;
@@ -103,7 +110,7 @@ void MainWindow::saveMessageFile(const QString& fileName)
 void MainWindow::prepareMessageFileDialog()
 {
     openDialog = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
-                                   QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS"),
+                                   filefilters::messages(QStringLiteral("Skyvane Email Message files (*.ems)|*.ems")),
                                    QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
                                    QString(), true};
 }

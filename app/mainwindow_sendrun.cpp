@@ -5,14 +5,18 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/pacedlabel.h"
+#include "app/runendnotice.h"
 #include "app/setupwindow.h"
+#include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/prompts.h"
 #include "transport/syncsmtpcli.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 
 class MainWindow::SendRunView : public SendRunWindow {
 public:
@@ -42,7 +46,14 @@ public:
         m_progress->fitTo(widest);
     }
     void showProgress(const QString& text) override { m_progress->setText(text); }
-    void endProgress() override { m_progress.reset(); }
+    // Called once a run that reached its list has ended.
+    void endProgress() override
+    {
+        m_progress.reset();
+        m_runEnded = true;
+    }
+    // Whether a run has ended since the last call.
+    bool takeRunEnded() { return std::exchange(m_runEnded, false); }
 
     void enableAbort(bool enabled) override { m_window.abortButton->setEnabled(enabled); }
 
@@ -52,6 +63,7 @@ public:
 private:
     MainWindow& m_window;
     std::optional<PacedLabel> m_progress;
+    bool m_runEnded = false;
 };
 
 void MainWindow::createSmtpClient()
@@ -73,7 +85,20 @@ void MainWindow::onSendEmails()
         if (m_closeAfterRun && !sending())
             close();
     });
+    const bool starting = !sending();
     m_sendRun->sendEmails();
+    // SendRunView is the window's only view of the run.
+    if (starting && static_cast<SendRunView&>(*m_sendRunWindow).takeRunEnded())
+        tellRunEnding();
+}
+
+void MainWindow::tellRunEnding()
+{
+    const RunEndNotice notice = runEndNotice(m_sendRun->lastRun());
+    displayArea->appendLines(notice.lines);
+    displayArea->showNow();
+    if (!notice.box.isEmpty())
+        Application::prompts().message(notice.box);
 }
 
 void MainWindow::onAbortSending()

@@ -6,9 +6,9 @@
 #include "app/setupwindow.h"
 #include "mailing/mailersettings.h"
 #include "platform/inifile.h"
+#include "platform/widgets/screenfit.h"
 
 #include <QLineEdit>
-#include <QScreen>
 
 namespace {
 
@@ -19,14 +19,14 @@ constexpr char kWindow[] = "Window";
 void MainWindow::readSettings()
 {
     const IniFile ini(settingsFileName);
-    // Each bound applies at once, with the current one as the default. A
-    // size never exceeds what the screens can show, so a garbled file cannot
-    // make a window too large to draw.
-    const QSize screens = screen()->availableVirtualSize();
-    move(x(), ini.readInteger(kWindow, "Top", y()));
-    move(ini.readInteger(kWindow, "Left", x()), y());
-    resize(std::min(ini.readInteger(kWindow, "Width", width()), screens.width()), height());
-    resize(width(), std::min(ini.readInteger(kWindow, "Height", height()), screens.height()));
+    // The saved bounds, each with the current one as the default; without a
+    // saved place the window system's stands. The window then fits a screen
+    // there is now: a place or size saved on a larger screen, or a garbled
+    // file, cannot put it out of sight.
+    if (!ini.readString(kWindow, "Top", QString()).isEmpty() || !ini.readString(kWindow, "Left", QString()).isEmpty())
+        move(ini.readInteger(kWindow, "Left", x()), ini.readInteger(kWindow, "Top", y()));
+    resize(ini.readInteger(kWindow, "Width", width()), ini.readInteger(kWindow, "Height", height()));
+    keepOnScreen(*this);
     MailerSettings defaults;
     setupWindow->paceDefaults(defaults);
     const MailerSettings s = MailerSettings::read(ini, defaults);

@@ -1,5 +1,7 @@
 #include "setupcontrols.h"
 
+#include "platform/widgets/buttons.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -7,7 +9,7 @@ QLabel* setupLabel(const char* name, const QString& text, QWidget* parent, QWidg
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(text);
+    l->setAccessibleName(spokenCaption(text));
     if (buddy)
         l->setBuddy(buddy);
     return l;

@@ -20,6 +20,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,25 +55,24 @@ SetupWindow::SetupWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("SetupFrom"));
     setWindowTitle(QStringLiteral("Setup"));
-    setGeometry(258, 191, 341, 303);
 
     serverGroup = new QGroupBox(QStringLiteral(" Mail Server Set Up "), this);
     serverGroup->setObjectName(QStringLiteral("GroupBox1"));
 
-    hostLabel = setupLabel("Label1", QStringLiteral("SMTP Host"), serverGroup);
     hostEdit = new QLineEdit(QString::fromLatin1(kPlaceholderHost), serverGroup);
     hostEdit->setObjectName(QStringLiteral("HostEdit"));
     hostEdit->setAccessibleName(QStringLiteral("SMTP Host"));
+    hostLabel = setupLabel("Label1", QStringLiteral("SMTP &Host"), serverGroup, hostEdit);
     hostExamplesHeading = heading("Label2", QStringLiteral("Examples For SMTP"), serverGroup);
     // Reserved example names (RFC 2606): they show the form, not a server.
     hostExampleComLabel = setupLabel("Label3", QStringLiteral("smtp.example.com"), serverGroup);
     hostExampleNetLabel = setupLabel("Label5", QStringLiteral("mail.example.net"), serverGroup);
     hostExampleOrgLabel = setupLabel("Label6", QStringLiteral("smtp.example.org"), serverGroup);
 
-    portLabel = setupLabel("Label4", QStringLiteral("Port"), serverGroup);
     portEdit = new QLineEdit(QStringLiteral("smtp"), serverGroup);
     portEdit->setObjectName(QStringLiteral("PortEdit"));
     portEdit->setAccessibleName(QStringLiteral("Port"));
+    portLabel = setupLabel("Label4", QStringLiteral("&Port"), serverGroup, portEdit);
     portExampleHeading = heading("Label7", QStringLiteral("Port Example"), serverGroup);
     portExampleLabel = setupLabel("Label8", QStringLiteral("smpt"), serverGroup);
     portExampleNoteLabel = setupLabel("Label9", QStringLiteral("(default for most)"), serverGroup);
@@ -93,17 +95,17 @@ SetupWindow::SetupWindow(QWidget* parent)
     grid->setRowMinimumHeight(1, 21);
     grid->setRowMinimumHeight(2, 24);
 
-    securityLabel = setupLabel("SecurityLabel", QStringLiteral("Security"), serverGroup);
     securityCombo = new QComboBox(serverGroup);
     securityCombo->setObjectName(QStringLiteral("SecurityCombo"));
     securityCombo->setAccessibleName(QStringLiteral("Security"));
     securityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
-    userLabel = setupLabel("UserLabel", QStringLiteral("User name"), serverGroup);
+    securityLabel = setupLabel("SecurityLabel", QStringLiteral("Se&curity"), serverGroup, securityCombo);
     userEdit = setupEdit("UserEdit", QStringLiteral("User name"), serverGroup);
-    passwordLabel = setupLabel("PasswordLabel", QStringLiteral("Password"), serverGroup);
+    userLabel = setupLabel("UserLabel", QStringLiteral("&User name"), serverGroup, userEdit);
     passwordEdit = setupEdit("PasswordEdit", QStringLiteral("Password"), serverGroup);
     passwordEdit->setEchoMode(QLineEdit::Password);
-    testButton = button("TestButton", QStringLiteral("Test"), "black", serverGroup);
+    passwordLabel = setupLabel("PasswordLabel", QStringLiteral("Pass&word"), serverGroup, passwordEdit);
+    testButton = button("TestButton", QStringLiteral("&Test"), "black", serverGroup);
     connect(testButton, &QToolButton::clicked, this, guarded([this] { onTestSession(); }));
 
     auto* account = new QGridLayout;
@@ -119,8 +121,8 @@ SetupWindow::SetupWindow(QWidget* parent)
     grid->addLayout(account, 7, 0, 1, 2);
     grid->addLayout(createAuthenticationControls(), 8, 0, 1, 2);
 
-    saveButton = button("ToolbarButton971", QStringLiteral("Save"), "green", this);
-    cancelButton = button("ToolbarButton972", QStringLiteral("Cancel"), "red", this);
+    saveButton = button("ToolbarButton971", QStringLiteral("Sa&ve"), "green", this);
+    cancelButton = button("ToolbarButton972", QStringLiteral("Canc&el"), "red", this);
     connect(saveButton, &QToolButton::clicked, this, guarded([this] { onSave(); }));
     connect(cancelButton, &QToolButton::clicked, this, guarded([this] { onCancel(); }));
 
@@ -131,12 +133,12 @@ SetupWindow::SetupWindow(QWidget* parent)
     buttons->addWidget(cancelButton);
     buttons->addStretch();
 
-    listUnsubscribeBox = new QCheckBox(QStringLiteral("Add List-Unsubscribe header"), this);
+    listUnsubscribeBox = new QCheckBox(QStringLiteral("Add List-Unsu&bscribe header"), this);
     listUnsubscribeBox->setObjectName(QStringLiteral("ListUnsubscribeBox"));
     listUnsubscribeBox->setAccessibleName(QStringLiteral("Add List-Unsubscribe header"));
     listUnsubscribeBox->setChecked(true);
-    unsubscribeUrlLabel = setupLabel("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe URL"), this);
     unsubscribeUrlEdit = setupEdit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
+    unsubscribeUrlLabel = setupLabel("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe UR&L"), this, unsubscribeUrlEdit);
     unsubscribeUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/unsubscribe?address={address}"));
     unsubscribeUrlEdit->setToolTip(QStringLiteral(
         "Optional: a web page that unsubscribes with one click; {address} stands for the recipient. "
@@ -147,19 +149,55 @@ SetupWindow::SetupWindow(QWidget* parent)
     unsubscribe->addWidget(unsubscribeUrlLabel, 1, 0);
     unsubscribe->addWidget(unsubscribeUrlEdit, 1, 1);
 
+    // The settings scroll on a screen too small for them; Save and Cancel
+    // stay in view under them.
+    auto* settings = new QWidget;
+    auto* settingsLayout = new QVBoxLayout(settings);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->addWidget(serverGroup);
+    settingsLayout->addLayout(unsubscribe);
+    settingsLayout->addWidget(createPaceControls());
+    m_settingsArea = new QScrollArea(this);
+    m_settingsArea->setWidget(settings);
+    m_settingsArea->setWidgetResizable(true);
+    m_settingsArea->setFrameShape(QFrame::NoFrame);
+    m_settingsArea->setAccessibleName(QStringLiteral("Mail server settings"));
+    m_settingsArea->setFocusPolicy(Qt::NoFocus); // Tab goes to its fields, and scrolls them into view
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(serverGroup);
-    layout->addLayout(unsubscribe);
-    layout->addWidget(createPaceControls());
+    layout->addWidget(m_settingsArea, 1);
     layout->addLayout(buttons);
     keepEditsOneLine(this);
+
+    // Tab walks the window as it reads: row by row, top to bottom.
+    QWidget* const readingOrder[] = {
+        hostEdit,       portEdit,           securityCombo,        userEdit,     passwordEdit,
+        testButton,     authenticationCombo, providerCombo,       clientIdEdit, clientSecretEdit,
+        tenantEdit,     authorizationUrlEdit, tokenUrlEdit,       scopesEdit,   signInButton,
+        listUnsubscribeBox, unsubscribeUrlEdit, perMinuteSpin,    perDaySpin,   retriesSpin,
+        saveButton,     cancelButton,
+    };
+    for (std::size_t i = 1; i < std::size(readingOrder); ++i)
+        setTabOrder(readingOrder[i - 1], readingOrder[i]);
 }
 
 void SetupWindow::showSetup()
 {
     showSignInStatus();
     bringToFront(*this);
+}
+
+QSize SetupWindow::sizeHint() const
+{
+    // The window's layout as it would be with the whole of the settings in
+    // place of their scroll area (whose own hint is capped), and room for
+    // its scroll bar.
+    const QSize settings = m_settingsArea->widget()->sizeHint();
+    const QSize area = m_settingsArea->sizeHint();
+    const QSize window = layout()->sizeHint();
+    return {window.width() - area.width() + settings.width() + m_settingsArea->verticalScrollBar()->sizeHint().width()
+                + 2 * m_settingsArea->frameWidth(),
+            window.height() - area.height() + settings.height() + 2 * m_settingsArea->frameWidth()};
 }
 
 void SetupWindow::onSave()

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QGroupBox;
 class QToolButton;
+class QScrollArea;
 class QSpinBox;
 class TSyncSmtpCli;
 struct MailerSettings;
@@ -102,6 +103,10 @@ public:
     // The browser the sign-in opens: the desktop's, or a test's.
     void setBrowser(Browser* opened) { browser = opened; }
 
+    // The size with all of the settings in view; on a smaller screen they
+    // scroll.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -158,6 +163,7 @@ private:
     QSpinBox* perDaySpin;    // 0: no limit
     QLabel* retriesLabel;
     QSpinBox* retriesSpin;   // attempts in all for a recipient refused for now
+    QScrollArea* m_settingsArea; // everything above Save and Cancel
     QToolButton* saveButton;   // "Save"
     QToolButton* cancelButton; // "Cancel"
 

@@ -38,7 +38,7 @@ QLayout* SetupWindow::createAuthenticationControls()
     authenticationCombo->setObjectName(QStringLiteral("AuthenticationCombo"));
     authenticationCombo->setAccessibleName(QStringLiteral("Authentication"));
     authenticationCombo->addItems({kPassword, kOAuth});
-    authenticationLabel = setupLabel("AuthenticationLabel", QStringLiteral("Authentication"), serverGroup,
+    authenticationLabel = setupLabel("AuthenticationLabel", QStringLiteral("&Authentication"), serverGroup,
                                      authenticationCombo);
 
     oauthGroup = new QGroupBox(QStringLiteral(" OAuth 2.0 "), serverGroup);
@@ -48,25 +48,25 @@ QLayout* SetupWindow::createAuthenticationControls()
     providerCombo->setAccessibleName(QStringLiteral("Provider"));
     for (const OAuthProvider p : {OAuthProvider::Google, OAuthProvider::Microsoft, OAuthProvider::Custom})
         providerCombo->addItem(providerName(p));
-    providerLabel = setupLabel("ProviderLabel", QStringLiteral("Provider"), oauthGroup, providerCombo);
+    providerLabel = setupLabel("ProviderLabel", QStringLiteral("P&rovider"), oauthGroup, providerCombo);
     clientIdEdit = setupEdit("ClientIdEdit", QStringLiteral("Client ID"), oauthGroup);
     clientIdEdit->setToolTip(QStringLiteral("The client ID of your own registration with the provider (see the README)"));
-    clientIdLabel = setupLabel("ClientIdLabel", QStringLiteral("Client ID"), oauthGroup, clientIdEdit);
+    clientIdLabel = setupLabel("ClientIdLabel", QStringLiteral("Client I&D"), oauthGroup, clientIdEdit);
     clientSecretEdit = setupEdit("ClientSecretEdit", QStringLiteral("Client secret"), oauthGroup);
     clientSecretEdit->setToolTip(QStringLiteral("Google's desktop clients have one; Google says it is not secret there"));
-    clientSecretLabel = setupLabel("ClientSecretLabel", QStringLiteral("Client secret"), oauthGroup,
+    clientSecretLabel = setupLabel("ClientSecretLabel", QStringLiteral("Cl&ient secret"), oauthGroup,
                                    clientSecretEdit);
     tenantEdit = setupEdit("TenantEdit", QStringLiteral("Tenant"), oauthGroup);
     tenantEdit->setText(QStringLiteral("common"));
-    tenantLabel = setupLabel("TenantLabel", QStringLiteral("Tenant"), oauthGroup, tenantEdit);
+    tenantLabel = setupLabel("TenantLabel", QStringLiteral("Te&nant"), oauthGroup, tenantEdit);
     authorizationUrlEdit = setupEdit("AuthorizationUrlEdit", QStringLiteral("Authorization URL"), oauthGroup);
-    authorizationUrlLabel = setupLabel("AuthorizationUrlLabel", QStringLiteral("Authorization URL"), oauthGroup,
+    authorizationUrlLabel = setupLabel("AuthorizationUrlLabel", QStringLiteral("Authori&zation URL"), oauthGroup,
                                        authorizationUrlEdit);
     tokenUrlEdit = setupEdit("TokenUrlEdit", QStringLiteral("Token URL"), oauthGroup);
-    tokenUrlLabel = setupLabel("TokenUrlLabel", QStringLiteral("Token URL"), oauthGroup, tokenUrlEdit);
+    tokenUrlLabel = setupLabel("TokenUrlLabel", QStringLiteral("To&ken URL"), oauthGroup, tokenUrlEdit);
     scopesEdit = setupEdit("ScopesEdit", QStringLiteral("Scopes"), oauthGroup);
-    scopesLabel = setupLabel("ScopesLabel", QStringLiteral("Scopes"), oauthGroup, scopesEdit);
-    signInButton = captionButton(oauthGroup, "SignInButton", QStringLiteral("Sign in"));
+    scopesLabel = setupLabel("ScopesLabel", QStringLiteral("Sc&opes"), oauthGroup, scopesEdit);
+    signInButton = captionButton(oauthGroup, "SignInButton", QStringLiteral("Si&gn in"));
     signInStatusLabel = new QLabel(oauthGroup);
     signInStatusLabel->setObjectName(QStringLiteral("SignInStatusLabel"));
     signInStatusLabel->setAccessibleName(QStringLiteral("Sign-in status"));

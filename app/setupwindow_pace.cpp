@@ -35,9 +35,9 @@ QGroupBox* SetupWindow::createPaceControls()
     retriesSpin = spin("RetriesSpin", QStringLiteral("Retries"), 1, 10, defaults.attempts, paceGroup);
     retriesSpin->setToolTip(QStringLiteral("Attempts in all for a recipient the server puts off (4xx)"));
     perMinuteLabel =
-        setupLabel("PerMinuteLabel", QStringLiteral("Messages per minute"), paceGroup, perMinuteSpin);
-    perDayLabel = setupLabel("PerDayLabel", QStringLiteral("Messages per day"), paceGroup, perDaySpin);
-    retriesLabel = setupLabel("RetriesLabel", QStringLiteral("Retries"), paceGroup, retriesSpin);
+        setupLabel("PerMinuteLabel", QStringLiteral("&Messages per minute"), paceGroup, perMinuteSpin);
+    perDayLabel = setupLabel("PerDayLabel", QStringLiteral("Messages per da&y"), paceGroup, perDaySpin);
+    retriesLabel = setupLabel("RetriesLabel", QStringLiteral("Retrie&s"), paceGroup, retriesSpin);
 
     auto* grid = new QGridLayout(paceGroup);
     grid->setColumnStretch(1, 1);

@@ -2,8 +2,10 @@
 // window's Load and Save commands, offscreen (with bench/run --x on an X
 // display, the file dialog shown and cancelled), and sorts the same file with
 // `sort -u` for comparison. Prints wall time and peak memory of each.
+// With --csv the file is a list with columns (five of them), and the peer is
+// Miller reading it: `mlr --icsv --ocsv cut -f email FILE > /dev/null`.
 //
-// Usage: addressfile_bench [addresses, default 1000000]
+// Usage: addressfile_bench [--csv] [addresses, default 1000000]
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/formnames.h"
@@ -52,12 +54,14 @@ Figure measure(const BenchProgram& program, qint64 idle, F&& work)
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const bool csv = argc > 1 && std::string(argv[1]) == "--csv";
+    const int count = argc > 1 + csv ? std::atoi(argv[1 + csv]) : 1000000;
 
-    const QString in = program.filePath(QStringLiteral("in.ema"));
-    const QString out = program.filePath(QStringLiteral("out.ema"));
+    const QString ext = csv ? QStringLiteral(".csv") : QStringLiteral(".ema");
+    const QString in = program.filePath(QStringLiteral("in") + ext);
+    const QString out = program.filePath(QStringLiteral("out") + ext);
     {
-        const QByteArray text = benchmarkAddressFile(count);
+        const QByteArray text = csv ? benchmarkCsvList(count) : benchmarkAddressFile(count);
         QFile f(in);
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             return 1;
@@ -82,22 +86,33 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    QProcess sort;
-    sort.setStandardOutputFile(program.filePath(QStringLiteral("sorted.ema")));
-    sort.start(QStringLiteral("sort"), {QStringLiteral("-u"), in});
-    sort.waitForFinished(-1);
-    const double sortSeconds = timer.nsecsElapsed() / 1e9;
+    QProcess peer;
+    if (csv) {
+        peer.setStandardOutputFile(QProcess::nullDevice());
+        peer.start(QStringLiteral("mlr"), {QStringLiteral("--icsv"), QStringLiteral("--ocsv"), QStringLiteral("cut"),
+                                           QStringLiteral("-f"), QStringLiteral("email"), in});
+    } else {
+        peer.setStandardOutputFile(program.filePath(QStringLiteral("sorted.ema")));
+        peer.start(QStringLiteral("sort"), {QStringLiteral("-u"), in});
+    }
+    peer.waitForFinished(-1);
+    const double peerSeconds = timer.nsecsElapsed() / 1e9;
 
     const bool ok = program.dialogsAnswered() == 1 && form.addresses().count() == count && loadShown
-                    && QFile(out).size() == fileSize && sort.exitCode() == 0;
-    std::printf("address file: %d addresses, %.1f MB; %s platform, %s\n", count, mb(fileSize),
-                qPrintable(QApplication::platformName()), program.dialogs());
+                    && QFile(out).size() == fileSize && peer.exitStatus() == QProcess::NormalExit
+                    && peer.exitCode() == 0;
+    std::printf("%s: %d %s, %.1f MB; %s platform, %s\n", csv ? "list with columns" : "address file", count,
+                csv ? "rows" : "addresses", mb(fileSize), qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",
                 load.seconds, mb(load.peakAboveIdle), double(load.peakAboveIdle) / fileSize);
     std::printf("Save (onSaveAddressFile):   %.3f s, peak %.1f MB above the loaded program\n", save.seconds,
                 mb(save.peakAboveIdle));
-    std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", sortSeconds,
-                qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());
+    if (csv)
+        std::printf("mlr --icsv --ocsv cut -f email:  %.3f s (%.1fx the Load's time)\n", peerSeconds,
+                    peerSeconds / load.seconds);
+    else
+        std::printf("sort -u of the same file:       %.3f s (LANG=%s, LC_ALL=%s)\n", peerSeconds,
+                    qgetenv("LANG").constData(), qgetenv("LC_ALL").constData());
     if (!ok)
         std::printf("FAILED: the commands did not load, show and save the whole file\n");
     return ok ? 0 : 1;

@@ -33,3 +33,27 @@ QByteArray benchmarkAddressFile(int count)
     }
     return text;
 }
+
+QByteArray benchmarkCsvList(int count)
+{
+    static const char* const firstNames[] = {"Anna", "Bernhard", "Chiara", "Dominik", "Elisabeth", "Florian"};
+    static const char* const lastNames[] = {"Schmidt", "Oberhuber", "Novak", "Winkler-Berger", "Huber", "Fuchs"};
+    static const char* const cities[] = {"Graz", "Linz", "Salzburg", "Innsbruck", "Klagenfurt", "Wien"};
+    QByteArray text = "email,first name,last name,city,id\r\n";
+    text.reserve(qsizetype(count) * 64);
+    quint32 x = 12345;
+    char line[160];
+    for (int i = 0; i < count; ++i) {
+        x = x * 1664525u + 1013904223u;
+        const char* first = firstNames[(x >> 8) % 6];
+        const char* last = lastNames[(x >> 12) % 6];
+        const char* city = cities[(x >> 16) % 6];
+        const int n = i % 4 == 0
+                          ? std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid,%s,%s,\"%s, Austria\",%07d\r\n",
+                                          x % 10000000u, (x >> 24) % 100u, first, last, city, i)
+                          : std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid,%s,%s,%s,%07d\r\n",
+                                          x % 10000000u, (x >> 24) % 100u, first, last, city, i);
+        text.append(line, n);
+    }
+    return text;
+}

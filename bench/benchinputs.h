@@ -18,3 +18,8 @@ QStringList benchmarkRecipients(int count);
 // The address file of the Load benchmarks: count addresses of 26 to 28
 // bytes in a fixed shuffle, so that sort has work to do, with CR LF.
 QByteArray benchmarkAddressFile(int count);
+
+// The list with columns of the Load benchmarks: a header "email,first
+// name,last name,city,id" and count rows of about 60 bytes, every fourth
+// city quoted with a comma inside, CR LF.
+QByteArray benchmarkCsvList(int count);

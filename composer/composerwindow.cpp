@@ -3,6 +3,7 @@
 #include "composer/findreplace.h"
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
@@ -48,7 +49,7 @@ FileDialogOptions messageFileDialog(const QString& title, const QString& fileNam
 {
     FileDialogOptions options;
     options.title = title;
-    options.filter = QStringLiteral("Skyvane Email Message files (*.ems)|*.EMS");
+    options.filter = filefilters::messages(QStringLiteral("Skyvane Email Message files (*.ems)|*.ems"));
     options.defaultExt = QStringLiteral(".ems");
     options.initialDir = Application::programFolder();
     options.fileName = fileName;
@@ -87,7 +88,6 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(208, 135);
     resize(427, 273);
 
     m_editor = new QPlainTextEdit(this);

@@ -4,19 +4,25 @@
 
 namespace listmanager {
 
-qsizetype findTyped(const QStringList& entries, const QString& typed)
+namespace {
+
+// The first of count entries, from the second on and round to the first,
+// that matches.
+template <class Matches>
+qsizetype firstFromTheSecond(qsizetype count, Matches matches)
 {
-    const QString prefix = typed.left(255);
-    const qsizetype count = entries.size();
     for (qsizetype step = 1; step <= count; ++step) {
         const qsizetype i = step % count;
-        if (entries[i].startsWith(prefix, Qt::CaseInsensitive))
+        if (matches(i))
             return i;
     }
     return -1;
 }
 
-namespace {
+auto beginsWith(const QString& typed)
+{
+    return [prefix = typed.left(255)](const QString& text) { return text.startsWith(prefix, Qt::CaseInsensitive); };
+}
 
 bool hasBlank(const QString& text)
 {
@@ -24,6 +30,23 @@ bool hasBlank(const QString& text)
 }
 
 } // namespace
+
+qsizetype findTyped(const QStringList& entries, const QString& typed)
+{
+    const auto begins = beginsWith(typed);
+    return firstFromTheSecond(entries.size(), [&](qsizetype i) { return begins(entries[i]); });
+}
+
+CellPosition findTypedCell(const QList<QStringList>& rows, const QString& typed)
+{
+    const auto begins = beginsWith(typed);
+    const qsizetype row = firstFromTheSecond(rows.size(), [&](qsizetype i) {
+        return std::any_of(rows[i].begin(), rows[i].end(), begins);
+    });
+    if (row < 0)
+        return {};
+    return {row, std::find_if(rows[row].begin(), rows[row].end(), begins) - rows[row].begin()};
+}
 
 QString newEntry(const QString& typed)
 {
@@ -63,22 +86,6 @@ QStringList testWarnings(const QStringList& entries)
 EntryOrder::EntryOrder()
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-}
-
-QStringList EntryOrder::sorted(QStringList entries) const
-{
-    std::stable_sort(entries.begin(), entries.end(),
-                     [this](const QString& a, const QString& b) { return less(a, b); });
-    return entries;
-}
-
-QStringList EntryOrder::sortedWithoutDuplicates(const QStringList& entries) const
-{
-    QStringList result = sorted(entries);
-    const auto end = std::unique(result.begin(), result.end(),
-                                 [this](const QString& a, const QString& b) { return equal(a, b); });
-    result.erase(end, result.end());
-    return result;
 }
 
 qsizetype EntryOrder::insertPosition(const QStringList& sortedEntries, const QString& entry) const

@@ -1,20 +1,26 @@
 #include "listmanager/listmanagerwindow.h"
 
+#include "listmanager/listtablemodel.h"
+#include "lists/listfile.h"
 #include "lists/listlines.h"
 #include "lists/suppression.h"
 #include "platform/application.h"
+#include "platform/filefilters.h"
 #include "platform/fileio.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/unsavedwork.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +31,7 @@ namespace {
 
 const QString kViewLog = QStringLiteral("View Log");
 const QString kCloseLog = QStringLiteral("Close");
+const QString kFindPrompt = QStringLiteral("Type in start of email address to find...");
 
 QListWidget* makeList(QWidget* parent, const char* name, const QString& accessibleName)
 {
@@ -55,16 +62,26 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     // A secondary window: closing it only hides it, and it never keeps the
     // program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    move(332, 167);
     resize(427, 273);
 
     m_lists = new QStackedWidget(this);
-    m_addressesList = makeList(m_lists, "ListBox1", QStringLiteral("Addresses"));
+    m_model = new ListTableModel(this);
+    m_addressesList = new QTableView(m_lists);
+    m_addressesList->setObjectName(QStringLiteral("ListBox1"));
+    m_addressesList->setAccessibleName(QStringLiteral("Addresses"));
+    m_addressesList->setModel(m_model);
+    m_addressesList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_addressesList->horizontalHeader()->setStretchLastSection(true);
+    m_addressesList->horizontalHeader()->setAccessibleName(QStringLiteral("Columns"));
+    m_addressesList->verticalHeader()->setAccessibleName(QStringLiteral("Rows"));
+    if (auto* corner = m_addressesList->findChild<QAbstractButton*>())
+        corner->setAccessibleName(QStringLiteral("Select all"));
+    m_addressesList->verticalHeader()->setDefaultSectionSize(m_addressesList->fontMetrics().height() + 4);
     m_logList = makeList(m_lists, "ListBox2", QStringLiteral("Log"));
     m_lists->addWidget(m_addressesList);
     m_lists->addWidget(m_logList);
 
-    m_findEdit = new QLineEdit(QStringLiteral("Type in start of email address to find..."), this);
+    m_findEdit = new QLineEdit(kFindPrompt, this);
     m_findEdit->setObjectName(QStringLiteral("Edit1"));
     m_findEdit->setAccessibleName(QStringLiteral("Email address"));
     m_countLabel = new QLabel(QStringLiteral("Count"), this);
@@ -88,15 +105,22 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
     m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
                               icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
+    m_addColumnButton = makeButton(editBar, "AddColumnButton", QStringLiteral("Add Column"),
+                                   icon(QStyle::SP_FileDialogNewFolder),
+                                   &ListManagerWindow::onAddColumn);
+    m_removeColumnButton = makeButton(editBar, "RemoveColumnButton", QStringLiteral("Remove Column"),
+                                      icon(QStyle::SP_TrashIcon),
+                                      &ListManagerWindow::onRemoveColumn);
     m_removeUnsubscribedButton = makeButton(leaveBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
-                                            QIcon(), &ListManagerWindow::onRemoveUnsubscribed);
-    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"), QIcon(),
-                                    &ListManagerWindow::onShowSuppressed);
+                                            icon(QStyle::SP_DialogCancelButton), &ListManagerWindow::onRemoveUnsubscribed);
+    m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"),
+                                    icon(QStyle::SP_FileDialogDetailedView), &ListManagerWindow::onShowSuppressed);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
                                   icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
-    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, QIcon(), &ListManagerWindow::onViewLog);
+    m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, icon(QStyle::SP_FileDialogContentsView),
+                                 &ListManagerWindow::onViewLog);
     m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
                                icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
 
@@ -128,44 +152,54 @@ QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, cons
 
 QStringList ListManagerWindow::entries() const
 {
-    QStringList result;
-    result.reserve(m_addressesList->count());
-    for (int i = 0; i < m_addressesList->count(); ++i)
-        result.append(m_addressesList->item(i)->text());
-    return result;
+    return table().addresses();
 }
 
-void ListManagerWindow::setEntries(const QStringList& entries)
+const ListTable& ListManagerWindow::table() const
 {
-    m_addressesList->clear();
-    m_addressesList->addItems(m_sorted ? m_order.sorted(entries) : entries);
+    return m_model->table();
+}
+
+void ListManagerWindow::showTable(ListTable table)
+{
+    if (m_sorted)
+        table.rows = m_order.sortedRows(std::move(table.rows), table.addressColumn);
+    m_model->setTable(std::move(table));
+}
+
+void ListManagerWindow::setRows(QList<QStringList> rows)
+{
+    ListTable changed = table();
+    changed.rows = std::move(rows);
+    m_model->setTable(std::move(changed));
 }
 
 void ListManagerWindow::updateCount()
 {
-    m_countLabel->setText(QStringLiteral("Count: ") + QString::number(m_addressesList->count()));
+    m_countLabel->setText(QStringLiteral("Count: ") + QString::number(m_model->rowCount()));
 }
 
 void ListManagerWindow::onFindTyped()
 {
-    const qsizetype found = findTyped(entries(), m_findEdit->text());
-    if (found < 0) {
-        m_addressesList->setCurrentRow(-1);
+    const CellPosition found = findTypedCell(table().rows, m_findEdit->text());
+    if (found.row < 0) {
+        m_addressesList->setCurrentIndex(QModelIndex());
         m_addressesList->clearSelection();
         return;
     }
-    m_addressesList->setCurrentRow(int(found));
-    m_addressesList->scrollToItem(m_addressesList->item(int(found)));
+    const QModelIndex cell = m_model->index(int(found.row), int(found.column));
+    m_addressesList->setCurrentIndex(cell);
+    m_addressesList->scrollTo(cell);
 }
 
 bool ListManagerWindow::hasUnsavedChanges() const
 {
-    return entries() != m_savedEntries;
+    return table().rows != m_savedTable.rows || table().columns != m_savedTable.columns;
 }
 
 void ListManagerWindow::markSaved(const QString& path)
 {
-    m_savedEntries = entries();
+    m_savedTable = table();
     m_currentFile = path;
 }
 
@@ -184,19 +218,21 @@ void ListManagerWindow::onOpenList()
 {
     if (!mayDiscardChanges())
         return;
-    FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Open address file"),
-                                                  QStringLiteral("Skyvane Email Address files (*.ema)|*.EMA"));
+    FileDialogOptions options = addressFileDialog(
+        QStringLiteral("Skyvane Mailer - Open address file"),
+        filefilters::addressLists(lists::withColumnFiles(QStringLiteral("Skyvane Email Address files (*.ema)|*.ema"))));
     options.mustExist = true;
     m_lastOpened = Application::prompts().openFile(options);
+    QString leftOutRows;
     if (!m_lastOpened.isEmpty()) {
+        ListTable opened = readTable(m_lastOpened, leftOutRows);
         m_showingSuppressed = false;
-        const textcodec::DecodedText text =
-            textcodec::decodeText(fileio::readFile(m_lastOpened, fileio::kMaxListFileSize));
-        m_fileEncoding = text.encoding;
-        setEntries(lists::linesOfFile(text.text));
+        showTable(std::move(opened));
         markSaved(m_lastOpened);
     }
     updateCount();
+    if (!leftOutRows.isEmpty())
+        Application::prompts().message(leftOutRows);
 }
 
 void ListManagerWindow::onSaveList()
@@ -207,15 +243,21 @@ void ListManagerWindow::onSaveList()
         markSaved(m_currentFile);
         return;
     }
-    if (m_addressesList->count() == 0)
+    if (m_model->rowCount() == 0)
         return;
-    FileDialogOptions options = addressFileDialog(QStringLiteral("Skyvane Mailer - Save address file"),
-                                                  QStringLiteral("Skyvane Email Message files (*.ema)|*.EMA"));
+    FileDialogOptions options = addressFileDialog(
+        QStringLiteral("Skyvane Mailer - Save address file"),
+        filefilters::addressLists(lists::withColumnFiles(QStringLiteral("Skyvane Email Message files (*.ema)|*.ema"))));
+    if (table().hasColumns())
+        options.defaultExt = QStringLiteral(".csv");
     options.fileName = m_lastOpened;
     const QString path = Application::prompts().saveFile(options);
     if (path.isEmpty())
         return;
-    fileio::saveFile(path, textcodec::encodeText(lists::fileOfLines(entries()), m_fileEncoding));
+    // Written in the encoding of the file last opened while the text fits it.
+    ListTable written = table();
+    written.encoding = m_savedTable.encoding;
+    fileio::saveFile(path, fileBytes(written));
     markSaved(path);
 }
 
@@ -226,12 +268,12 @@ void ListManagerWindow::onCloseWindow()
 
 void ListManagerWindow::onDeleteEntry()
 {
-    const QList<QListWidgetItem*> selected = m_addressesList->selectedItems();
+    const QModelIndexList selected = m_addressesList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
     if (!Application::prompts().question(QStringLiteral("Delete the selected address?")))
         return;
-    delete selected.constFirst();
+    m_model->removeEntry(selected.constFirst().row());
     updateCount();
 }
 
@@ -250,10 +292,13 @@ void ListManagerWindow::onAddEntry()
         return;
     case AddCheck::Refused:
         break;
-    case AddCheck::Accepted:
-        m_addressesList->insertItem(m_sorted ? int(m_order.insertPosition(entries(), text)) : m_addressesList->count(),
-                             text);
+    case AddCheck::Accepted: {
+        QStringList cells(table().columnCount());
+        cells[table().addressColumn] = text;
+        m_model->insertEntry(m_sorted ? int(m_order.insertPosition(entries(), text)) : m_model->rowCount(),
+                             std::move(cells));
         break;
+    }
     }
     updateCount();
 }
@@ -263,12 +308,12 @@ void ListManagerWindow::onSortList()
     if (m_sorted)
         return;
     m_sorted = true;
-    setEntries(entries());
+    showTable(table());
 }
 
 void ListManagerWindow::onTestList()
 {
-    if (m_addressesList->count() == 0)
+    if (m_model->rowCount() == 0)
         return;
     const QStringList warnings = testWarnings(entries());
     for (const QString& warning : warnings)
@@ -279,15 +324,47 @@ void ListManagerWindow::onTestList()
 
 void ListManagerWindow::onRemoveDuplicates()
 {
-    if (m_addressesList->count() < 3)
+    if (m_model->rowCount() < 3)
         return;
-    const int before = m_addressesList->count();
-    const QStringList kept = m_order.sortedWithoutDuplicates(entries());
-    m_addressesList->clear();
-    m_addressesList->addItems(kept);
-    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - kept.size()) +
+    const int before = m_model->rowCount();
+    setRows(m_order.sortedRowsWithoutDuplicates(table().rows, table().addressColumn));
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount()) +
                                    QStringLiteral(" duplicates"));
     updateCount();
+}
+
+void ListManagerWindow::onAddColumn()
+{
+    if (m_showingSuppressed) {
+        // Save List writes the suppression file's addresses alone.
+        Application::prompts().message(QStringLiteral("The suppression file holds addresses only"));
+        return;
+    }
+    const QString name = m_findEdit->text().trimmed();
+    if (name.isEmpty() || name == kFindPrompt) {
+        Application::prompts().message(QStringLiteral("Type the new column's name in the find box first"));
+        return;
+    }
+    if (table().columns.contains(name, Qt::CaseInsensitive)) {
+        Application::prompts().message(QStringLiteral("There is a column named %1 already").arg(name));
+        return;
+    }
+    m_model->addColumn(name);
+}
+
+void ListManagerWindow::onRemoveColumn()
+{
+    const int column = m_addressesList->currentIndex().column();
+    if (!table().hasColumns() || column < 0)
+        return;
+    if (column == table().addressColumn) {
+        Application::prompts().message(QStringLiteral("The column of the addresses stays"));
+        return;
+    }
+    if (!Application::prompts().question(
+            QStringLiteral("Remove the column %1 and its cells?").arg(table().columns[column])))
+        return;
+    m_model->removeColumnAt(column);
 }
 
 void ListManagerWindow::onViewLog()
@@ -317,11 +394,13 @@ void ListManagerWindow::onRemoveUnsubscribed()
     if (!requests)
         return;
     const Suppression leaving(*requests);
-    const int before = m_addressesList->count();
-    for (int i = before - 1; i >= 0; --i)
-        if (leaving.contains(m_addressesList->item(i)->text()))
-            delete m_addressesList->takeItem(i);
-    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_addressesList->count()) +
+    const int before = m_model->rowCount();
+    QList<QStringList> kept;
+    for (const QStringList& row : table().rows)
+        if (!leaving.contains(row.value(table().addressColumn)))
+            kept.append(row);
+    setRows(std::move(kept));
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount()) +
                                    QStringLiteral(" addresses"));
     updateCount();
 }
@@ -331,7 +410,7 @@ void ListManagerWindow::onShowSuppressed()
     if (!mayDiscardChanges())
         return;
     const QString path = Suppression::defaultFileName();
-    setEntries(Suppression::read(path).addresses());
+    showTable(tableOfAddresses(Suppression::read(path).addresses()));
     m_showingSuppressed = true;
     markSaved(path);
     updateCount();

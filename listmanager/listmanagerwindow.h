@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listmanager/entryrules.h"
-#include "platform/textcodec.h"
+#include "listmanager/listtable.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +14,17 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
+class QTableView;
+class ListTableModel;
 class QToolBar;
 class QToolButton;
 
-// The list manager: a window of its own for editing an address file by hand
-// (find, add, delete, sort, check, remove duplicates) and for looking at the
-// log. It keeps its own list and never touches the main window's. It also
-// shows and edits the suppression file (the addresses that asked to leave).
+// The list manager: a window of its own for editing an address file or a
+// list with columns by hand (a table: cells edited in place, find in every
+// cell, add, delete, sort, check, remove duplicates, add and remove columns)
+// and for looking at the log. It keeps its own list and never touches the
+// main window's. It also shows and edits the suppression file (the
+// addresses that asked to leave).
 class ListManagerWindow : public QWidget {
     Q_OBJECT
     friend struct FormNames; // the table of form names reads the controls
@@ -38,6 +42,10 @@ public:
     void onSortList();
     void onTestList();
     void onRemoveDuplicates();
+    // A column named by the find edit's text, after the others.
+    void onAddColumn();
+    // The column of the current cell, unless it holds the addresses.
+    void onRemoveColumn();
     void onViewLog(); // shows or hides the log
     // "Remove Unsubscribed": the addresses of the unsubscribe requests leave the list.
     void onRemoveUnsubscribed();
@@ -52,8 +60,10 @@ public:
         m_unsubscribeRequests = std::move(requests);
     }
 
-    // The entries of the list, in the order shown.
+    // The addresses of the list, in the order shown.
     QStringList entries() const;
+    // The whole list as shown.
+    const listmanager::ListTable& table() const;
     bool sortedMode() const { return m_sorted; }
     // The entries differ from those last opened or saved (none at start).
     bool hasUnsavedChanges() const;
@@ -65,7 +75,9 @@ protected:
 private:
     QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption,
                             const QIcon& icon, void (ListManagerWindow::*handler)());
-    void setEntries(const QStringList& entries);
+    // Shows the table, sorted in sorted mode.
+    void showTable(listmanager::ListTable table);
+    void setRows(QList<QStringList> rows);
     void updateCount();
     // The list now matches the file at path.
     void markSaved(const QString& path);
@@ -75,7 +87,8 @@ private:
 
     std::function<std::optional<QStringList>()> m_unsubscribeRequests;
     QStackedWidget* m_lists;
-    QListWidget* m_addressesList;
+    QTableView* m_addressesList;
+    ListTableModel* m_model;
     QListWidget* m_logList; // in m_addressesList's place while the log is shown
     QLineEdit* m_findEdit;
     QLabel* m_countLabel;
@@ -84,6 +97,8 @@ private:
     QToolButton* m_sortButton;
     QToolButton* m_dupesButton;
     QToolButton* m_testButton;
+    QToolButton* m_addColumnButton;
+    QToolButton* m_removeColumnButton;
     QToolButton* m_removeUnsubscribedButton;
     QToolButton* m_suppressedButton;
     QToolButton* m_openListButton;
@@ -94,10 +109,7 @@ private:
     listmanager::EntryOrder m_order;
     bool m_sorted = false;
     QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
-    // The encoding of the file last opened; Save List keeps it while the
-    // entries fit it.
-    textcodec::TextEncoding m_fileEncoding = textcodec::TextEncoding::Utf8;
-    QString m_currentFile;       // the file last opened or saved
-    QStringList m_savedEntries;  // its entries as they were then
+    QString m_currentFile;                 // the file last opened or saved
+    listmanager::ListTable m_savedTable;   // its list as it was then (with the encoding Save List keeps)
     bool m_showingSuppressed = false; // the list is the suppression file's
 };

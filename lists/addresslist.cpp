@@ -156,14 +156,16 @@ void TAddressList::writeRowsTo(fileio::SaveStream& out) const
     for (int c = 0; c < m_columns.size(); ++c) {
         if (c > 0)
             piece.append(m_format.separator);
-        csv::appendCell(piece, textcodec::encodeText(m_columns[c], m_encoding), m_format);
+        csv::appendCell(piece, QByteArrayView(textcodec::encodeText(m_columns[c], m_encoding)), m_format,
+                        csv::Place::Header);
     }
+    const csv::Place place = csv::rowPlace(m_columns.size());
     for (qsizetype i = 0; i < count(); ++i) {
         piece.append(lineEnd);
         for (int c = 0; c < m_columns.size(); ++c) {
             if (c > 0)
                 piece.append(m_format.separator);
-            csv::appendCell(piece, cellView(i, c), m_format);
+            csv::appendCell(piece, cellView(i, c), m_format, place);
         }
         flushFull(piece, out);
     }

@@ -1,7 +1,6 @@
 #include "lists/csvformat.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace csv {
 
@@ -18,23 +17,27 @@ QByteArrayView lineEndBytes(LineEnd end)
     return "\r\n";
 }
 
-void appendCell(QByteArray& out, QByteArrayView cell, const Format& format)
+namespace {
+
+template <class View>
+bool quoted(View cell, const Format& format, Place place)
 {
-    const char specials[] = {format.separator, '"', '\r', '\n'};
-    const bool quoted = format.quoteAll || std::any_of(cell.begin(), cell.end(), [&](char c) {
-                            return std::find(std::begin(specials), std::end(specials), c) != std::end(specials);
-                        });
-    if (!quoted) {
-        out.append(cell);
-        return;
-    }
-    out.append('"');
-    for (char c : cell) {
-        if (c == '"')
-            out.append('"');
-        out.append(c);
-    }
-    out.append('"');
+    return format.quoteAll || std::any_of(cell.begin(), cell.end(), [&](auto c) {
+               return c == format.separator || c == '"' || c == '\r' || c == '\n'
+                      || (place != Place::Row && (c == ',' || c == ';' || c == '\t'));
+           });
+}
+
+} // namespace
+
+bool needsQuotes(QByteArrayView cell, const Format& format, Place place)
+{
+    return quoted(cell, format, place);
+}
+
+bool needsQuotes(QStringView cell, const Format& format, Place place)
+{
+    return quoted(cell, format, place);
 }
 
 } // namespace csv

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
 
 // The shape of a list file with columns (RFC 4180): what it was written
 // with, so that saving writes it back the same way.
@@ -28,9 +29,37 @@ struct Cell {
 
 QByteArrayView lineEndBytes(LineEnd end);
 
-// Appends a cell as the format writes it: in quotes, with its quotes
-// doubled, when it holds the separator, a quote or a line break, or when
-// the file quoted every cell.
-void appendCell(QByteArray& out, QByteArrayView cell, const Format& format);
+// Where a cell stands: a column name of the header row, whose separators
+// outside quotes tell the reader the file's; a cell of a table of one
+// column, where nothing else tells them; or a cell of another row.
+enum class Place { Header, OnlyColumn, Row };
+inline Place rowPlace(qsizetype columns)
+{
+    return columns == 1 ? Place::OnlyColumn : Place::Row;
+}
+
+// Whether a cell is written in quotes: when it holds the separator, a
+// quote or a line break, or when the file quoted every cell; outside a
+// row of several cells also when it holds another of the separators.
+bool needsQuotes(QByteArrayView cell, const Format& format, Place place);
+bool needsQuotes(QStringView cell, const Format& format, Place place);
+
+// Appends a cell as the format writes it, in quotes with its quotes doubled
+// where needsQuotes(); as bytes of the list, or as text.
+template <class Out, class View>
+void appendCell(Out& out, View cell, const Format& format, Place place = Place::Row)
+{
+    if (!needsQuotes(cell, format, place)) {
+        out.append(cell);
+        return;
+    }
+    out.append('"');
+    for (auto c : cell) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
 
 } // namespace csv

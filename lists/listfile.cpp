@@ -56,7 +56,11 @@ bool hasColumns(const QString& path, QByteArrayView bytes)
 
 QString readListFile(const QString& path, TAddressList& list)
 {
-    QByteArray bytes = fileio::readFile(path, fileio::kMaxListFileSize);
+    return readListBytes(fileio::readFile(path, fileio::kMaxListFileSize), path, list);
+}
+
+QString readListBytes(QByteArray bytes, const QString& path, TAddressList& list)
+{
     if (!hasColumns(path, bytes)) {
         list.assignFileText(std::move(bytes));
         return {};

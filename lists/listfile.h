@@ -24,5 +24,7 @@ QString withColumnFiles(const QString& addressFilter);
 // their cells do not match the header), empty when nothing. AppError when
 // the file cannot be read or taken as a list; the list is then unchanged.
 QString readListFile(const QString& path, TAddressList& list);
+// The same for the file's bytes, already read.
+QString readListBytes(QByteArray bytes, const QString& path, TAddressList& list);
 
 } // namespace lists

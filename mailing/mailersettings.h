@@ -10,17 +10,19 @@ class IniFile;
 // The defaults are those of a first run. The host and the sender are
 // reserved names (RFC 2606) that reach no real server; the host differs
 // from the setup window's own placeholder, so a first run gets as far as
-// trying it. Nothing secret is kept here: the password and the refresh token
+// trying it. The sign-on name and the files start empty: an empty sign-on
+// greets with the computer's own name, and the file dialogs of an empty
+// edit open in the user's documents folder. Nothing secret is kept here: the password and the refresh token
 // live in the keyring, and Google's desktop client secret is not secret, as
 // Google says.
 struct MailerSettings {
     QString mailServer = QStringLiteral("mail.example.invalid");
     QString smtpPort = QStringLiteral("smtp");
     QString from = QStringLiteral("you@example.invalid");
-    QString signOn = QStringLiteral("Your full name");
+    QString signOn;
     QString mbxFile;
-    QString lstFile = QStringLiteral("c:\\uemp\\emails.ema");
-    QString mtgFile = QStringLiteral("c:\\uemp\\emailmsg.ems");
+    QString lstFile;
+    QString mtgFile;
     QString security = QStringLiteral("None"); // by caption
     QString authUser;
     bool listUnsubscribe = true;

@@ -88,6 +88,12 @@ bool SendRun::checksPass()
 
 void SendRun::sendEmails()
 {
+    // Nothing to send is said before anything is asked; a run in progress
+    // may still be cancelled with an emptied list.
+    if (!m_running && m_window.addressCount() == 0) {
+        Application::prompts().warning(QStringLiteral("List is empty"));
+        return;
+    }
     if (!checksPass())
         return;
     if (m_running) {
@@ -111,10 +117,6 @@ void SendRun::sendEmails()
 
     m_window.display(QStringLiteral("Sending EMails"));
     m_window.enableAbort(true);
-    if (m_window.addressCount() == 0) {
-        Application::prompts().warning(QStringLiteral("List is empty"));
-        return;
-    }
     if (!startBookkeeping())
         return;
     const qsizetype listSize = m_window.addressCount();
@@ -240,8 +242,9 @@ void SendRun::reportOpeningFailure()
     QString reason = m_client.ErrorMessage();
     if (reason.isEmpty())
         reason = socketerror::replyText(m_client.RequestResult());
-    m_window.display(shown(reason));
-    m_log.write(shown(reason));
+    m_lastRun.openingFailure = shown(reason);
+    m_window.display(m_lastRun.openingFailure);
+    m_log.write(m_lastRun.openingFailure);
 }
 
 // One transaction, with the client's properties read from the window now;

@@ -112,9 +112,9 @@ public:
     SendRun(const SendRun&) = delete;
     SendRun& operator=(const SendRun&) = delete;
 
-    // "Send Emails": after the connection question and the host check,
-    // runs the whole list, or asks the run in progress to stop before its
-    // next recipient.
+    // "Send Emails": refuses an empty list before anything is asked; after
+    // the connection question and the host check, runs the whole list, or
+    // asks the run in progress to stop before its next recipient.
     void sendEmails();
     // The abort command: once the user agrees, drops the transaction in
     // progress, which then fails; the run goes on with a new session.
@@ -155,6 +155,8 @@ public:
         bool listDone = false;    // every recipient had its transactions
         bool dailyLimit = false;  // the day's limit ended the run
         bool stopped = false;     // stopForClose() ended it
+        QString openingFailure;   // why the last session that could not be opened failed, as shown
+        QString reportPath;       // the run's report, when it has rows
     };
     const Ending& lastRun() const { return m_lastRun; }
 

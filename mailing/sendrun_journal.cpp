@@ -209,6 +209,8 @@ void SendRun::finishBookkeeping(bool listDone)
     m_journal.close();
     m_dayCount.close();
     m_report.close();
+    if (m_reportRows > 0)
+        m_lastRun.reportPath = m_report.path();
     // A report that could not be made has been said at the start.
     if (m_reportRows > 0 && !m_report.path().isEmpty() && !Application::terminating())
         say(QStringLiteral("Report: ") + m_report.path());

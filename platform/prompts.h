@@ -14,35 +14,35 @@ struct FileDialogOptions {
 };
 
 // Everything the program asks or tells the user goes through this interface,
-// so that tests can answer in place of a person.
+// so that tests can answer in place of a person. Every box has the
+// application title as its caption.
 class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // Plain message box: the application title as caption, no icon, OK.
+    // Plain message box: no icon, OK.
     virtual void message(const QString& text) = 0;
-    // Caption "Warning", OK.
+    // A warning: no icon, OK (the kind is kept for the log and the tests).
     virtual void warning(const QString& text) = 0;
-    // Caption "Information", information icon, OK.
+    // Information icon, OK.
     virtual void information(const QString& text) = 0;
-    // Caption "Information", information icon, Yes and No; true for Yes.
+    // Information icon, Yes and No; true for Yes.
     virtual bool question(const QString& text) = 0;
     // The same box for a question where Yes does what cannot be undone:
     // No is the default button, and Escape or the close box answer No.
     virtual bool questionDefaultNo(const QString& text) = 0;
     enum class Answer { Yes, No, Cancel };
-    // The application title as caption, question icon, Yes, No and Cancel;
+    // Question icon, Yes, No and Cancel;
     // closing the box answers Cancel.
     virtual Answer yesNoCancel(const QString& text) = 0;
-    // The program-wide error report: the text with a full stop, the
-    // application title as caption, an error icon, OK.
+    // The program-wide error report: the text with a full stop, an error
+    // icon, OK.
     virtual void error(const QString& text) = 0;
 
     // The chosen file's full path, or an empty string when cancelled.
     virtual QString openFile(const FileDialogOptions& options) = 0;
     virtual QString saveFile(const FileDialogOptions& options) = 0;
 
-    // Masked entry box: the application title as caption, the text as its
-    // label, OK and Cancel. The typed text, or an empty string when cancelled.
+    // Masked entry box: the text as its label, OK and Cancel. The typed text, or an empty string when cancelled.
     virtual QString password(const QString& text) = 0;
 };

@@ -38,9 +38,11 @@ TextEncoding encodingOf(QByteArrayView bytes)
 QString decodeAs(QByteArrayView bytes, TextEncoding encoding)
 {
     // A byte order mark stays part of the text, so the file's bytes come
-    // back as they were.
-    return encoding == TextEncoding::Latin1 ? QString::fromLatin1(bytes)
-                                            : QString::fromUtf8(bytes);
+    // back as they were (QString::fromUtf8 drops one at the start).
+    if (encoding == TextEncoding::Latin1)
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 DecodedText decodeText(QByteArrayView bytes)

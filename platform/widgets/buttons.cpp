@@ -1,5 +1,7 @@
 #include "buttons.h"
 
+#include "platform/widgets/screenfit.h"
+
 #include <QWidget>
 
 QString spokenCaption(const QString& caption)
@@ -28,6 +30,7 @@ void bringToFront(QWidget& window)
 {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
+    keepOnScreen(window);
     window.raise();
     window.activateWindow();
 }

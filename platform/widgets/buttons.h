@@ -27,6 +27,6 @@ Button* captionButton(QWidget* parent, const char* formName, const QString& capt
 // accessible name and its tooltip.
 QToolButton* pictureButton(QWidget* parent, const char* formName, const QIcon& picture, const QString& command);
 
-// Shows a window that does not block the others; one already shown, or
-// minimised, comes to the front.
+// Shows a window that does not block the others, whole on a screen; one
+// already shown, or minimised, comes to the front.
 void bringToFront(QWidget& window);

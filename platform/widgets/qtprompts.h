@@ -19,6 +19,9 @@ public:
     QString password(const QString& text) override;
 };
 
-// "Desc (*.EMA)|*.EMA|All files (*.*)|*.*" as Qt name filters; patterns
-// match without regard to letter case, as on the program's home platform.
+// "Desc (*.ema)|*.EMA|All files (*)|*" as Qt name filters, each named once:
+// "Desc (*.ema)", "All files (*)". The patterns in a description's closing
+// brackets give way to those of the pattern part, in lower case; the dialog
+// matches them without regard to letter case, as on the program's home
+// platform.
 QStringList qtNameFilters(const QString& filter);

@@ -67,10 +67,9 @@ TEST(ActivityLog, ALogThatCannotBeCreatedIsReportedInTheDisplayAreaAndTheProgram
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
               (QStringList{"Display Status", failure, failure}));
     run.start();
-    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(),
-              QStringList{failure}); // the working message failed to log
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), QStringList{});
     run.form().writeLog("lost");
-    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), (QStringList{failure, failure}));
+    EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines(), QStringList{failure});
     run.stop();
     EXPECT_TRUE(QFile::exists(run.programFile("ini")));
     EXPECT_TRUE(run.prompts.asked.isEmpty());

@@ -111,6 +111,8 @@ TEST(EndRequest, TheProgramEndsWithABoxOfItsStartOpen)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
+    // A working message the first show refuses, and says so in the log.
+    dir.write(QStringLiteral("skyvane-mailer.txt"), QByteArray("Subject\r\nA\0B\r\n", 14));
     child.start(program, {dir.path(QStringLiteral("missing.ema"))});
     ASSERT_TRUE(child.waitForStarted(10'000)) << child.errorString().toStdString();
     // The working message is read at the first show, after the watch began.

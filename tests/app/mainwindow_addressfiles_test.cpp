@@ -195,7 +195,8 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(o.filter, "Skyvane Email Address files (*.ema)|*.EMA|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV");
+    EXPECT_EQ(o.filter, "Skyvane Email Address files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV"
+                        "|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
     EXPECT_EQ(o.defaultExt, ".ema");
     EXPECT_EQ(o.initialDir, run.dir.path() + "/");
     EXPECT_TRUE(o.mustExist);

@@ -133,7 +133,7 @@ TEST(MessageArea, TheDialogChoosesTheFileAndIsRecorded)
     formControl<QAction>(run.form(), "openMessageAction")->trigger();
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open message file");
-    EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.EMS");
+    EXPECT_EQ(o.filter, "Skyvane Email Message files (*.ems)|*.ems|Messages (*.ems *.txt)|*.ems;*.txt|All files (*)|*");
     EXPECT_EQ(o.defaultExt, ".ems");
     EXPECT_EQ(o.initialDir, run.dir.path("sub/"));
     EXPECT_TRUE(o.mustExist);
@@ -179,7 +179,8 @@ TEST(MessageArea, TheWorkingMessageSurvivesFromOneRunToTheNext)
 {
     MailerRun run;
     run.start();
-    EXPECT_EQ(lastLogText(run), "LoadEMailMessage failed: Cannot open file " + run.programFile("txt"));
+    // None yet, and nothing failed.
+    EXPECT_EQ(lastLogText(run), "---- Start ----");
     formControl<QLineEdit>(run.form(), "subjectEdit")->setText("Kept");
     formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText("line 1\n\nline 3\n");
     run.stop();

@@ -27,6 +27,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,8 +102,9 @@ protected:
     QStringList named(QStringList lines)
     {
         for (QString& line : lines)
-            if (line.startsWith(QStringLiteral("Report: ") + run.dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
-                line = QStringLiteral("Report: *.csv");
+            for (const QString& prefix : {QStringLiteral("Report: "), QStringLiteral("See the report: ")})
+                if (line.startsWith(prefix + run.dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+                    line = prefix + QStringLiteral("*.csv");
         return lines;
     }
 
@@ -194,6 +197,86 @@ TEST_F(MainWindowSendRun, TheCountLinesAreInViewWhenTheRunEnds)
     ASSERT_TRUE(lastShown.isValid());
     EXPECT_EQ(lastShown.text(), counts[1]);
     EXPECT_TRUE(area->cursorForPosition(QPoint(1, 1)).block().blockNumber() < lastShown.blockNumber());
+}
+
+// The last line the display area shows, once it is laid out as on the screen.
+QString lastLineInView(DisplayArea& area)
+{
+    area.showNow();
+    area.grab();
+    const QScrollBar* bar = area.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    return area.cursorForPosition(QPoint(1, area.viewport()->height() - 1)).block().text();
+}
+
+// Nothing listening, or a wrong password: nobody was tried, and the window
+// says why in a box and keeps the reason in view under the counts.
+TEST_F(MainWindowSendRun, ASessionThatCannotBeOpenedSaysWhyInABoxAndInView)
+{
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<TlsSmtpd>()> serve; // none: nothing listens
+        QString reasonStart;
+    } cases[] = {
+        {"nothing listening", nullptr, "500 Connection refused (Winsock error #10061)"},
+        {"a wrong password", [] { return std::make_unique<TlsSmtpd>(TlsSmtpd::Options{}); }, "535 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.prompts.clear();
+        formControl<DisplayArea>(form(), "displayArea")->clearLines();
+        const qsizetype logLines = logTexts(run.log()).size();
+        const std::unique_ptr<TlsSmtpd> server = c.serve ? c.serve() : nullptr;
+        if (server) {
+            useServer(server->portText());
+            formControl<QLineEdit>(*form().setup(), "hostEdit")->setText(QStringLiteral("localhost"));
+            formControl<QComboBox>(*form().setup(), "securityCombo")->setCurrentText(QStringLiteral("STARTTLS"));
+            formControl<QLineEdit>(*form().setup(), "userEdit")->setText(testsupport::testUser());
+            form().sessionClient()->CaFile = testsupport::testCertificates().caFile;
+            run.secrets.reachable = false;
+            run.prompts.passwords = {QStringLiteral("not the password")};
+        } else {
+            useServer(QString::number(testsupport::freePort()));
+        }
+        setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+        clickSend();
+
+        const QStringList boxes = run.prompts.texts(Kind::Message);
+        ASSERT_EQ(boxes.size(), 1);
+        const QString reason = boxes[0].mid(QStringLiteral("No message was sent: ").size());
+        EXPECT_TRUE(boxes[0].startsWith("No message was sent: " + c.reasonStart)) << boxes[0].toStdString();
+        const QStringList lines = report();
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines.mid(lines.size() - 4),
+                  (QStringList{reason, "0 emails sent succesfully", "0 failed", boxes[0]}));
+        EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")), boxes[0]);
+        // The log keeps the run's own lines.
+        EXPECT_EQ(named(logTexts(run.log()).mid(logLines)), (QStringList{reason, "0 emails sent succesfully", "0 failed"}));
+        EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("Failed: 0/0/3"));
+        expectIdle();
+    }
+}
+
+// Failures: the counts, and under them the report, are the last lines in view.
+TEST_F(MainWindowSendRun, AfterFailuresTheReportIsNamedUnderTheCountsInView)
+{
+    ScriptedSmtpServer server(session() + transaction("ann@example.com")
+                              + QStringList{"S: 250 queued", "C: MAIL FROM:<sender@example.com>", "S: 250 ok",
+                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user", "C: QUIT", "D"}
+                              + session() + quit());
+    useServer(server.portText());
+    setList({"ann@example.com", "bob@example.org"});
+    clickSend();
+    EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
+
+    const QStringList lines = report();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2), (QStringList{"1 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(lines.last(), "See the report: *.csv");
+    EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")),
+              formControl<DisplayArea>(form(), "displayArea")->lines().last());
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
+    expectIdle();
 }
 
 TEST_F(MainWindowSendRun, TheProgressLabelShowsTheListsWidestCaptionWholeAndTellsItsCaption)
@@ -428,7 +511,7 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
                                      "Can't send to eve@example.com\\r\\nX: not an e-mail address",
                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
-                                     "1 failed"}));
+                                     "1 failed", "See the report: *.csv"}));
     EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});
     EXPECT_EQ(echo().count(QStringLiteral("AUTH PLAIN ****")), 2);
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{});

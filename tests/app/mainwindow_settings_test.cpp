@@ -3,22 +3,40 @@
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "platform/inifile.h"
+#include "app/displayarea.h"
 #include "tests/app/mailerrun.h"
+#include "tests/mailing/sendrunsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QByteArray kFirstRunSettings =
-    "[Window]\r\nTop=147\r\nLeft=224\r\nWidth=531\r\nHeight=406\r\n\r\n"
+const QByteArray kFirstRunData =
     "[Data]\r\nMailServer=mail.example.invalid\r\nSmtpPort=smtp\r\nFrom=you@example.invalid\r\n"
-    "SignOn=Your full name\r\nMbxFile=\r\nLstFile=c:\\uemp\\emails.ema\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\n"
+    "SignOn=\r\nMbxFile=\r\nLstFile=\r\nMtgFile=\r\n"
     "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
     "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\nOAuthProvider=Google\r\nOAuthClientId=\r\n"
     "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n";
+
+
+// The settings a first run writes, with the place the window system gave it.
+QByteArray firstRunSettings(QPoint place)
+{
+    return "[Window]\r\nTop=" + QByteArray::number(place.y()) + "\r\nLeft=" + QByteArray::number(place.x())
+           + "\r\nWidth=531\r\nHeight=406\r\n\r\n" + kFirstRunData;
+}
+
+// Where the window system puts the window of a first run.
+QPoint systemPlace()
+{
+    MailerRun run;
+    run.start();
+    return run.form().pos();
+}
 
 } // namespace
 
@@ -29,14 +47,51 @@ TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySixKeysInOrder)
     MainWindow& f = run.form();
     EXPECT_EQ(f.windowTitle(), "Skyvane Bulk Message Mailer V 1.01");
     EXPECT_EQ(f.size(), QSize(531, 406));
-    EXPECT_EQ(f.pos(), QPoint(224, 147));
+    // Where the window system puts any new window: no fixed place.
+    QWidget plain;
+    plain.resize(531, 406);
+    plain.show();
+    EXPECT_EQ(f.pos(), plain.pos());
+    const QPoint place = f.pos();
     EXPECT_EQ(formControl<QLineEdit>(*f.setup(), "hostEdit")->text(), "mail.example.invalid");
     EXPECT_NE(formControl<QLineEdit>(*f.setup(), "hostEdit")->text(), kPlaceholderHost);
     EXPECT_EQ(formControl<QLineEdit>(f, "fromEdit")->text(), "you@example.invalid");
     EXPECT_EQ(formControl<QLineEdit>(f, "mailboxEdit")->text(), "");
-    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), "c:\\uemp\\emails.ema");
+    EXPECT_EQ(formControl<DoubleClickEdit>(f, "addressFileEdit")->text(), "");
     run.stop();
-    EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), kFirstRunSettings);
+    EXPECT_EQ(run.dir.read("skyvane-mailer.ini"), firstRunSettings(place));
+}
+
+// A first start: empty edits that say what they are for, a display that
+// says what to do first, and a log without a failure.
+TEST(Settings, AFirstStartSaysWhatToDoFirstAndHasNothingFailed)
+{
+    MailerRun run;
+    run.start();
+    MainWindow& f = run.form();
+    for (const char* name : {"addressFileEdit", "messageFileEdit", "signOnEdit"}) {
+        SCOPED_TRACE(name);
+        const auto* edit = formControl<QLineEdit>(f, name);
+        EXPECT_EQ(edit->text(), "");
+        EXPECT_FALSE(edit->placeholderText().isEmpty());
+    }
+    EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->placeholderText(),
+              "A domain name, or empty");
+    EXPECT_TRUE(formControl<QLineEdit>(f, "signOnEdit")->toolTip().contains("domain name"));
+    const auto* display = formControl<DisplayArea>(f, "displayArea");
+    EXPECT_EQ(display->lines(), QStringList{});
+    EXPECT_TRUE(display->placeholderText().startsWith("Welcome! First click SetUp"));
+    EXPECT_TRUE(display->placeholderText().contains("Test"));
+    EXPECT_EQ(formControl<QLineEdit>(f, "subjectEdit")->text(), "");
+    EXPECT_EQ(formControl<QPlainTextEdit>(f, "messageBody")->toPlainText(), "");
+    EXPECT_EQ(sendrunsupport::logTexts(run.log()), QStringList{"---- Start ----"});
+    run.stop();
+
+    // The second start greets no more.
+    MailerRun again;
+    again.dir.write("skyvane-mailer.ini", run.dir.read("skyvane-mailer.ini"));
+    again.start();
+    EXPECT_EQ(formControl<DisplayArea>(again.form(), "displayArea")->placeholderText(), "");
 }
 
 TEST(Settings, APreviousRunIsRestoredAndWhatChangedIsWrittenBack)
@@ -73,18 +128,19 @@ TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
     QByteArray junk(10 * 1024 * 1024, '\0');
     for (qsizetype i = 0; i < junk.size(); ++i)
         junk[i] = char((i * 7919) % 251);
+    const QPoint system = systemPlace();
     const struct {
         const char* name;
         QByteArray text;
         QPoint pos;
         QString from;
     } cases[] = {
-        {"empty", "", {224, 147}, "you@example.invalid"},
-        {"binary", QByteArray("\0\xff\xfe[Window\0]\r\nTop\0=1\r\n\x1b=\x07", 24), {224, 147}, "you@example.invalid"},
-        {"not numbers", "[Window]\r\nTop=abc\r\nLeft=12x\r\nWidth=\r\n", {224, 147}, "you@example.invalid"},
+        {"empty", "", system, "you@example.invalid"},
+        {"binary", QByteArray("\0\xff\xfe[Window\0]\r\nTop\0=1\r\n\x1b=\x07", 24), system, "you@example.invalid"},
+        {"not numbers", "[Window]\r\nTop=abc\r\nLeft=12x\r\nWidth=\r\n", system, "you@example.invalid"},
         {"other letter case", "[WINDOW]\r\ntop=60\r\nLEFT=70\r\n[data]\r\nfrom=a@b.invalid\r\n", {70, 60},
          "a@b.invalid"},
-        {"10 MB of junk", junk, {224, 147}, "you@example.invalid"},
+        {"10 MB of junk", junk, system, "you@example.invalid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,14 +158,30 @@ TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
     }
 }
 
-TEST(Settings, BoundsBeyondTheScreenAreCutToIt)
+// A place or size saved on a larger screen, or garbled, puts the window
+// whole on the screen there is now.
+TEST(Settings, SavedBoundsBeyondTheScreenAreBroughtOntoIt)
 {
-    MailerRun run;
-    run.dir.write("skyvane-mailer.ini", "[Window]\r\nWidth=1000000\r\nHeight=-40\r\n");
-    run.start();
-    const QSize screen = run.form().screen()->availableVirtualSize();
-    EXPECT_EQ(run.form().width(), screen.width());
-    EXPECT_GT(run.form().height(), 0);
+    const struct {
+        const char* what;
+        QByteArray window;
+    } cases[] = {
+        {"too wide, negative height", "Width=1000000\r\nHeight=-40"},
+        {"a place of a larger screen", "Left=1700\r\nTop=1000"},
+        {"left of and above the screen", "Left=-3000\r\nTop=-2000\r\nWidth=531\r\nHeight=406"},
+        {"larger and beyond", "Left=5000\r\nTop=5000\r\nWidth=4000\r\nHeight=3000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MailerRun run;
+        run.dir.write("skyvane-mailer.ini", "[Window]\r\n" + c.window + "\r\n");
+        run.start();
+        const QRect screen = run.form().screen()->availableGeometry();
+        const QRect frame = run.form().frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height();
+        EXPECT_GT(run.form().height(), 0);
+    }
 }
 
 TEST(Settings, AnUnwritableSettingsFileEndsTheCloseWithTheError)
@@ -141,7 +213,7 @@ TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
 
     run.start();
     EXPECT_EQ(formControl<QComboBox>(*run.form().setup(), "securityCombo")->currentText(), "STARTTLS");
-    EXPECT_EQ(run.form().pos(), QPoint(224, 147));
+    EXPECT_EQ(run.form().pos(), systemPlace()); // no Top line came in
     EXPECT_EQ(formControl<QLineEdit>(run.form(), "fromEdit")->text(), "me2@example.com");
 }
 

@@ -142,11 +142,11 @@ TEST_F(MainWindowStrictServer, ALoadedMessageFileArrivesAsTheFileHasIt)
     EXPECT_EQ(mail.body, rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
-// "Your full name" is no domain: the client greets with the machine's fully
+// The sign-on name starts empty: the client greets with the machine's fully
 // qualified name, or with the address literal where the name has no dot.
 TEST_F(MainWindowStrictServer, TheDefaultSignOnNameDelivers)
 {
-    ASSERT_EQ(formControl<QLineEdit>(form(), "signOnEdit")->text(), QStringLiteral("Your full name"));
+    ASSERT_EQ(formControl<QLineEdit>(form(), "signOnEdit")->text(), QString());
     formControl<QLineEdit>(form(), "fromEdit")->setText(QStringLiteral("sender@example.com"));
     formControl<QLineEdit>(form(), "subjectEdit")->setText(QStringLiteral("Greetings"));
     formControl<QPlainTextEdit>(form(), "messageBody")->setPlainText(QStringLiteral("Hello."));
@@ -163,7 +163,7 @@ TEST_F(MainWindowStrictServer, TheDefaultSignOnNameDelivers)
             << greeting.toStdString();
     }
     EXPECT_EQ(echoed(QStringLiteral("HELO ")), QStringList{});
-    EXPECT_EQ(formControl<QLineEdit>(form(), "signOnEdit")->text(), QStringLiteral("Your full name")); // kept as typed
+    EXPECT_EQ(formControl<QLineEdit>(form(), "signOnEdit")->text(), QString()); // kept as it was
 }
 
 } // namespace

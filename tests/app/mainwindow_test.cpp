@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "platform/datetime.h"
+#include "platform/widgets/buttons.h"
 #include "tests/app/mailerrun.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,7 @@ QStringList captions(const QToolBar* bar)
     for (QAction* a : bar->actions()) {
         QWidget* w = bar->widgetForAction(a);
         if (auto* b = qobject_cast<QAbstractButton*>(w))
-            result.append(b->text().isEmpty() ? b->accessibleName() : b->text());
+            result.append(b->text().isEmpty() ? b->accessibleName() : spokenCaption(b->text()));
         else
             result.append(w->objectName());
     }
@@ -50,7 +51,7 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
-    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileEdit97", "Load Email List", "Save Email List",
+    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileLabel", "LstFileEdit97", "Load Email List", "Save Email List",
                                               "MbxFileEdit97", "Extract", "Remove Unsubscribed",
                                               "InfoLabel97"}));
     EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
@@ -103,9 +104,11 @@ TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
     } cases[] = {
         {formControl<QLineEdit>(f, "fromEdit"), "Your From Email Address", "Your From Email Address",
          "Your From Email Address"},
-        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name", "Your Sign On Name (a domain name)",
-         QString::fromUtf8("Your Sign On Name \xe2\x80\x94 the name this computer gives the mail server "
-                           "(a domain name)")},
+        // What the field is: a domain name for the greeting, empty allowed.
+        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name",
+         "A domain name, or empty",
+         "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
+         "Left empty, or when it is not a domain name, the computer's own name is given."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.accessibleName.toStdString());

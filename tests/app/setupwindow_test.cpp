@@ -118,7 +118,7 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         run.stop();
         EXPECT_EQ(run.secrets.entries.value(kKey), c.keyring ? kSecret : QString());
         const QByteArray ini = run.dir.read("skyvane-mailer.ini");
-        EXPECT_TRUE(ini.contains("\r\nMtgFile=c:\\uemp\\emailmsg.ems\r\nSecurity=STARTTLS\r\nAuthUser="
+        EXPECT_TRUE(ini.contains("\r\nMtgFile=\r\nSecurity=STARTTLS\r\nAuthUser="
                                  + kUser.toLatin1()
                                  + "\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
                                    "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\n"));

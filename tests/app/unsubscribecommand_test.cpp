@@ -10,7 +10,7 @@
 #include "tests/support/mbxwriter.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
     Started run;
     run.setList({"bob@x.example"});
     ListManagerWindow& manager = *run.windows->listManager;
-    auto* entries = manager.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+    auto* entries = manager.findChild<QTableView*>(QStringLiteral("ListBox1"));
     const auto click = [&manager](const char* name) { manager.findChild<QToolButton*>(QLatin1String(name))->click(); };
     run.prompts.files = {run.dir.write(QStringLiteral("list.ema"), "ann@x.example\r\nbob@x.example\r\n")};
     click("ToolbarButton971"); // Open List
@@ -143,7 +143,7 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
     click("SuppressedButton");
     EXPECT_EQ(manager.entries(), (QStringList{"bob@x.example", "eve@x.example"}));
     // An entry deleted and one added go back to the file with Save List.
-    entries->setCurrentRow(0);
+    entries->setCurrentIndex(entries->model()->index(0, 0));
     run.prompts.answers = {true};
     click("ToolbarButton974"); // Delete
     manager.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("mal@x.example"));
@@ -155,7 +155,7 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
     EXPECT_FALSE(manager.hasUnsavedChanges());
     // Emptied, the file is written too.
     for (int i = 0; i < 2; ++i) {
-        entries->setCurrentRow(0);
+        entries->setCurrentIndex(entries->model()->index(0, 0));
         run.prompts.answers = {true};
         click("ToolbarButton974");
     }

@@ -312,7 +312,7 @@ TEST_F(Composer, OpenAndSaveWriteTheSameLinesBack)
 
     const ScriptedPrompts::Asked& open = prompts.asked[0];
     EXPECT_EQ(open.options.title, "Mail Composer - Open mail message file");
-    EXPECT_EQ(open.options.filter, "Skyvane Email Message files (*.ems)|*.EMS");
+    EXPECT_EQ(open.options.filter, "Skyvane Email Message files (*.ems)|*.ems|Messages (*.ems *.txt)|*.ems;*.txt|All files (*)|*");
     EXPECT_EQ(open.options.defaultExt, ".ems");
     EXPECT_EQ(open.options.initialDir, dir.path());
     EXPECT_TRUE(open.options.mustExist);

@@ -1,4 +1,4 @@
-#include "listmanager/listmanagerwindow.h"
+#include "tests/listmanager/listmanagerfixture.h"
 #include "lists/listlines.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
@@ -7,52 +7,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using testsupport::ScopedPrompts;
-using testsupport::TempFolder;
 using Kind = ScriptedPrompts::Kind;
 
 namespace {
 
-class ListManager : public ::testing::Test {
+class ListManager : public ListManagerFixture {
 protected:
-    ListManager() { Application::setExecutablePath(dir.path("skyvane-mailer")); }
-    ~ListManager() override { Application::setExecutablePath(QString()); }
-
-    void click(const char* button)
-    {
-        auto* b = form.findChild<QToolButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    QListWidget* list(const char* name = "ListBox1") { return form.findChild<QListWidget*>(QLatin1String(name)); }
-    QLineEdit* edit() { return form.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
+    QListWidget* logList() { return form.findChild<QListWidget*>(QStringLiteral("ListBox2")); }
+    void selectRow(int row) { table()->setCurrentIndex(table()->model()->index(row, 0)); }
     QString count() { return form.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
     QString caption(const char* button) { return form.findChild<QToolButton*>(QLatin1String(button))->text(); }
     QString selected()
     {
-        const QList<QListWidgetItem*> items = list()->selectedItems();
-        return items.isEmpty() ? QString() : items.constFirst()->text();
+        const QModelIndexList cells = table()->selectionModel()->selectedIndexes();
+        return cells.isEmpty() ? QString() : cells.constFirst().data().toString();
     }
 
-    // Open List on a file with these bytes.
-    void open(const QByteArray& bytes, const QString& name = QStringLiteral("list.ema"))
-    {
-        prompts.files << dir.write(name, bytes);
-        click("ToolbarButton971");
-    }
+    using ListManagerFixture::open;
     void open(const QStringList& entries) { open(lists::fileOfLines(entries).toUtf8()); }
     void add(const QString& text)
     {
         edit()->setText(text);
         click("ToolbarButton975");
     }
-
-    TempFolder dir;
-    ScopedPrompts prompts;
-    ListManagerWindow form;
 };
 
 TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
@@ -62,8 +43,21 @@ TEST_F(ListManager, StartsAsAHiddenWindowWithItsCaptions)
     EXPECT_EQ(form.windowTitle(), "Emal List Manager");
     EXPECT_EQ(edit()->text(), "Type in start of email address to find...");
     EXPECT_EQ(count(), "Count");
-    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
-    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(logList()->isVisibleTo(&form));
+    EXPECT_EQ(table()->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// Every button shows a picture with its caption, like the others.
+TEST_F(ListManager, EveryButtonHasItsPicture)
+{
+    const QList<QToolButton*> buttons = form.findChildren<QToolButton*>();
+    ASSERT_GE(buttons.size(), 11);
+    for (const QToolButton* b : buttons) {
+        if (b->objectName().startsWith(QLatin1String("qt_")))
+            continue; // a toolbar's own extension button
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->icon().isNull());
+    }
 }
 
 TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
@@ -199,7 +193,7 @@ TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     open(QStringList{"a@x.org", "b@x.org", "c@x.org"});
-    list()->setCurrentRow(1);
+    selectRow(1);
     prompts.answers = {false, true, true};
     click("ToolbarButton974");
     EXPECT_EQ(form.entries().size(), 3);
@@ -210,7 +204,7 @@ TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
 
     // Without a selection Delete does nothing at all.
     prompts.clear();
-    list()->clearSelection();
+    table()->clearSelection();
     click("ToolbarButton974");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
     EXPECT_TRUE(prompts.asked.isEmpty());
@@ -234,15 +228,15 @@ TEST_F(ListManager, ViewLogShowsTheLogAndTheSecondClickHidesIt)
     prompts.clear();
     prompts.answers = {false, true};
     click("ToolbarButton979");
-    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_FALSE(logList()->isVisibleTo(&form));
     click("ToolbarButton979");
-    EXPECT_TRUE(list("ListBox2")->isVisibleTo(&form));
-    EXPECT_EQ(list("ListBox2")->count(), 2);
-    EXPECT_EQ(list("ListBox2")->item(1)->text(), "12:01 Stop");
+    EXPECT_TRUE(logList()->isVisibleTo(&form));
+    EXPECT_EQ(logList()->count(), 2);
+    EXPECT_EQ(logList()->item(1)->text(), "12:01 Stop");
     EXPECT_EQ(caption("ToolbarButton979"), "Close");
 
     click("ToolbarButton979");
-    EXPECT_FALSE(list("ListBox2")->isVisibleTo(&form));
+    EXPECT_FALSE(logList()->isVisibleTo(&form));
     EXPECT_EQ(caption("ToolbarButton979"), "View Log");
     EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "View Log File?"));
 }
@@ -263,7 +257,8 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     ASSERT_EQ(save.kind, Kind::SaveFile);
     EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
     EXPECT_EQ(save.options.title, "Skyvane Mailer - Save address file");
-    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.EMA");
+    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|"
+              "All files (*)|*");
     EXPECT_EQ(save.options.defaultExt, ".ema");
     EXPECT_EQ(save.options.initialDir, dir.path());
     EXPECT_FALSE(save.options.mustExist);
@@ -285,7 +280,8 @@ TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
     EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "x"}));
     const ScriptedPrompts::Asked& dialog = prompts.asked.last();
     EXPECT_EQ(dialog.options.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.EMA");
+    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|"
+              "All files (*)|*");
     EXPECT_EQ(dialog.options.defaultExt, ".ema");
     EXPECT_EQ(dialog.options.initialDir, dir.path());
     EXPECT_TRUE(dialog.options.fileName.isEmpty());
@@ -393,7 +389,7 @@ TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
     click("ToolbarButton976"); // sorting a sorted list changes nothing
     open(original);
     EXPECT_TRUE(prompts.texts(Kind::YesNoCancel).isEmpty());
-    list()->setCurrentRow(0);
+    selectRow(0);
     prompts.answers = {true};
     click("ToolbarButton974");
     prompts.clear();

@@ -127,6 +127,8 @@ TEST(CsvSave, WritesTheFileBackInItsSeparatorQuotingLineEndsAndEncoding)
         "email;name\r\na@x.org;J\xFCrgen\r\n",
         "email,total\r\na@x.org,=SUM(A1:A9)\r\n",
         "email\r\n",
+        "\"e;mail\"\r\na@x.org\r\n", // a name holding another separator keeps its quotes
+        "email\r\n\"a;b@x.org\"\r\n",  // so does a cell of one column: nothing else tells the separator
     };
     TempFolder dir;
     for (const QByteArray& file : files) {

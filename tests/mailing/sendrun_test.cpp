@@ -448,6 +448,7 @@ TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
         QString text;
         QStringList report;
         int setupShown;
+        bool connectionAsked = true;
     };
     const QString placeholder = QString::fromLatin1(kPlaceholderHost);
     const QList<Case> cases = {
@@ -456,7 +457,8 @@ TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
         {"placeholder host", true, placeholder, {"ann@example.com"}, Kind::Message,
          "You forgot to set up the mail server", {}, 1},
         {"empty host", true, "", {"ann@example.com"}, Kind::Message, "You forgot to set up the mail server", {}, 1},
-        {"empty list", true, "127.0.0.1", {}, Kind::Warning, "List is empty", {"Sending EMails"}, 0},
+        // Refused before anything is asked.
+        {"empty list", true, "127.0.0.1", {}, Kind::Warning, "List is empty", {}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,7 +470,8 @@ TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
         run.sendEmails();
 
         EXPECT_EQ(prompts.texts(c.kind), QStringList{c.text});
-        EXPECT_EQ(prompts.allTexts().size(), 2);
+        EXPECT_EQ(prompts.allTexts().size(), c.connectionAsked ? 2 : 1);
+        EXPECT_EQ(prompts.texts(Kind::Question).size(), c.connectionAsked ? 1 : 0);
         EXPECT_EQ(window.report, c.report);
         EXPECT_EQ(window.setupShown, c.setupShown);
         EXPECT_EQ(window.serverSettingsApplied, 0);

@@ -1,7 +1,9 @@
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/filefilters.h"
 #include "platform/guard.h"
 #include "platform/widgets/qtprompts.h"
+#include "tests/support/modalanswer.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,14 +22,96 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-TEST(QtPrompts, FiltersMatchAnyLetterCase)
+namespace {
+
+// The file dialog keeps its state in the user's settings: a test's own
+// settings folder for as long as it lives.
+class ScopedConfigHome {
+public:
+    explicit ScopedConfigHome(const QString& folder) : m_saved(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ScopedConfigHome()
+    {
+        if (m_saved.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_saved);
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+} // namespace
+
+// Each filter is named once, with the patterns the dialog matches.
+TEST(QtPrompts, EachFilterIsNamedOnce)
 {
-    EXPECT_EQ(qtNameFilters("Skyvane Email Address files (*.ema)|*.EMA"),
-              QStringList{"Skyvane Email Address files (*.ema) (*.EMA *.ema)"});
-    EXPECT_EQ(qtNameFilters("MBX (*.mbx)|*.MBX|All files (*.*)|*.*").size(), 2);
+    EXPECT_EQ(qtNameFilters(filefilters::addressLists("Skyvane Email Address files (*.ema)|*.ema")),
+              (QStringList{"Skyvane Email Address files (*.ema)", "Lists (*.ema *.csv *.txt)", "All files (*)"}));
+    EXPECT_EQ(qtNameFilters(filefilters::messages("Skyvane Email Message files (*.ems)|*.ems")),
+              (QStringList{"Skyvane Email Message files (*.ems)", "Messages (*.ems *.txt)", "All files (*)"}));
+    EXPECT_EQ(qtNameFilters("MBX files|*.MBX"), QStringList{"MBX files (*.mbx)"});
+    EXPECT_EQ(qtNameFilters("Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|All files (*.*)|*.*"),
+              (QStringList{"Lists with columns (*.csv *.tsv)", "All files (*.*)"}));
 }
 
-TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
+// The real dialog, as a user sees it: the list's filters, and the files
+// each one shows, in any letter case.
+TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
+{
+    testsupport::TempFolder dir;
+    const ScopedConfigHome config(dir.path("config"));
+    const QString folder = dir.path("lists");
+    QDir().mkpath(folder);
+    for (const char* name : {"old.EMA", "new.ema", "people.csv", "plain.txt", "photo.png", "README"})
+        QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+    FileDialogOptions options;
+    options.title = "Open address file";
+    options.filter = filefilters::addressLists("Skyvane Email Address files (*.ema)|*.ema");
+    options.initialDir = folder;
+    options.mustExist = true;
+    const QStringList expected[] = {
+        {"new.ema", "old.EMA"},
+        {"new.ema", "old.EMA", "people.csv", "plain.txt"},
+        {"README", "new.ema", "old.EMA", "people.csv", "photo.png", "plain.txt"},
+    };
+    QStringList filters;
+    QList<QStringList> shown;
+    const testsupport::ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        auto* view = dialog.findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        for (const QString& filter : std::as_const(filters)) {
+            dialog.selectNameFilter(filter);
+            QStringList names;
+            // The folder is read in a thread of the dialog's own.
+            const bool complete = QTest::qWaitFor([&] {
+                names.clear();
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    names.append(view->model()->index(row, 0, root).data().toString());
+                names.sort(Qt::CaseSensitive);
+                return names.size() == expected[shown.size()].size();
+            }, 5000);
+            EXPECT_TRUE(complete) << filter.toStdString() << ": " << names.join(' ').toStdString();
+            shown.append(names);
+        }
+        dialog.reject();
+    });
+    QtPrompts real;
+    EXPECT_EQ(real.openFile(options), QString());
+    EXPECT_EQ(filters,
+              (QStringList{"Skyvane Email Address files (*.ema)", "Lists (*.ema *.csv *.txt)", "All files (*)"}));
+    ASSERT_EQ(shown.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown[i], expected[i]) << filters.value(i).toStdString();
+}
+
+// Every box has the program's name as its caption.
+TEST(QtPrompts, EachBoxHasTheProgramsCaptionItsIconAndButtonsAndTheErrorReportAFullStop)
 {
     QtPrompts real;
     // The default, as the program installs them at start: the error report shows its box.
@@ -43,9 +128,11 @@ TEST(QtPrompts, EachBoxHasItsCaptionIconAndButtonsAndTheErrorReportAFullStop)
     } cases[] = {
         {"message", [&] { real.message("Two\rrows"); }, "SkyvaneMailer", "Two\nrows", QMessageBox::NoIcon,
          QMessageBox::Ok},
-        {"warning", [&] { real.warning("List is empty"); }, "Warning", "List is empty", QMessageBox::NoIcon,
+        {"warning", [&] { real.warning("List is empty"); }, "SkyvaneMailer", "List is empty", QMessageBox::NoIcon,
          QMessageBox::Ok},
-        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "Information", "Sure?",
+        {"information", [&] { real.information("About"); }, "SkyvaneMailer", "About", QMessageBox::Information,
+         QMessageBox::Ok},
+        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "SkyvaneMailer", "Sure?",
          QMessageBox::Information, B(QMessageBox::Yes | QMessageBox::No)},
         {"yes, no or cancel", [&] { EXPECT_EQ(real.yesNoCancel("Save?"), Prompts::Answer::Yes); }, "SkyvaneMailer",
          "Save?", QMessageBox::Question, B(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)},
@@ -115,7 +202,7 @@ TEST(QtPrompts, TheQuestionWithNoAsDefaultTakesEnterAndEscapeForNo)
         answer.start(10);
         EXPECT_EQ(real.questionDefaultNo("Send it to all of them again?"), c.yes);
         EXPECT_NE(byDefault, nullptr);
-        EXPECT_EQ(caption, "Information");
+        EXPECT_EQ(caption, "SkyvaneMailer");
     }
 }
 
@@ -142,15 +229,7 @@ TEST(QtPrompts, PasswordBoxIsMasked)
 TEST(QtPrompts, FileDialogsOpenInTheirFolderAndACancelledOneChoosesNothing)
 {
     testsupport::TempFolder dir;
-    // The dialog keeps its state in the user's settings; these are the test's.
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path("config")));
-    const auto restore = qScopeGuard([&] {
-        if (savedConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", savedConfig);
-    });
+    const ScopedConfigHome config(dir.path("config"));
     QDir().mkpath(dir.path("lists"));
     const QString folder = dir.path("lists");
     const FileDialogOptions options{"Open address file", "Address files (*.ema)|*.EMA", ".ema",
