@@ -386,7 +386,6 @@ void MainWindow::onClose()
     writeSettings();
     saveMessageFile(workingMessageFileName);
     mbxHandler.SetActive(false);
-    messageLines = {};
     clearAddressList();
 }
 

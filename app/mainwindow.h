@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/addresslist.h"
+#include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
 #include "mailing/activitylog.h"
@@ -142,12 +143,12 @@ public:
     // Subscriber extraction (mainwindow_extract.cpp).
     void onExtractSubscribers();
     // The run over the open mailbox.
-    void extractSubscribers();
+    void extractSubscribers(MailboxReader& mailbox);
 
     // The way out of the list (mainwindow_unsubscribe.cpp). Reads the
     // UNSUBSCRIBE requests of the mailbox that Extract reads (chosen the
-    // same way) and keeps every address they name in the suppression file;
-    // nothing when no mailbox is named.
+    // same way) and keeps every address they name in the suppression file,
+    // saying how many named none; nothing when no mailbox is named.
     std::optional<QStringList> takeUnsubscribeRequests();
     // "Remove Unsubscribed": those addresses leave the address list.
     void onRemoveUnsubscribed();
@@ -252,10 +253,9 @@ private:
     ComposerWindow* composerWindow = nullptr;
     ListManagerWindow* listManagerWindow = nullptr;
 
-    // The mailbox reader, inactive but while the Extract command runs, and
-    // its work list.
+    // The MBX reader, inactive but while the Extract command reads an MBX
+    // file (other formats have readers of their own, MailboxReader).
     TMbxHandler mbxHandler;
-    MessageLineList messageLines;
 
     // The client of the send run.
     TSyncSmtpCli* smtpClient = nullptr;

@@ -1,11 +1,10 @@
-// The Extract command: subscriber addresses from an MBX mailbox into the
-// address list.
+// The Extract command: subscriber addresses from a mailbox (MBX, mbox,
+// Maildir or a single message) into the address list.
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
 #include "app/pacedlabel.h"
 #include "platform/application.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -84,15 +83,14 @@ void MainWindow::onExtractSubscribers()
         updateExtractCommand();
         mbxHandler.SetActive(false);
     });
-    mbxHandler.SetFileName(QFile::encodeName(mailboxEdit->text()).toStdString());
-    mbxHandler.SetActive(true);
-    extractSubscribers();
+    MailboxReader mailbox(mailboxEdit->text(), mbxHandler);
+    extractSubscribers(mailbox);
 }
 
-void MainWindow::extractSubscribers()
+void MainWindow::extractSubscribers(MailboxReader& mailbox)
 {
     ExtractionView window(*this);
-    runExtraction(mbxHandler, messageLines, window, Suppression::read());
+    runExtraction(mailbox, window, Suppression::read());
 }
 
 void MainWindow::updateExtractCommand()

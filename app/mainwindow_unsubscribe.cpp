@@ -1,11 +1,10 @@
-// The way out of the list: the UNSUBSCRIBE requests of an MBX mailbox
+// The way out of the list: the UNSUBSCRIBE requests of a mailbox
 // take their addresses off the address list and into the suppression
 // file, which keeps them off every later list.
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
 #include "lists/unsubscriberequests.h"
 
-#include <QFile>
 #include <QLineEdit>
 
 std::optional<QStringList> MainWindow::takeUnsubscribeRequests()
@@ -15,12 +14,16 @@ std::optional<QStringList> MainWindow::takeUnsubscribeRequests()
     // A reader of its own, so that the Extract command's is never disturbed;
     // the walk lets no other command in.
     TMbxHandler mbx;
-    mbx.SetFileName(QFile::encodeName(mailboxEdit->text()).toStdString());
-    mbx.SetActive(true);
-    const QStringList addresses = unsubscribeRequests(mbx);
+    UnsubscribeRequests requests;
+    {
+        MailboxReader mailbox(mailboxEdit->text(), mbx);
+        requests = unsubscribeRequests(mailbox);
+    }
     mbx.SetActive(false);
-    recordUnsubscribed(addresses);
-    return addresses;
+    if (requests.withoutAddress > 0)
+        displayArea->appendLine(withoutAddressLine(requests.withoutAddress));
+    recordUnsubscribed(requests.addresses);
+    return requests.addresses;
 }
 
 void MainWindow::onRemoveUnsubscribed()

@@ -5,9 +5,10 @@
 // whole process (start-up, list, message, journal, report and log
 // included), in a fresh data folder each time. Prints each pair's rates and
 // ratio and the median ratio; then the command's peak resident memory for
-// a list of N and of ten times N.
+// a list of N and of ten times N, in a first run of the message and in a
+// second one after it (`--resend`, the first's journal read).
 //
-// Usage: cli_bench [pairs, default 10] [messages, default 10000]
+// Usage: cli_bench [pairs, default 10] [messages, default 10000] [--pairs-only]
 #include "procstatus.h"
 #include "smtpsink.h"
 
@@ -44,10 +45,41 @@ struct Finished {
     qint64 peakBytes = 0;
 };
 
+// The program with its arguments, its input, output and errors /dev/null;
+// timed and measured as the process it is (wait4's figures for this child
+// alone).
+Finished runToEnd(const std::vector<QByteArray>& arguments)
+{
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Finished finished;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return finished;
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    finished.seconds = timer.nsecsElapsed() / 1e9;
+    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    return finished;
+}
+
 // One `skyvane send` of count recipients to the sink, in a data folder of
-// its own, its outcome lines thrown away; timed and measured as the
-// process it is (wait4's figures for this child alone).
-Finished sendWithCommand(int count, quint16 port)
+// its own; resumed: a second one of the same message after it, with the
+// first's journal (`--resend`), which is the one measured.
+Finished sendWithCommand(int count, quint16 port, bool resumed = false)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
@@ -68,29 +100,10 @@ Finished sendWithCommand(int count, quint16 port)
     message.close();
 
     const QByteArray path = QFile::encodeName(program);
-    const QByteArray listPath = QFile::encodeName(list.fileName());
-    const QByteArray messagePath = QFile::encodeName(message.fileName());
-    char send[] = "send";
-    char* argv[] = {const_cast<char*>(path.constData()), send, const_cast<char*>(listPath.constData()),
-                    const_cast<char*>(messagePath.constData()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Finished finished;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
-        return finished;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    finished.seconds = timer.nsecsElapsed() / 1e9;
-    posix_spawn_file_actions_destroy(&actions);
-    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    Finished finished = runToEnd({path, "send", QFile::encodeName(list.fileName()), QFile::encodeName(message.fileName())});
+    if (resumed && finished.ok)
+        finished = runToEnd({path, "send", QFile::encodeName(list.fileName()), QFile::encodeName(message.fileName()),
+                             "--resend"});
     return finished;
 }
 
@@ -142,15 +155,20 @@ int main(int argc, char** argv)
     std::printf("ratio skyvane send / client alone: median %.3f, min %.3f, max %.3f\n", median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 
-    for (const int recipients : {count, 10 * count}) {
-        Sink sink;
-        const Finished command = sink.start() ? sendWithCommand(recipients, sink.port) : Finished{};
-        if (!command.ok) {
-            std::printf("FAILED: skyvane send of %d recipients\n", recipients);
-            return 1;
+    if (argc > 3 && QByteArray(argv[3]) == "--pairs-only")
+        return 0;
+    for (const bool resumed : {false, true}) {
+        for (const int recipients : {count, 10 * count}) {
+            Sink sink;
+            const Finished command = sink.start() ? sendWithCommand(recipients, sink.port, resumed) : Finished{};
+            const char* run = resumed ? "a second skyvane send --resend" : "skyvane send";
+            if (!command.ok) {
+                std::printf("FAILED: %s of %d recipients\n", run, recipients);
+                return 1;
+            }
+            std::printf("%s of %d recipients: peak resident memory %.1f MB, %.0f messages/s\n", run, recipients,
+                        mb(command.peakBytes), recipients / command.seconds);
         }
-        std::printf("skyvane send of %d recipients: peak resident memory %.1f MB, %.0f messages/s\n", recipients,
-                    mb(command.peakBytes), recipients / command.seconds);
     }
     return 0;
 }

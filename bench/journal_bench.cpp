@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     std::printf("journal of %.0f MB, %lld lines; list of %lld addresses\n", mb(QFile(path).size()),
                 static_cast<long long>(lines), static_cast<long long>(list.size()));
     std::printf("read: %.2f s, %lld of the list delivered, peak %.1f MB above the idle %.1f MB\n", seconds,
-                static_cast<long long>(earlier.delivered.size()), mb(peak - idle), mb(idle));
+                static_cast<long long>(earlier.count(EarlierRun::Delivered)), mb(peak - idle), mb(idle));
 
     QProcess grep;
     timer.restart();
@@ -64,5 +64,5 @@ int main(int argc, char** argv)
     grep.waitForFinished(-1);
     std::printf("grep -c over the same file: %.2f s (%s lines)\n", timer.nsecsElapsed() / 1e9,
                 grep.readAllStandardOutput().trimmed().constData());
-    return earlier.delivered.size() == 2 ? 0 : 1;
+    return earlier.count(EarlierRun::Delivered) == 2 ? 0 : 1;
 }

@@ -2,12 +2,12 @@
 
 #include "cli/consoleprompts.h"
 #include "lists/listfile.h"
+#include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
 #include "lists/unsubscriberequests.h"
 #include "mailbox/mbxhandler.h"
 #include "platform/fileio.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -38,12 +38,6 @@ private:
     TAddressList m_list;
     bool m_listing = false;
 };
-
-void openMailbox(TMbxHandler& mbx, const QString& path)
-{
-    mbx.SetFileName(QFile::encodeName(path).toStdString());
-    mbx.SetActive(true);
-}
 
 // The list of an address file or a file with columns; what was left out of
 // the latter is told, and stays out of the file written back.
@@ -79,11 +73,10 @@ int runExtract(const QString& mailbox, const QString& listFile)
 {
     try {
         TMbxHandler mbx;
-        openMailbox(mbx, mailbox);
-        MessageLineList lines;
+        MailboxReader reader(mailbox, mbx);
         ConsoleExtraction window;
         const Suppression suppressed = Suppression::read();
-        runExtraction(mbx, lines, window, suppressed);
+        runExtraction(reader, window, suppressed);
         mbx.SetActive(false);
         const TAddressList& found = window.addressList();
         if (listFile.isEmpty()) {
@@ -112,11 +105,13 @@ int runUnsubscribe(const QString& mailbox, const QString& listFile)
     try {
         TAddressList list = readList(listFile); // it must be there: it is what the command changes
         TMbxHandler mbx;
-        openMailbox(mbx, mailbox);
-        const QStringList requests = unsubscribeRequests(mbx);
+        MailboxReader reader(mailbox, mbx);
+        const UnsubscribeRequests requests = unsubscribeRequests(reader);
         mbx.SetActive(false);
-        recordUnsubscribed(requests);
-        const qsizetype removed = removeSuppressed(list, Suppression(requests));
+        if (requests.withoutAddress > 0)
+            ConsolePrompts::tell(withoutAddressLine(requests.withoutAddress));
+        recordUnsubscribed(requests.addresses);
+        const qsizetype removed = removeSuppressed(list, Suppression(requests.addresses));
         saveListFile(listFile, list);
         ConsolePrompts::tell(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
         return 0;

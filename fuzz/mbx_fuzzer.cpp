@@ -1,9 +1,8 @@
-// Any file as a mailbox: the reader and the subscriber parsing, message by
-// message as the Extract command runs them, must end with a result or a
-// reader error, never crash, and never allocate more than the file could
-// need. The C++ standard library only: no Qt, no windows.
+// Any file as an MBX mailbox: the reader, record by record as the Extract
+// command walks it, must end with a result or a reader error, never crash,
+// and never allocate more than the file could need. The C++ standard library
+// only: no Qt, no windows. (fuzz_mailbox takes the walk on into the parsing.)
 #include "mailbox/mbxhandler.h"
-#include "mailbox/subscriberparsing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,19 +17,14 @@ namespace {
 
 std::string g_path;
 
-// Every message of the open mailbox through the parsing, as the Extract
-// command's run does; an address found lies inside its message's text.
-void extractAll(TCustomMbxHandler& mbx, MessageLineList& lines)
+// Every record of the open mailbox, as the Extract command's walk reads it;
+// each text ends inside the buffer.
+void walkAll(TCustomMbxHandler& mbx)
 {
     while (!mbx.EndOfMailbox()) {
         const std::vector<char>& text = mbx.MessageText();
-        const SubscriberLookup found = lookUpSubscriber(text, lines);
-        if (found.address) {
-            const char* const begin = found.address->data();
-            if (begin < text.data() || begin + found.address->size() > text.data() + text.size()
-                || found.address->size() > MaxSubscriberAddressLength)
-                std::abort();
-        }
+        if (std::find(text.begin(), text.end(), '\0') == text.end())
+            std::abort();
         mbx.NextMessage();
         (void)mbx.MessageCount(); // the run shows it with its progress
     }
@@ -66,11 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     TMbxHandler mbx;
-    MessageLineList lines;
     mbx.SetFileName(g_path);
     try {
         mbx.SetActive(true);
-        extractAll(mbx, lines);
+        walkAll(mbx);
     } catch (const MbxException&) {
     }
     // The buffer never outgrows the largest record the file can hold.

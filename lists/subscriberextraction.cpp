@@ -1,6 +1,7 @@
 #include "lists/subscriberextraction.h"
 
-#include "mailbox/mbxhandler.h"
+#include "lists/mailboxreader.h"
+#include "mailbox/subscriberparsing.h"
 
 #include <string_view>
 
@@ -39,8 +40,8 @@ QString leftOutLine(qsizetype count)
     return QStringLiteral("Left out ") + QString::number(count) + QStringLiteral(" unsubscribed addresses");
 }
 
-void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
-                   const Suppression& unsubscribed, FramePacer pacer)
+void runExtraction(MailboxReader& mailbox, ExtractionWindow& window, const Suppression& unsubscribed,
+                   FramePacer pacer)
 {
     window.displayRolling(QStringLiteral("Clear list"));
     window.clearAddressList();
@@ -48,17 +49,18 @@ void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWin
 
     int read = 0;
     int found = 0;
-    while (!mbx.EndOfMailbox()) {
+    while (const std::optional<MailMessage> message = mailbox.next()) {
         ++read;
-        const SubscriberLookup message = lookUpSubscriber(mbx.MessageText(), lines);
-        if (!message.subjectFound) {
+        if (!message->hasSubject()) {
             window.display(QStringLiteral("Subject not found"));
-        } else if (const auto& address = message.address) {
-            window.addressList().append(QByteArrayView(address->data(), qsizetype(address->size())));
-            ++found;
+        } else {
+            const QByteArray line = "Subject:" + message->subjectAsWritten().toUtf8();
+            if (const auto address = subscriberAddress(std::string_view(line.constData(), std::size_t(line.size())))) {
+                window.addressList().append(QByteArrayView(address->data(), qsizetype(address->size())));
+                ++found;
+            }
         }
-        mbx.NextMessage();
-        window.showProgress(read, found, mbx.MessageCount());
+        window.showProgress(read, found, mailbox.messageCount());
         if (pacer.due())
             window.processMessages();
     }

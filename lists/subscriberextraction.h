@@ -3,14 +3,13 @@
 #include "lists/addresslist.h"
 #include "lists/framepacer.h"
 #include "lists/suppression.h"
-#include "mailbox/subscriberparsing.h"
 
 #include <QString>
 
-class TCustomMbxHandler;
+class MailboxReader;
 
 // The extraction of subscriber addresses from a mailbox, over the window
-// that shows it (the parsing is in mailbox/subscriberparsing.h).
+// that shows it (the subject's rule is in mailbox/subscriberparsing.h).
 
 // Ascending, comparing entries byte by byte as unsigned values: upper case
 // before lower case, a prefix before the longer entries that begin with it.
@@ -45,14 +44,15 @@ public:
 };
 
 // The run of the Extract command (the main window's extractSubscribers)
-// over an open mailbox: the display area is cleared first when it holds
+// over an open mailbox of any format: the display area is cleared first when it holds
 // more than its rolling limit, as a Load clears it, so that what earlier
-// commands showed does not pile up; every message's Subject line is looked at,
+// commands showed does not pile up; every message's subject, decoded and
+// unfolded, is looked at as the line "Subject:" and the text after the colon,
 // the addresses found replace the window's list, which is then sorted,
 // freed of duplicates and of the addresses that asked to leave (saying how
 // many when there were any), and displayed with its total. A reader error ends the
 // run where it happens, leaving the addresses found so far as they are.
 // The progress is shown after every message, window messages are let
 // through when pacer says so.
-void runExtraction(TCustomMbxHandler& mbx, MessageLineList& lines, ExtractionWindow& window,
-                   const Suppression& unsubscribed, FramePacer pacer = FramePacer());
+void runExtraction(MailboxReader& mailbox, ExtractionWindow& window, const Suppression& unsubscribed,
+                   FramePacer pacer = FramePacer());

@@ -3,27 +3,11 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-// The parsing behind the extraction of subscriber addresses from a mailbox:
+// The rule behind the extraction of subscriber addresses from a mailbox:
 // people subscribe with a message whose subject is "SUBSCRIBE" and their
-// address, and leave with one whose subject is "UNSUBSCRIBE" and their
-// address. The C++ standard library only, as the reader it works on.
-
-// The current message's lines, as views into the reader's buffer; valid
-// until the reader reads the next record. Only the header block is kept
-// (the lines up to and including the first empty one): nothing searches
-// the body.
-using MessageLineList = std::vector<std::string_view>;
-
-// Fills lines from text read up to its first NUL. A line ends at CR, LF or
-// CR LF; a line end just before the end of the text starts no empty line.
-void fillMessageLines(const std::vector<char>& text, MessageLineList& lines);
-
-// Index of the header line called name (ASCII letter case ignored, the name
-// directly followed by its colon), searching only before the first empty
-// line; -1 when there is none.
-int FindHeaderLine(const MessageLineList& lines, std::string_view name);
+// address. The C++ standard library only, as the MBX reader beside it.
+// (The mailbox reader in lists/ hands it each message's subject line.)
 
 // The most characters an address keeps.
 constexpr std::size_t MaxSubscriberAddressLength = 255;
@@ -33,17 +17,3 @@ constexpr std::size_t MaxSubscriberAddressLength = 255;
 // last blank, at most 255 characters (the whole line when it has no
 // blank). Nothing else: no trimming, no unquoting; a tab is no separator.
 std::optional<std::string_view> subscriberAddress(std::string_view subjectLine);
-// The same for "UNSUBSCRIBE" at characters 10 to 20, by the same rules.
-std::optional<std::string_view> unsubscriberAddress(std::string_view subjectLine);
-
-// What one message gives the extraction: whether it has a Subject line
-// and, when that subject subscribes, the address (a view into the text).
-struct SubscriberLookup {
-    bool subjectFound = false;
-    std::optional<std::string_view> address;
-};
-
-// Fills lines from the message text and looks at its Subject line.
-SubscriberLookup lookUpSubscriber(const std::vector<char>& text, MessageLineList& lines);
-// The same for a request to leave.
-SubscriberLookup lookUpUnsubscriber(const std::vector<char>& text, MessageLineList& lines);

@@ -6,11 +6,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QUrl>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -42,9 +41,31 @@ QByteArray messageHash(const JournalKey& key)
     return hash.result().toHex().left(16);
 }
 
-// What the lines so far say of one address; a later state replaces an
-// earlier one, but nothing replaces a delivery.
-enum class State { None, NotDelivered, Unknown, Assumed, Delivered };
+// An address as the journal holds it: its UTF-8 with every byte but
+// letters, digits and "-._~" percent-encoded, as QUrl::toPercentEncoding
+// has always written it, made in one pass for the usual address of ASCII
+// alone.
+QByteArray journalForm(const QString& address)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray encoded(address.size() * 3, Qt::Uninitialized);
+    char* out = encoded.data();
+    for (const QChar c : address) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return QUrl::toPercentEncoding(address);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+            u == '_' || u == '~') {
+            *out++ = char(u);
+        } else {
+            *out++ = '%';
+            *out++ = kHex[u >> 4];
+            *out++ = kHex[u & 0xf];
+        }
+    }
+    encoded.truncate(out - encoded.constData());
+    return encoded;
+}
 
 } // namespace
 
@@ -74,60 +95,76 @@ bool SendJournal::anyPresent(const QStringList& paths)
                        [&](const QString& path) { return ::lstat(QFile::encodeName(path).constData(), &info) == 0; });
 }
 
-EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addresses)
+EarlierRun::State EarlierRun::stateOf(const QString& address) const
+{
+    if (addresses.isEmpty())
+        return None;
+    const qsizetype index = addresses.indexOf(journalForm(address));
+    return index < 0 ? None : states[size_t(index)];
+}
+
+QStringList EarlierRun::inState(State state) const
+{
+    QStringList found;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        if (states[size_t(i)] == state)
+            found.append(QString::fromUtf8(QByteArray::fromPercentEncoding(addresses.at(i).toByteArray())));
+    return found;
+}
+
+qsizetype EarlierRun::count(State state) const
+{
+    return std::count(states.cbegin(), states.cend(), state);
+}
+
+EarlierRun SendJournal::read(const QStringList& paths, qsizetype count,
+                             const std::function<QString(qsizetype)>& address)
 {
     // The journal holds addresses percent-encoded: each line is looked up
-    // as it stands, and only the list's addresses are kept.
-    QHash<QByteArray, qsizetype> indexOf;
-    indexOf.reserve(addresses.size());
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        // The encoding leaves room for every byte tripled: a list's worth
-        // of keys holds only what they need.
-        QByteArray key = QUrl::toPercentEncoding(addresses[i]);
-        key.squeeze();
-        indexOf.insert(std::move(key), i);
+    // as it stands among the list's addresses, encoded alike.
+    EarlierRun earlier;
+    earlier.addresses.reserve(count, count * 24);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString text = address(i);
+        if (!text.isNull())
+            earlier.addresses.insert(journalForm(text));
     }
-    QList<State> states(addresses.size(), State::None);
+    earlier.states.assign(size_t(earlier.addresses.size()), EarlierRun::None);
     QByteArray lastDelivery; // its stamp; they all have one form, so they sort as text
 
-    EarlierRun earlier;
     for (const QString& path : paths) {
         earlier.refusal = linefile::read(path, {kHeading, kListHeading}, [&](QByteArrayView line) {
             const qsizetype kindEnd = line.indexOf('\t');
             const qsizetype stampEnd = kindEnd < 0 ? -1 : line.indexOf('\t', kindEnd + 1);
             if (stampEnd < 0)
                 return;
-            const auto found = indexOf.constFind(line.sliced(stampEnd + 1).toByteArray());
-            if (found == indexOf.cend())
+            const qsizetype found = earlier.addresses.indexOf(line.sliced(stampEnd + 1));
+            if (found < 0)
                 return;
-            State& state = states[*found];
+            // A later state replaces an earlier one, but nothing replaces a delivery.
+            EarlierRun::State& state = earlier.states[size_t(found)];
             const QByteArrayView kind = line.first(kindEnd);
             if (kind == "sent" || kind == kAssumedSent) {
                 const QByteArrayView stamp = line.sliced(kindEnd + 1, stampEnd - kindEnd - 1);
                 if (stamp > lastDelivery)
                     lastDelivery = stamp.toByteArray();
-                if (state != State::Delivered)
-                    state = kind == "sent" ? State::Delivered : State::Assumed;
-            } else if (state == State::Delivered) {
+                if (state != EarlierRun::Delivered)
+                    state = kind == "sent" ? EarlierRun::Delivered : EarlierRun::Assumed;
+            } else if (state == EarlierRun::Delivered) {
                 return;
             } else if (kind == kSending || kind == "unknown") {
-                state = State::Unknown;
+                state = EarlierRun::Unknown;
             } else if (kind == "refused" || kind == "deferred" || kind == kAssumedUnsent) {
-                state = State::NotDelivered;
+                state = EarlierRun::NotDelivered;
             }
         });
-        if (!earlier.refusal.isEmpty())
-            return EarlierRun{{}, {}, {}, {}, earlier.refusal};
-    }
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        switch (states[i]) {
-        case State::Delivered: earlier.delivered.insert(addresses[i]); break;
-        case State::Assumed: earlier.assumedDelivered.insert(addresses[i]); break;
-        case State::Unknown: earlier.unknown.append(addresses[i]); break;
-        case State::None:
-        case State::NotDelivered: break;
+        if (!earlier.refusal.isEmpty()) {
+            EarlierRun refused;
+            refused.refusal = earlier.refusal;
+            return refused;
         }
     }
+    earlier.unknown = earlier.inState(EarlierRun::Unknown);
     if (!lastDelivery.isEmpty())
         earlier.lastDelivery = QDateTime::fromString(QString::fromLatin1(lastDelivery), Qt::ISODate);
     return earlier;
@@ -135,20 +172,21 @@ EarlierRun SendJournal::read(const QStringList& paths, const QStringList& addres
 
 bool SendJournal::open(const QString& path)
 {
+    close();
     m_path = path;
-    m_sinceSync.invalidate();
     m_error = linefile::openToAppend(m_file, path, kHeading);
-    return m_error.isEmpty();
+    m_unsynced = true; // its heading, when it was new
+    if (!m_error.isEmpty())
+        return false;
+    m_sync.start(m_file.handle());
+    return true;
 }
 
+// In the caller's thread, at once.
 bool SendJournal::syncToDisk()
 {
-    m_sinceSync.start();
-#ifdef Q_OS_UNIX
+    m_unsynced = false;
     return ::fdatasync(m_file.handle()) == 0;
-#else
-    return true;
-#endif
 }
 
 void SendJournal::markSending(const QString& address)
@@ -173,13 +211,15 @@ void SendJournal::complete()
 
 void SendJournal::close()
 {
-    if (m_file.isOpen())
+    m_sync.stop();
+    // A run that completed its list has synced its last line already.
+    if (m_file.isOpen() && m_unsynced)
         syncToDisk();
     m_file.close();
 }
 
 // One line, handed to the system before the caller goes on, and to the
-// disk with it when the last sync is kSyncEveryMs old or more.
+// disk within kSyncEvery; the end of a list at once.
 void SendJournal::append(const QByteArray& kind, const QString& address)
 {
     if (!m_file.isOpen())
@@ -188,7 +228,7 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     // encoded once.
     if (address != m_encodedFrom) {
         m_encodedFrom = address;
-        m_encoded = QUrl::toPercentEncoding(address);
+        m_encoded = journalForm(address);
     }
     const QByteArray& stamp = m_stamp.now();
     QByteArray line;
@@ -198,9 +238,12 @@ void SendJournal::append(const QByteArray& kind, const QString& address)
     // Handed to the system, the line survives the program's end at any
     // moment; on disk, also a power cut. Syncing every line would cost a
     // fast run half its rate, so lines reach the disk at least every
-    // kSyncEveryMs, and a paced run, slower than that, syncs each one.
-    if (written && (!m_sinceSync.isValid() || m_sinceSync.elapsed() >= kSyncEveryMs || kind == kComplete))
-        written = syncToDisk();
+    // kSyncEvery, and a paced run, slower than that, syncs each one.
+    m_unsynced = true;
+    if (written)
+        written = kind == kComplete ? syncToDisk() : !m_sync.failed();
+    if (written && kind != kComplete)
+        m_sync.written();
     if (!written && m_error.isEmpty())
         m_error = QStringLiteral("Stream write error: ") + m_path;
 }

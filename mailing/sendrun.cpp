@@ -8,6 +8,7 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -193,9 +194,8 @@ bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
 {
     const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
     m_window.display(sendingTo);
-    m_log.write(sendingTo);
     m_pace.started();
-    const TSmtpRcptResult outcome = sendTo(address);
+    const TSmtpRcptResult outcome = sendTo(address, sendingTo);
     const RecipientResult result = recipientResult(outcome);
     keepResult(address, result);
     if (result.outcome == SendOutcome::Sent) {
@@ -248,11 +248,18 @@ void SendRun::reportOpeningFailure()
 }
 
 // One transaction, with the client's properties read from the window now;
-// the client decides what became of the recipient.
-TSmtpRcptResult SendRun::sendTo(const QString& address)
+// the client decides what became of the recipient. The log's line before
+// it is written once the first commands are on their way, while the server
+// reads them: nothing about the recipient comes before it in the log.
+TSmtpRcptResult SendRun::sendTo(const QString& address, const QString& logLine)
 {
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
+    bool logged = false;
+    const auto logOnce = [&] {
+        if (!std::exchange(logged, true))
+            m_log.write(logLine);
+    };
     try {
         const QString from = m_window.fromAddress();
         m_client.RcptName = QStringList{address};
@@ -265,9 +272,11 @@ TSmtpRcptResult SendRun::sendTo(const QString& address)
         prepareUnsubscribeHeader(from, address);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
+        logOnce();
         m_client.WaitForCompletion();
         return m_client.Recipients().value(0);
     } catch (const std::exception& e) {
+        logOnce();
         // The client would not send it.
         return {address, roRefused, 0, QString(), QString::fromUtf8(e.what()), false};
     }

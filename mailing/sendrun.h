@@ -171,7 +171,7 @@ private:
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
-    TSmtpRcptResult sendTo(const QString& address);
+    TSmtpRcptResult sendTo(const QString& address, const QString& logLine);
     bool recoverAfterFailure(const QString& address, const TSmtpRcptResult& result);
     bool dropSession();
     void quitAtEnd();
@@ -187,8 +187,9 @@ private:
     bool startBookkeeping();
     bool refuseToStart(const QString& why);
     bool readSuppression();
-    QStringList recipientsOfList();
-    bool askWhomToLeaveOut(const EarlierRun& earlier, qsizetype recipients, QStringList& settled);
+    EarlierRun readJournals(const QStringList& paths);
+    bool askWhomToLeaveOut(QStringList& settled);
+    EarlierRun::State leftOutAs(const QString& address) const;
     bool skippedFromEarlierRun(const QString& address);
     void keepResult(const QString& address, const RecipientResult& result);
     void reportRow(const QString& address, const RecipientResult& result);
@@ -234,8 +235,9 @@ private:
     int m_reportRows = 0;
     bool m_journalTroubleShown = false;
     bool m_dayCountTroubleShown = false;
-    QSet<QString> m_skipDelivered;   // got this message in an earlier run
-    QSet<QString> m_skipUnknown;     // may have got it, and the user chose to leave them out
+    EarlierRun m_earlier;            // what the journals of the message say of the list
+    bool m_skipEarlier = false;      // who got it in an earlier run, or was counted so, is left out
+    bool m_skipUnknown = false;      // and who may have got it, as the user chose
     QStringList m_deferred;          // refused for now, to try again after the pass
     QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones

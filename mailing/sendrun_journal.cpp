@@ -25,8 +25,9 @@ bool SendRun::startBookkeeping()
     m_deferred.clear();
     m_lastResult.clear();
     m_attempts.clear();
-    m_skipDelivered.clear();
-    m_skipUnknown.clear();
+    m_earlier = {};
+    m_skipEarlier = false;
+    m_skipUnknown = false;
     m_journalTroubleShown = false;
     m_dayCountTroubleShown = false;
 
@@ -41,19 +42,15 @@ bool SendRun::startBookkeeping()
     const JournalKey key{m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), {}};
     const QString journalPath = SendJournal::pathFor(key);
     const QStringList journalPaths = SendJournal::listNamedPaths(key) << journalPath;
-    // The list is gathered only for a journal to look it up in: a first
-    // run's memory does not grow with its list.
-    QStringList recipients;
-    EarlierRun earlier;
-    if (SendJournal::anyPresent(journalPaths)) {
-        recipients = recipientsOfList();
-        earlier = SendJournal::read(journalPaths, recipients);
-    }
-    if (!earlier.refusal.isEmpty())
-        return refuseToStart(earlier.refusal);
+    // The list is looked up only in a journal that is there: a first run's
+    // memory does not grow with its list.
+    if (SendJournal::anyPresent(journalPaths))
+        m_earlier = readJournals(journalPaths);
+    if (!m_earlier.refusal.isEmpty())
+        return refuseToStart(m_earlier.refusal);
     QStringList settled; // unknown outcomes the user answered for
     // A close while a question was open ends the run before it starts.
-    if (!askWhomToLeaveOut(earlier, recipients.size(), settled) || ending())
+    if (!askWhomToLeaveOut(settled) || ending())
         return false;
     m_reportRows = 0;
     if (m_rehearsal)
@@ -61,7 +58,7 @@ bool SendRun::startBookkeeping()
     if (!m_journal.open(journalPath))
         return refuseToStart(m_journal.errorText());
     for (const QString& address : std::as_const(settled))
-        m_journal.settleUnknown(address, m_skipUnknown.contains(address));
+        m_journal.settleUnknown(address, m_skipUnknown);
     m_report.create(SendReport::baseFor(m_window.listFileName()), QDateTime::currentDateTime(),
                     [this](const QString& line) { say(line); });
     return true;
@@ -101,67 +98,77 @@ bool SendRun::readSuppression()
     return true;
 }
 
-// The list's addresses that the run would send to, each once.
-QStringList SendRun::recipientsOfList()
+// What the journals say of the list's addresses that the run would send to.
+EarlierRun SendRun::readJournals(const QStringList& paths)
 {
-    QStringList recipients;
-    QSet<QString> seen;
-    for (qsizetype i = 0; i < m_window.addressCount(); ++i) {
-        const QString address = m_window.address(i);
-        if (!m_unsubscribed.contains(address) && !seen.contains(address)) {
-            seen.insert(address);
-            recipients.append(address);
-        }
-    }
-    return recipients;
+    return SendJournal::read(paths, m_window.addressCount(), [this](qsizetype i) {
+        QString address = m_window.address(i);
+        return m_unsubscribed.contains(address) ? QString() : address;
+    });
 }
 
 // The questions about the list's recipients that the journals know of;
 // false when the run is not to start. settled gets the unknown outcomes
 // the user answered for.
-bool SendRun::askWhomToLeaveOut(const EarlierRun& earlier, qsizetype recipients, QStringList& settled)
+bool SendRun::askWhomToLeaveOut(QStringList& settled)
 {
     Prompts& prompts = Application::prompts();
-    const qsizetype received = earlier.delivered.size() + earlier.assumedDelivered.size();
+    const qsizetype recipients = m_earlier.recipients();
+    const qsizetype delivered = m_earlier.count(EarlierRun::Delivered);
+    const qsizetype received = delivered + m_earlier.count(EarlierRun::Assumed);
     if (recipients > 0 && received == recipients) {
         // Everybody has it: only a deliberate Yes sends it again.
-        const QString date = earlier.lastDelivery.toLocalTime().date().toString(Qt::ISODate);
+        const QString date = m_earlier.lastDelivery.toLocalTime().date().toString(Qt::ISODate);
         return prompts.questionDefaultNo(
             QStringLiteral("All %1 recipients received this message on %2. Send it to all of them again?")
                 .arg(recipients)
                 .arg(date));
     }
-    if (!earlier.delivered.isEmpty()) {
+    if (delivered > 0) {
         const Prompts::Answer answer = prompts.yesNoCancel(
             QStringLiteral("%1 recipients already received this message in an earlier run. Skip them?")
-                .arg(earlier.delivered.size()));
+                .arg(delivered));
         if (answer == Prompts::Answer::Cancel)
             return false;
         if (answer == Prompts::Answer::No)
             return true; // everybody gets it again
     }
-    m_skipDelivered = earlier.delivered;
-    m_skipUnknown = earlier.assumedDelivered;
-    if (!earlier.unknown.isEmpty()) {
-        for (const QString& address : earlier.unknown)
+    m_skipEarlier = true;
+    const QStringList& unknown = m_earlier.unknown;
+    if (!unknown.isEmpty()) {
+        for (const QString& address : unknown)
             say(QStringLiteral("Outcome unknown: ") + shown(address));
-        if (prompts.question(QStringLiteral("%1 recipients may have received this message in an earlier run "
-                                            "that ended before the server answered. Skip them?")
-                                 .arg(earlier.unknown.size())))
-            m_skipUnknown.unite(QSet<QString>(earlier.unknown.cbegin(), earlier.unknown.cend()));
-        settled = earlier.unknown;
+        m_skipUnknown = prompts.question(QStringLiteral("%1 recipients may have received this message in an earlier run "
+                                                        "that ended before the server answered. Skip them?")
+                                             .arg(unknown.size()));
+        settled = unknown;
     }
     return true;
+}
+
+// Why an earlier run leaves address out of this one: Delivered, or Assumed
+// or Unknown for one that may have it; None when it is sent to.
+EarlierRun::State SendRun::leftOutAs(const QString& address) const
+{
+    if (!m_skipEarlier)
+        return EarlierRun::None;
+    const EarlierRun::State state = m_earlier.stateOf(address);
+    const bool leftOut = state == EarlierRun::Delivered || state == EarlierRun::Assumed ||
+                         (state == EarlierRun::Unknown && m_skipUnknown);
+    return leftOut ? state : EarlierRun::None;
 }
 
 // A recipient left out because an earlier run reached it; the report says so.
 bool SendRun::skippedFromEarlierRun(const QString& address)
 {
-    if (m_skipDelivered.contains(address)) {
+    switch (leftOutAs(address)) {
+    case EarlierRun::None:
+    case EarlierRun::NotDelivered: return false;
+    case EarlierRun::Delivered:
         reportRow(address, {SendOutcome::Skipped, 0, QStringLiteral("sent in an earlier run")});
         return true;
-    }
-    if (m_skipUnknown.contains(address)) {
+    case EarlierRun::Unknown:
+    case EarlierRun::Assumed:
         reportRow(address, {SendOutcome::Unknown, 0, QStringLiteral("an earlier run ended before the reply")});
         return true;
     }
@@ -203,6 +210,7 @@ void SendRun::finishBookkeeping(bool listDone)
 {
     for (const QString& address : std::as_const(m_deferred))
         reportRow(address, m_lastResult.value(address));
+    m_earlier = {}; // a window between runs holds nothing of the list's journal
     if (listDone)
         m_journal.complete();
     reportBookkeepingTrouble();

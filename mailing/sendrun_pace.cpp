@@ -38,8 +38,7 @@ qsizetype SendRun::unsentFrom(qsizetype index)
 {
     qsizetype left = 0;
     for (qsizetype i = index; i < m_window.addressCount(); ++i) {
-        const QString address = m_window.address(i);
-        if (!m_skipDelivered.contains(address) && !m_skipUnknown.contains(address))
+        if (leftOutAs(m_window.address(i)) == EarlierRun::None)
             ++left;
     }
     return left;

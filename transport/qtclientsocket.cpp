@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,12 +74,7 @@ int errorNumber(QAbstractSocket::SocketError error, const QString& text)
 
 QtClientSocket::QtClientSocket(QObject* parent) : QObject(parent)
 {
-    connect(&m_socket, &QTcpSocket::connected, this, &QtClientSocket::connected);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &QtClientSocket::failed);
-    connect(&m_socket, &QTcpSocket::disconnected, this, &QtClientSocket::disconnected);
-    connect(&m_socket, &QTcpSocket::readyRead, this, &QtClientSocket::readyRead);
-    connect(&m_socket, &QTcpSocket::bytesWritten, this, &QtClientSocket::bytesWritten);
-    connect(&m_socket, &QSslSocket::encrypted, this, &QtClientSocket::encrypted);
+    useSocket(std::make_unique<QTcpSocket>());
     m_dataSentCall.setSingleShot(true);
     m_dataSentCall.setInterval(0);
     connect(&m_dataSentCall, &QTimer::timeout, this, &QtClientSocket::answerDataSent);
@@ -88,8 +84,30 @@ QtClientSocket::~QtClientSocket()
 {
     if (m_lookupId != -1)
         QHostInfo::abortHostLookup(m_lookupId);
-    m_socket.disconnect(this); // the socket's destructor would signal into a half-destroyed object
-    m_socket.abort();
+    m_socket->disconnect(this); // the socket's destructor would signal into a half-destroyed object
+    m_socket->abort();
+}
+
+// The socket the connection is on from now; the one before is aborted
+// without a word to us, and deleted once the event loop has left it (this
+// may run inside one of its signals).
+void QtClientSocket::useSocket(std::unique_ptr<QTcpSocket> socket)
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket.release()->deleteLater();
+    }
+    m_socket = std::move(socket);
+    m_tls = qobject_cast<QSslSocket*>(m_socket.get());
+    QTcpSocket* plain = m_socket.get();
+    connect(plain, &QTcpSocket::connected, this, &QtClientSocket::connected);
+    connect(plain, &QTcpSocket::errorOccurred, this, &QtClientSocket::failed);
+    connect(plain, &QTcpSocket::disconnected, this, &QtClientSocket::disconnected);
+    connect(plain, &QTcpSocket::readyRead, this, &QtClientSocket::readyRead);
+    connect(plain, &QTcpSocket::bytesWritten, this, &QtClientSocket::bytesWritten);
+    if (m_tls)
+        connect(m_tls, &QSslSocket::encrypted, this, &QtClientSocket::encrypted);
 }
 
 void QtClientSocket::DnsLookup(const QString& host)
@@ -158,8 +176,10 @@ QString QtClientSocket::DnsResult() const
 
 void QtClientSocket::Connect()
 {
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
-        m_socket.abort(); // a connection still closing from before
+    if (m_tls)
+        useSocket(std::make_unique<QTcpSocket>()); // every connection starts plain
+    else if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort(); // a connection still closing from before
     ++m_connection;
     m_sendBuffer.clear();
     m_dataSentWanted = false;
@@ -181,7 +201,7 @@ void QtClientSocket::Connect()
         });
         return;
     }
-    m_socket.connectToHost(address, port);
+    m_socket->connectToHost(address, port);
 }
 
 void QtClientSocket::answerConnect(int error)
@@ -197,19 +217,20 @@ void QtClientSocket::connected()
         return;
     // Commands and data lines are small writes that wait for each other:
     // without this, Nagle's algorithm holds each one back for an ACK.
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     answerConnect(0);
 }
 
 void QtClientSocket::failed(QAbstractSocket::SocketError error)
 {
-    const int number = errorNumber(error, m_socket.errorString());
+    const int number = errorNumber(error, m_socket->errorString());
     if (m_handshaking) {
         // A certificate that does not hold is refused here: no error is ever ignored.
         QStringList reasons;
-        for (const QSslError& e : m_socket.sslHandshakeErrors())
-            reasons.append(e.errorString());
-        handshakeFailed(number, reasons.isEmpty() ? m_socket.errorString() : reasons.join(QLatin1String("; ")));
+        if (m_tls)
+            for (const QSslError& e : m_tls->sslHandshakeErrors())
+                reasons.append(e.errorString());
+        handshakeFailed(number, reasons.isEmpty() ? m_socket->errorString() : reasons.join(QLatin1String("; ")));
     }
     if (m_state == wsConnecting)
         answerConnect(number);
@@ -265,7 +286,7 @@ void QtClientSocket::readyRead()
 
 int QtClientSocket::Receive(char* buffer, int maxLength)
 {
-    return int(m_socket.read(buffer, maxLength));
+    return int(m_socket->read(buffer, maxLength));
 }
 
 TSocketState QtClientSocket::State() const
@@ -298,14 +319,14 @@ void QtClientSocket::Send(const char* data, qsizetype size)
     m_sendBuffer.append(data, size);
     if (!OnDataSent) {
         writeBatch();
-        if (m_socket.bytesToWrite() > 0)
-            m_socket.flush(); // the command leaves now; bytesWritten inside is ignored
+        if (m_socket->bytesToWrite() > 0)
+            m_socket->flush(); // the command leaves now; bytesWritten inside is ignored
         return;
     }
     const bool full = m_sendBuffer.size() >= BatchSize;
     if (full) {
         writeBatch();
-        if (m_socket.bytesToWrite() > 0) {
+        if (m_socket->bytesToWrite() > 0) {
             m_dataSentWanted = true; // bytesWritten answers when the system has it all
             return;
         }
@@ -335,16 +356,15 @@ void QtClientSocket::writeBatch()
 {
     const char* data = m_sendBuffer.constData();
     qsizetype left = m_sendBuffer.size();
-    if (left > 0 && m_socket.mode() == QSslSocket::UnencryptedMode && !m_handshaking
-        && m_socket.bytesToWrite() == 0) {
-        const ssize_t written = ::send(int(m_socket.socketDescriptor()), data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (left > 0 && !m_tls && !m_handshaking && m_socket->bytesToWrite() == 0) {
+        const ssize_t written = ::send(int(m_socket->socketDescriptor()), data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written > 0) {
             data += written;
             left -= written;
         }
     }
     if (left > 0)
-        m_socket.write(data, left);
+        m_socket->write(data, left);
     m_sendBuffer.resize(0); // keeps its capacity for the next batch
 }
 
@@ -366,7 +386,7 @@ void QtClientSocket::answerDataSent()
 
 void QtClientSocket::bytesWritten()
 {
-    if (!m_dataSentWanted || m_socket.bytesToWrite() > 0)
+    if (!m_dataSentWanted || m_socket->bytesToWrite() > 0)
         return;
     m_dataSentWanted = false;
     m_dataSentDue = true;
@@ -396,9 +416,9 @@ void QtClientSocket::endConnection(bool graceful)
     if (was == wsConnecting || was == wsConnected)
         m_state = wsClosed;
     if (graceful && was == wsConnected)
-        m_socket.disconnectFromHost();
+        m_socket->disconnectFromHost();
     else
-        m_socket.abort();
+        m_socket->abort();
 
     if (was == wsConnecting)
         answerConnect(socketerror::Interrupted);
@@ -410,21 +430,34 @@ void QtClientSocket::endConnection(bool graceful)
 
 void QtClientSocket::StartTls(const QString& peerName, const QString& caFile)
 {
-    m_socket.readAll(); // what came before the handshake is never read as if it came after
+    m_socket->readAll(); // what came before the handshake is never read as if it came after
     m_tlsError.clear();
     m_handshaking = true;
     if (!QSslSocket::supportsSsl()) {
         handshakeFailed(socketerror::ConnectionAborted, QStringLiteral("TLS is not available on this system"));
         return;
     }
+    if (!m_tls) {
+        // The connection goes over to a TLS socket as it stands.
+        auto tls = std::make_unique<QSslSocket>();
+        const int descriptor = ::dup(int(m_socket->socketDescriptor()));
+        if (descriptor < 0 || !tls->setSocketDescriptor(descriptor)) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+            handshakeFailed(socketerror::ConnectionAborted, tls->errorString());
+            return;
+        }
+        tls->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        useSocket(std::move(tls));
+    }
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!caFile.isEmpty())
         config.setCaCertificates(
             QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString));
-    m_socket.setSslConfiguration(config);
-    m_socket.setPeerVerifyName(peerName);
-    m_socket.startClientEncryption();
+    m_tls->setSslConfiguration(config);
+    m_tls->setPeerVerifyName(peerName);
+    m_tls->startClientEncryption();
 }
 
 void QtClientSocket::encrypted()
@@ -449,7 +482,7 @@ void QtClientSocket::handshakeFailed(int error, const QString& text)
 
 bool QtClientSocket::Encrypted() const
 {
-    return m_socket.isEncrypted();
+    return m_tls && m_tls->isEncrypted();
 }
 
 QString QtClientSocket::TlsErrorText() const
@@ -469,7 +502,7 @@ QString QtClientSocket::LocalAddress() const
 {
     if (m_state != wsConnected)
         return QString();
-    const QHostAddress address = m_socket.localAddress();
+    const QHostAddress address = m_socket->localAddress();
     bool mapped = false;
     const QHostAddress v4(address.toIPv4Address(&mapped));
     return (mapped ? v4 : address).toString();

@@ -8,11 +8,14 @@
 #include <QSslError>
 #include <QSslSocket>
 #include <QTimer>
+#include <memory>
 
 class QHostInfo;
 
-// ClientSocket on QSslSocket (plain TCP until StartTls) and QHostInfo, for
-// the thread that creates it.
+// ClientSocket on QTcpSocket, handed over to a QSslSocket by StartTls, and
+// QHostInfo, for the thread that creates it. A QSslSocket loads the TLS
+// library as it is made (most of the program's start), so a session
+// without TLS never makes one.
 //
 // What Qt does not give by itself:
 // - QHostInfo never answers inside the call, so a dotted IPv4 address is
@@ -65,8 +68,10 @@ private:
     void endConnection(bool graceful);
     void encrypted();
     void handshakeFailed(int error, const QString& text);
+    void useSocket(std::unique_ptr<QTcpSocket> socket);
 
-    QSslSocket m_socket;
+    std::unique_ptr<QTcpSocket> m_socket;
+    QSslSocket* m_tls = nullptr; // m_socket once StartTls handed the connection to TLS
     TSocketState m_state = wsClosed;
     quint64 m_connection = 0; // counts connections, so a late queued call knows it is stale
     int m_lookupId = -1;

@@ -56,7 +56,7 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
         "UNSUBSCRIBE bob@x.example",
         "UNSUBSCRIBE please remove carol@x.example", // letter case aside, the list's Carol
         "SUBSCRIBE dan@x.example",                   // joins, does not leave
-        "Re: UNSUBSCRIBE ann@x.example",             // not at the start of the subject
+        "Please UNSUBSCRIBE ann@x.example",          // not the subject's first word
         "UNSUBSCRIBE gone@x.example",                // not on this list
     }));
     formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
@@ -87,6 +87,32 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
     EXPECT_TRUE(run.form().addresses().isEmpty());
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Removed 1 addresses");
     EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\nnew@x.example\r\n");
+}
+
+// The forms that once left people on the list and put junk in the file
+// ("please", "<angle@…>", a tab after the word), from an mbox.
+TEST(UnsubscribeCommand, RequestsAsPeopleWriteThemLeaveOnlyAddrSpecsInTheFile)
+{
+    Started run;
+    run.setList({"please@x.example", "angle@x.example", "tab@x.example", "lower@x.example", "stays@x.example"});
+    const char* const headers[] = {
+        "Subject: UNSUBSCRIBE please@x.example please",
+        "Subject: UNSUBSCRIBE <angle@x.example>",
+        "Subject: UNSUBSCRIBE\ttab@x.example",
+        "Subject: Re: unsubscribe lower@x.example",
+        "From: nobody\nSubject: UNSUBSCRIBE please",
+    };
+    QByteArray mbox;
+    for (const char* h : headers)
+        mbox += QByteArray("From someone Thu Dec 31 20:00:00 2026\n") + h + "\n\nbody\n\n";
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.dir.write(QStringLiteral("requests"), mbox));
+    formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
+
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"stays@x.example"}));
+    const QStringList shown = formControl<DisplayArea>(run.form(), "displayArea")->lines();
+    EXPECT_EQ(shown.mid(shown.size() - 2),
+              QStringList({"1 requests without an address, not used", "Removed 4 addresses"}));
+    EXPECT_EQ(run.suppressed(), "please@x.example\r\nangle@x.example\r\ntab@x.example\r\nlower@x.example\r\n");
 }
 
 TEST(UnsubscribeCommand, WithoutAMailboxNothingChanges)

@@ -3,6 +3,7 @@
 #include "tests/cli/skyvanefolder.h"
 #include "tests/support/mbxwriter.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,31 @@ TEST_F(SkyvaneListCommands, UnsubscribeTakesTheRequestsOffTheListAndKeepsThemOut
     EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
     EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\ncy@example.com\r\n");
     EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), "bob@example.com\r\n");
+}
+
+// The commands read today's mailboxes too: an mbox and a Maildir, found
+// from their content whatever their names.
+TEST_F(SkyvaneListCommands, TheCommandsReadAnMboxAndAMaildir)
+{
+    const QString mbox = folder.dir.write(QStringLiteral("Inbox"),
+                                          "From a Thu Dec 31 20:00:00 2026\nSubject: SUBSCRIBE amy@example.com\n\nhi\n\n"
+                                          "From b Thu Dec 31 20:00:00 2026\nSubject: =?UTF-8?Q?SUBSCRIBE?= cy@example.com\n\n");
+    const SkyvaneFolder::Finished printed = folder.run({"extract", mbox});
+    EXPECT_EQ(printed.exitCode, 0) << printed.err.constData();
+    EXPECT_EQ(printed.out, "amy@example.com\ncy@example.com\n");
+
+    QDir(folder.dir.path()).mkpath(QStringLiteral("Maildir/cur"));
+    QDir(folder.dir.path()).mkpath(QStringLiteral("Maildir/new"));
+    folder.dir.write(QStringLiteral("Maildir/new/1.host"), "From: Amy <amy@example.com>\nSubject: unsubscribe\n\n");
+    folder.dir.write(QStringLiteral("Maildir/cur/2.host:2,S"), "From: x@example.com\nSubject: UNSUBSCRIBE me\n\n");
+    folder.dir.write(QStringLiteral("Maildir/cur/3.host:2,S"), "From: nobody\nSubject: UNSUBSCRIBE\n\n");
+    const QString list = folder.writeList(QStringLiteral("list.ema"), {"amy@example.com", "cy@example.com"});
+    const SkyvaneFolder::Finished run = folder.run({"unsubscribe", folder.dir.path(QStringLiteral("Maildir")), "--list", list});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("1 requests without an address, not used")) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "cy@example.com\r\n");
+    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), "x@example.com\r\namy@example.com\r\n"); // cur/ first
 }
 
 // In a list with columns the rows of the requests go, the others stay whole.

@@ -1,3 +1,4 @@
+#include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
 #include "mailbox/mbxhandler.h"
 #include "tests/lists/listentries.h"
@@ -50,16 +51,15 @@ struct RecordingWindow : ExtractionWindow {
 struct ExtractionRun {
     TempFolder dir;
     TMbxHandler mbx;
-    MessageLineList lines;
     RecordingWindow window;
     std::string error = "(no error)";
 
     void operator()(const std::string& bytes, FramePacer pacer = FramePacer())
     {
-        mbx.SetFileName(QFile::encodeName(dir.write("in.mbx", QByteArray::fromStdString(bytes))).toStdString());
+        const QString path = dir.write("in.mbx", QByteArray::fromStdString(bytes));
         try {
-            mbx.SetActive(true);
-            runExtraction(mbx, lines, window, Suppression(), std::move(pacer));
+            MailboxReader mailbox(path, mbx);
+            runExtraction(mailbox, window, Suppression(), std::move(pacer));
         } catch (const MbxException& e) {
             error = e.what();
         }
@@ -172,4 +172,54 @@ TEST(SubscriberExtraction, LetsWindowMessagesThroughOnceAFrame)
         EXPECT_EQ(run.window.progress.constLast(), QStringLiteral("20/15/20"));
         EXPECT_EQ(run.window.shown.count(QStringLiteral("Subject not found")), 5);
     }
+}
+
+// The subject's rule as it always was, over the subject decoded and unfolded,
+// in an mbox as in an MBX file.
+TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
+{
+    const struct {
+        const char* header;
+        const char* found; // nullptr: none
+    } cases[] = {
+        {"Subject: SUBSCRIBE a@x", "a@x"},
+        {"SUBJECT: SUBSCRIBE b@x", "b@x"},
+        {"Subject:  SUBSCRIBE c@x", nullptr},
+        {"Subject: subscribe d@x", nullptr},
+        {"Subject : SUBSCRIBE e@x", nullptr},
+        {"Subject: SUBSCRIBE please add f@x", "f@x"},
+        {"Subject: =?UTF-8?Q?SUBSCRIBE?= g@x", "g@x"},
+        {"Subject: =?ISO-8859-1?B?U1VCU0NSSUJFIGr2cmdAeA==?=", "j\xc3\xb6rg@x"},
+        {"Subject: SUBSCRIBE j\xf6rg@x", "j\xc3\xb6rg@x"}, // 8-bit Latin-1, as old clients wrote it
+        {"Subject: SUBSCRIBE\r\n h@x", "h@x"},
+        {"Subject: SUBSCRIBE <i@x>", "<i@x>"},
+        {"Subject: SUBSCRIBE a\tk@x", "a\tk@x"},
+        {"Subject: SUBSCRIBE\tl@x", "SUBSCRIBE\tl@x"},
+        {"Subject: SUBSCRIBE", "SUBSCRIBE"},
+        {"Subject: SUBSCRIBE m@x ", nullptr}, // an empty address, which the duplicates' removal drops
+        {"Subject:_SUBSCRIBE", "Subject:_SUBSCRIBE"},
+        {"Subject: SUBSCRIBER n@x", "n@x"},
+        {"Subject: SUBSCRIB", nullptr},
+        {"Subject:", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        for (const bool mbx : {true, false}) {
+            const std::string message = std::string("From: s@x\r\n") + c.header + "\r\n\r\nbody\r\n";
+            TempFolder dir;
+            const QString path = mbx ? dir.write("in.mbx", QByteArray::fromStdString(mbxwriter::mailbox({message})))
+                                     : dir.write("in", QByteArray("From s@x Thu Dec 31 20:00:00 2026\r\n")
+                                                           + QByteArray::fromStdString(message));
+            TMbxHandler reader;
+            MailboxReader mailbox(path, reader);
+            RecordingWindow window;
+            runExtraction(mailbox, window, Suppression());
+            EXPECT_EQ(entriesOf(window.list), c.found ? QList<QByteArray>({c.found}) : QList<QByteArray>()) << (mbx ? "MBX" : "mbox");
+        }
+    }
+
+    // An address is cut to 255 characters; an MBX message's text ends at its first NUL.
+    ExtractionRun run;
+    run(mbxwriter::mailbox({subscribe(std::string(300, 'o')), std::string("Subject: SUBSCRIBE p@exa\0mple\r\n\r\n", 33)}));
+    EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({QByteArray(255, 'o'), "p@exa"}));
 }

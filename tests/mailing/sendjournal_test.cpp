@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,11 +20,10 @@ QByteArray line(const QByteArray& kind, const QByteArray& address, const QByteAr
     return kind + '\t' + time + '\t' + address + '\n';
 }
 
-QStringList sorted(const QSet<QString>& addresses)
+QStringList sorted(QStringList addresses)
 {
-    QStringList list(addresses.cbegin(), addresses.cend());
-    list.sort();
-    return list;
+    addresses.sort();
+    return addresses;
 }
 
 // The data folder is the test's folder.
@@ -50,7 +50,7 @@ TEST_F(SendJournalFile, ALineCutShortCountsForNothingAndTheNextRunsLinesStayWhol
 
         EarlierRun earlier = SendJournal::read({path}, list);
         EXPECT_EQ(earlier.refusal, QString());
-        EXPECT_EQ(sorted(earlier.delivered), QStringList{"r1@example.com"});
+        EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), QStringList{"r1@example.com"});
         EXPECT_EQ(earlier.unknown, QStringList{"r2@example.com"});
 
         SendJournal journal;
@@ -59,7 +59,7 @@ TEST_F(SendJournalFile, ALineCutShortCountsForNothingAndTheNextRunsLinesStayWhol
         journal.close();
         earlier = SendJournal::read({path}, list);
         EXPECT_EQ(earlier.unknown, (QStringList{"r2@example.com", "r3@example.com"}));
-        EXPECT_EQ(earlier.delivered.size(), 1);
+        EXPECT_EQ(earlier.count(EarlierRun::Delivered), 1);
     }
 }
 
@@ -92,15 +92,41 @@ TEST_F(SendJournalFile, EachAddressIsWhatItsEventsSay)
             text += line(kind, "ann%40example.com") + line("refused", "bob%40example.com");
         const EarlierRun earlier =
             SendJournal::read({dir.write(QStringLiteral("message.journal"), text)}, {"ann@example.com"});
-        const QString state = earlier.delivered.contains("ann@example.com")          ? "delivered"
-                              : earlier.assumedDelivered.contains("ann@example.com") ? "assumed"
-                              : earlier.unknown.contains("ann@example.com")          ? "unknown"
-                                                                                     : "none";
+        const QString state = earlier.stateOf("ann@example.com") == EarlierRun::Delivered ? "delivered"
+                              : earlier.stateOf("ann@example.com") == EarlierRun::Assumed ? "assumed"
+                              : earlier.unknown.contains("ann@example.com")               ? "unknown"
+                                                                                          : "none";
         EXPECT_EQ(state, QString::fromLatin1(c.state));
         // Only the list's addresses are kept.
-        EXPECT_EQ(earlier.delivered.size() + earlier.assumedDelivered.size() + earlier.unknown.size(),
+        EXPECT_EQ(earlier.count(EarlierRun::Delivered) + earlier.count(EarlierRun::Assumed) + earlier.unknown.size(),
                   state == "none" ? 0 : 1);
     }
+}
+
+// Addresses of every kind are written as earlier versions wrote them (a
+// journal of theirs finds its recipients again) and read back as they
+// were, each one only as itself.
+TEST_F(SendJournalFile, EveryKindOfAddressIsWrittenAsBeforeAndFoundAgain)
+{
+    const QStringList addresses = {"ann@example.com",        "O'Brien+tag@Example.COM", "~a_b-c.d@x.example",
+                                   "\"two words\"@example.com", "100%sure@example.com",     "jörg@exämple.de",
+                                   "名前@例え.jp",               "tab\there@example.com",   ""};
+    const QString path = dir.path(QStringLiteral("message.journal"));
+    SendJournal journal;
+    ASSERT_TRUE(journal.open(path));
+    for (const QString& address : addresses)
+        journal.record(address, SendOutcome::Sent);
+    journal.close();
+    const QList<QByteArray> lines = dir.read(QStringLiteral("message.journal")).split('\n');
+    ASSERT_EQ(lines.size(), addresses.size() + 2); // the heading, and nothing after the last line end
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        EXPECT_EQ(lines[i + 1].split('\t').value(2), QUrl::toPercentEncoding(addresses[i])) << addresses[i].toStdString();
+
+    const QStringList others = {"ann@example.co", "o'brien+tag@example.com", "100%25sure@example.com", "jorg@examele.de"};
+    const EarlierRun earlier = SendJournal::read({path}, addresses + others);
+    EXPECT_EQ(earlier.inState(EarlierRun::Delivered), addresses);
+    for (const QString& other : others)
+        EXPECT_EQ(earlier.stateOf(other), EarlierRun::None) << other.toStdString();
 }
 
 // The message names the journal: another list with the same message finds
@@ -133,7 +159,7 @@ TEST_F(SendJournalFile, TheMessageNamesTheJournalAndListNamedJournalsOfItAreRead
     journal.close();
     const EarlierRun earlier =
         SendJournal::read(listNamed + QStringList{path}, {"ann@example.com", "bob@example.com", "cy@example.net"});
-    EXPECT_EQ(sorted(earlier.delivered), (QStringList{"ann@example.com", "cy@example.net"}));
+    EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), (QStringList{"ann@example.com", "cy@example.net"}));
     EXPECT_EQ(dir.read(QFileInfo(path).fileName()).left(18), "skyvane-journal 2\n");
 }
 
@@ -158,7 +184,7 @@ TEST_F(SendJournalFile, AHugeJournalGivesOnlyWhatConcernsTheList)
     const EarlierRun earlier =
         SendJournal::read({path}, {"user7@example.com", "ann@example.com", "user123456@example.com"});
     EXPECT_EQ(earlier.refusal, QString());
-    EXPECT_EQ(sorted(earlier.delivered), QStringList{"user7@example.com"});
+    EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), QStringList{"user7@example.com"});
     EXPECT_EQ(earlier.unknown, QStringList{});
     EXPECT_EQ(earlier.lastDelivery, QDateTime(QDate(2024, 5, 3), QTime(10, 0), Qt::UTC));
 }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -97,15 +96,14 @@ EarlierRun journalNow(const testsupport::TempFolder& dir)
 void waitUntilJournalled(const testsupport::TempFolder& dir, const QString& address)
 {
     const QDeadlineTimer deadline(10'000);
-    while (!journalNow(dir).delivered.contains(address) && !deadline.hasExpired())
+    while (journalNow(dir).stateOf(address) != EarlierRun::Delivered && !deadline.hasExpired())
         QThread::msleep(2);
 }
 
-QStringList sorted(const QSet<QString>& addresses)
+QStringList sorted(QStringList addresses)
 {
-    QStringList list(addresses.cbegin(), addresses.cend());
-    list.sort();
-    return list;
+    addresses.sort();
+    return addresses;
 }
 
 // Runs the child until the server falls silent at point in its
@@ -199,12 +197,12 @@ TEST_P(SendRunKilled, AResumedRunGivesEveryRecipientOneCopyExceptWhoseOutcomeIsU
     ASSERT_FALSE(journalPath(dir).isEmpty());
     const EarlierRun atKill = journalNow(dir);
     ASSERT_EQ(atKill.refusal, QString());
-    QSet<QString> delivered;
+    QStringList delivered;
     for (int i = 0; i < kill.recipient - 1; ++i)
-        delivered.insert(QString::fromLatin1(kAddresses[i]));
+        delivered.append(QString::fromLatin1(kAddresses[i]));
     if (kill.journal == JournalSays::Delivered)
-        delivered.insert(killedAt);
-    EXPECT_EQ(sorted(atKill.delivered), sorted(delivered));
+        delivered.append(killedAt);
+    EXPECT_EQ(sorted(atKill.inState(EarlierRun::Delivered)), sorted(delivered));
     EXPECT_EQ(atKill.unknown, kill.journal == JournalSays::Unknown ? QStringList{killedAt} : QStringList{});
 
     QStringList output;
@@ -247,7 +245,7 @@ TEST(SendRunKilledTwice, TheNextRunSkipsAndReportsWhatBothLeftUnknownAskingOnlyF
     // It skips r1 and r2 and ends after the end of r3's message.
     ASSERT_NO_FATAL_FAILURE(runUntilKilled(server, dir, Point::DataEnded, 1, kSmallBody, "r3@example.com"));
     EXPECT_EQ(journalNow(dir).unknown, QStringList{"r3@example.com"});
-    EXPECT_EQ(sorted(journalNow(dir).assumedDelivered), QStringList{"r2@example.com"});
+    EXPECT_EQ(sorted(journalNow(dir).inState(EarlierRun::Assumed)), QStringList{"r2@example.com"});
 
     QStringList output;
     ASSERT_NO_FATAL_FAILURE(runToEnd(server, dir, kSmallBody, output));

@@ -252,9 +252,14 @@ void StrictPostfix::stop()
         postfix(QStringLiteral("abort"));
 }
 
+QString StrictPostfix::maildir() const
+{
+    return m_dir.filePath(QStringLiteral("mail/Maildir"));
+}
+
 QList<QByteArray> StrictPostfix::waitForDelivered(int count, int timeoutMs) const
 {
-    const QDir delivered(m_dir.filePath(QStringLiteral("mail/Maildir/new")));
+    const QDir delivered(maildir() + QStringLiteral("/new"));
     const QDeadlineTimer deadline(timeoutMs);
     QStringList names;
     for (;;) {

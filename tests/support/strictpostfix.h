@@ -47,6 +47,8 @@ public:
     // Waits up to timeoutMs until at least count messages are delivered and
     // returns every delivered message as stored, in no particular order.
     QList<QByteArray> waitForDelivered(int count, int timeoutMs = 30000) const;
+    // The Maildir that Postfix's virtual delivery writes (cur/, new/, tmp/).
+    QString maildir() const;
     // The instance's log, for the reason of a refusal.
     QString log() const;
     // What the log says became of each recipient, by address: the code and
