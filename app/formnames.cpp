@@ -7,9 +7,12 @@
 #include "composer/composerwindow.h"
 #include "composer/replacedialog.h"
 #include "listmanager/listmanagerwindow.h"
+#include "listmanager/suppressedwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +42,10 @@ HandlerName handler(const char* window, const char* name, const char* formHandle
     ControlName<Window>{#Window, formName, caption, [](Window& w) -> QObject* { return &w; }}
 #define CONTROL(Window, member, formName, caption) \
     ControlName<Window>{#member, formName, caption, [](Window& w) -> QObject* { return w.member; }}
+// A control of the list manager's Suppressed window.
+#define SUPPRESSED_CONTROL(member, formName, caption)                                                            \
+    ControlName<ListManagerWindow>{#member, formName, caption,                                                   \
+                                   [](ListManagerWindow& w) -> QObject* { return w.m_suppressedWindow->member; }}
 #define HANDLER(Window, member, formHandler) handler<&Window::member>(#Window, #member, formHandler)
 
 QList<ControlName<MainWindow>> FormNames::mainWindow()
@@ -55,6 +62,7 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, extractButton, "ToolbarButton972", "E&xtract"),
         // New command, no form name: its own object name.
         CONTROL(MainWindow, removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
+        CONTROL(MainWindow, removeBouncedButton, "RemoveBouncedButton", "Remove Bounced"),
         CONTROL(MainWindow, statusLabel, "InfoLabel97", "Status"),
         CONTROL(MainWindow, messagesToolbar, "Toolbar972", "Messages"),
         CONTROL(MainWindow, listManagerButton, "ToolbarButton9710", "List &Manager"),
@@ -77,6 +85,9 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, signOnLabel, "SignOnLabel", "Sign on"),
         CONTROL(MainWindow, subjectLabel, "SubjectLabel", "Subject"),
         CONTROL(MainWindow, messageBody, "EMailMemo", "EMail Message"),
+        CONTROL(MainWindow, attachmentView, "AttachmentList", "Attachments"),
+        CONTROL(MainWindow, addAttachmentButton, "AddAttachmentButton", "Add…"),
+        CONTROL(MainWindow, removeAttachmentButton, "RemoveAttachmentButton", "Remove"),
         CONTROL(MainWindow, dateStatusBar, "StatusBar1", ""),
         CONTROL(MainWindow, dateLabel, "StatusPanel", "Date"),
         CONTROL(MainWindow, hiddenPanel, "TopPanel", ""),
@@ -174,6 +185,14 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         // New commands, no form names: their own object names.
         CONTROL(ListManagerWindow, m_removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(ListManagerWindow, m_suppressedButton, "SuppressedButton", "Suppressed"),
+        CONTROL(ListManagerWindow, m_fromReportButton, "FromReportButton", "From Report"),
+        CONTROL(ListManagerWindow, m_reportOutcomes, "ReportOutcomesMenu", "Outcomes"),
+        CONTROL(ListManagerWindow, m_suppressedWindow, "SuppressedForm", "Suppressed"),
+        SUPPRESSED_CONTROL(m_table, "SuppressedTable", "Suppressed addresses"),
+        SUPPRESSED_CONTROL(m_addressEdit, "SuppressedAddressEdit", "Address to suppress"),
+        SUPPRESSED_CONTROL(m_addButton, "SuppressedAddButton", "Add"),
+        SUPPRESSED_CONTROL(m_removeButton, "SuppressedRemoveButton", "Remove"),
+        SUPPRESSED_CONTROL(m_closeButton, "SuppressedCloseButton", "Close"),
         CONTROL(ListManagerWindow, m_openListButton, "ToolbarButton971", "Open List"),
         CONTROL(ListManagerWindow, m_saveListButton, "ToolbarButton972", "Save List"),
         CONTROL(ListManagerWindow, m_viewLogButton, "ToolbarButton979", "View Log"),

@@ -118,12 +118,15 @@ void MainWindow::createToolbars()
     mailboxEdit->setToolTip(QStringLiteral(
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
-    mailboxEdit->setFixedWidth(110);
+    mailboxEdit->setFixedWidth(84); // room for Remove Bounced in the row
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("E&xtract"));
     // A picture, like Load and Save, so that the row still fits the window.
     removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
                                              style()->standardIcon(QStyle::SP_DialogDiscardButton),
                                              QStringLiteral("Remove Unsubscribed"));
+    removeBouncedButton = pictureButton(row1, "RemoveBouncedButton",
+                                        style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                        QStringLiteral("Remove Bounced"));
     addressFileLabel = fieldLabel(row1, "LstFileLabel", QStringLiteral("L&ist"), addressFileEdit);
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
@@ -138,7 +141,7 @@ void MainWindow::createToolbars()
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileLabel, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
-                                                      removeUnsubscribedButton, statusLabel})
+                                                      removeUnsubscribedButton, removeBouncedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -226,6 +229,10 @@ void MainWindow::createClientArea()
     middle->addWidget(signOnEdit, 1, 3);
     middle->addWidget(subjectLabel, 2, 0);
     middle->addWidget(subjectEdit, 2, 1, 1, 3);
+    // Beside the message's fields: the memo keeps the window's width, and
+    // with it the rows it sends.
+    middle->addWidget(createAttachmentPanel(middlePanel), 0, 4, 3, 1);
+    middle->setColumnStretch(4, 1);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));
@@ -331,6 +338,7 @@ void MainWindow::connectHandlers()
     onClick(extractButton, &MainWindow::onExtractSubscribers);
     onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
     onClick(removeUnsubscribedButton, &MainWindow::onRemoveUnsubscribed);
+    onClick(removeBouncedButton, &MainWindow::onRemoveBounced);
     connect(splitter, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
     onTrigger(printAction, &MainWindow::onPrintMessage);

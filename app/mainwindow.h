@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/attachmentlist.h"
 #include "lists/addresslist.h"
 #include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
@@ -17,6 +18,7 @@
 
 class DisplayArea;
 class DoubleClickEdit;
+class FileDropTree;
 class MemoRows;
 class SplitterBar;
 class ListManagerWindow;
@@ -108,6 +110,13 @@ public:
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
 
+    // The attachment list beside the message (mainwindow_attachments.cpp):
+    // "Add…" chooses a file, "Remove" drops the selected one; files dropped
+    // on the list are added, and a name typed over may hold merge fields.
+    void onAddAttachment();
+    void onRemoveAttachment();
+    const AttachmentList& attachments() const { return m_attachments; }
+
     // Records a file at the top of the recent-files list.
     void recordRecentFile(const QString& fileName);
 
@@ -152,6 +161,10 @@ public:
     std::optional<QStringList> takeUnsubscribeRequests();
     // "Remove Unsubscribed": those addresses leave the address list.
     void onRemoveUnsubscribed();
+    // "Remove Bounced": the delivery reports of the same mailbox (or a
+    // single message file); the addresses suppressed for them leave the
+    // address list, soft bounces are counted (lists/bouncedaddresses.h).
+    void onRemoveBounced();
 
     // Whether a send run is in progress, from its start to its end (also
     // while a cancelled run finishes its transaction).
@@ -187,6 +200,7 @@ private:
     QLineEdit* mailboxEdit;           // path of the MBX mailbox
     QToolButton* extractButton;       // "Extract"
     QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
+    QToolButton* removeBouncedButton;      // "Remove Bounced" (picture only)
     QLabel* statusLabel;              // one-line status
     // Toolbar, row 2.
     QToolButton* listManagerButton; // "List Manager"
@@ -213,6 +227,9 @@ private:
     QLabel* signOnLabel;
     QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
+    FileDropTree* attachmentView;       // beside the message
+    QPushButton* addAttachmentButton;   // "Add…"
+    QPushButton* removeAttachmentButton; // "Remove"
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
     // Never visible; their handlers are those of their visible twins.
@@ -248,6 +265,8 @@ private:
 
     // The recipients.
     TAddressList addressList;
+    // The files sent with the message.
+    AttachmentList m_attachments;
 
     // The composer and the list manager.
     ComposerWindow* composerWindow = nullptr;
@@ -262,6 +281,8 @@ private:
 
     void createToolbars();
     void createClientArea();
+    QWidget* createAttachmentPanel(QWidget* parent);
+    void showAttachments();
     void createHiddenControls();
     void createMenu();
     void connectHandlers();

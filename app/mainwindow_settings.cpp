@@ -36,6 +36,8 @@ void MainWindow::readSettings()
     mailboxEdit->setText(s.mbxFile);
     addressFileEdit->setText(s.lstFile);
     messageFileEdit->setText(s.mtgFile);
+    m_attachments.read(ini);
+    showAttachments();
 }
 
 void MainWindow::writeSettings()
@@ -53,4 +55,5 @@ void MainWindow::writeSettings()
     s.lstFile = addressFileEdit->text();
     s.mtgFile = messageFileEdit->text();
     s.write(ini);
+    m_attachments.write(ini);
 }

@@ -97,7 +97,7 @@ ConsoleSendRun::Message readMessage(const QString& path, const MailerSettings& s
     if (const qsizetype line = lineOfFirstNul(bytes))
         throw Refusal{QStringLiteral("Line %1 of %2 holds a NUL character").arg(line).arg(path)};
     const MessageText text = parseMessageFile(textcodec::decodeText(bytes).text);
-    return {s.from, s.signOn, text.subject, fileio::splitLines(text.body)};
+    return {s.from, s.signOn, text.subject, fileio::splitLines(text.body), {}};
 }
 
 // No keyring call is tried without a session bus to reach one on: it
@@ -191,6 +191,7 @@ int runSend(const SendOptions& options)
         settings = readSettings(options);
         list = readList(options.listFile);
         message = readMessage(options.messageFile, settings);
+        message.attachments = options.attachments;
         if (options.dryRunFolder.isEmpty()) {
             server = serverOf(settings, options, tokens);
         } else {
@@ -225,7 +226,7 @@ int runSend(const SendOptions& options)
         log.write(QStringLiteral("Dry run into %1: nothing is sent").arg(options.dryRunFolder));
     }
 
-    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown}, terminal, [&] { run.stopForClose(); });
+    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown, options.skipEmptyFields}, terminal, [&] { run.stopForClose(); });
     Application::setPrompts(&prompts);
     bool signalled = false;
     // The first signal lets the transaction in flight end, with the journal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // `skyvane send LIST MESSAGE`, as its options gave it.
@@ -13,6 +14,8 @@ struct SendOptions {
     QString dryRunFolder;  // empty: a real run
     std::optional<bool> skipDelivered;
     std::optional<bool> skipUnknown;
+    std::optional<bool> skipEmptyFields; // --empty-fields=skip: true, =send: false
+    QStringList attachments;             // --attach, as typed
     bool json = false;
 };
 

@@ -10,6 +10,8 @@
 #include <optional>
 
 class QCloseEvent;
+class QMenu;
+class SuppressedWindow;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -49,8 +51,11 @@ public:
     void onViewLog(); // shows or hides the log
     // "Remove Unsubscribed": the addresses of the unsubscribe requests leave the list.
     void onRemoveUnsubscribed();
-    // "Suppressed": the suppression file becomes the list; Save List writes it back.
+    // "Suppressed": the suppression file's entries in a window of their own.
     void onShowSuppressed();
+    // "From Report": the addresses of a send report with the outcomes
+    // chosen in the button's menu become the list, as a new one.
+    void onListFromReport();
 
     // The UNSUBSCRIBE requests of the mailbox, already kept in the
     // suppression file; nothing when no mailbox was chosen. Set by the
@@ -101,6 +106,9 @@ private:
     QToolButton* m_removeColumnButton;
     QToolButton* m_removeUnsubscribedButton;
     QToolButton* m_suppressedButton;
+    QToolButton* m_fromReportButton;
+    QMenu* m_reportOutcomes; // the outcomes From Report takes, checkable
+    SuppressedWindow* m_suppressedWindow;
     QToolButton* m_openListButton;
     QToolButton* m_saveListButton;
     QToolButton* m_viewLogButton;
@@ -111,5 +119,4 @@ private:
     QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
     QString m_currentFile;                 // the file last opened or saved
     listmanager::ListTable m_savedTable;   // its list as it was then (with the encoding Save List keeps)
-    bool m_showingSuppressed = false; // the list is the suppression file's
 };

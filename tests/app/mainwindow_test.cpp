@@ -51,8 +51,9 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
-    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileLabel", "LstFileEdit97", "Load Email List", "Save Email List",
-                                              "MbxFileEdit97", "Extract", "Remove Unsubscribed",
+    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileLabel", "LstFileEdit97", "Load Email List",
+                                              "Save Email List", "MbxFileEdit97", "Extract", "Remove Unsubscribed",
+                                              "Remove Bounced",
                                               "InfoLabel97"}));
     EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
                                               "Send Emails", "Abort Sending"}));

@@ -172,14 +172,17 @@ TEST_F(ListManagerColumns, AnAddressFileShowsOneColumnAndGainsAHeaderWithAColumn
     EXPECT_EQ(saveAs("list.csv"), "email,Name\r\nb@x.org,\r\na@x.org,\r\n");
 }
 
+// The suppression file has a window of its own: the columns of the list
+// manager's list never reach it.
 TEST_F(ListManagerColumns, TheSuppressionFileGainsNoColumn)
 {
-    prompts.choices = {Prompts::Answer::No};
+    const QByteArray suppressed = "gone@x.org\tunsubscribed\t2026-12-30\r\n";
+    dir.write("suppressed.txt", suppressed);
     click("SuppressedButton");
     edit()->setText("Reason");
     click("AddColumnButton");
-    EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"The suppression file holds addresses only"});
-    EXPECT_EQ(headers(), QStringList{"Address"});
+    EXPECT_EQ(dir.read("suppressed.txt"), suppressed);
+    EXPECT_TRUE(form.entries().isEmpty());
 }
 
 TEST_F(ListManagerColumns, RowsLeftOutAreToldAndABadFileLeavesTheListAsItWas)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -448,3 +449,41 @@ TEST_F(ListManager, AFifoIsRefusedAtOnce)
     click("ToolbarButton971");
     EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + fifo + ": not a regular file"});
 }
+
+namespace {
+
+// From Report: the addresses of a send report with the outcomes checked in
+// the button's menu become a new list, which Save List asks a name for.
+TEST_F(ListManager, FromReportMakesANewListOfTheChosenOutcomes)
+{
+    const QString report = dir.write("run.csv", "address,outcome,code,reply,time,status\r\n"
+                                                "ann@x.example,sent,250,ok,t,\r\n"
+                                                "bob@x.example,refused,550,no,t,5.1.1\r\n"
+                                                "cy@x.example,deferred,450,later,t,4.2.1\r\n"
+                                                "dan@x.example,skipped,,unsubscribed,t,\r\n");
+    prompts.files << report;
+    click("FromReportButton");
+    EXPECT_EQ(form.entries(), (QStringList{"bob@x.example", "cy@x.example"}));
+    EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"2 of 4 addresses of the report (failed, deferred, unknown)"});
+    EXPECT_TRUE(form.hasUnsavedChanges());
+
+    // Sent only, from the menu; the unsaved list is not kept (No).
+    auto* button = form.findChild<QToolButton*>(QStringLiteral("FromReportButton"));
+    for (QAction* action : button->menu()->actions())
+        action->setChecked(action->text() == QLatin1String("sent"));
+    prompts.clear();
+    prompts.choices = {Prompts::Answer::No};
+    prompts.files << report;
+    click("FromReportButton");
+    EXPECT_EQ(form.entries(), QStringList{"ann@x.example"});
+
+    // None checked: nothing to choose from, the list stays.
+    for (QAction* action : button->menu()->actions())
+        action->setChecked(false);
+    prompts.clear();
+    click("FromReportButton");
+    EXPECT_EQ(form.entries(), QStringList{"ann@x.example"});
+    EXPECT_EQ(prompts.asked.size(), 1); // the message, no dialog
+}
+
+} // namespace

@@ -962,25 +962,6 @@ QStringList refusedAtRcpt(const QString& to, const QString& reply)
                        "C: QUIT", "D"} + session();
 }
 
-// The report's rows without their times.
-QStringList reportRows(const QString& folder)
-{
-    const QStringList reports = QDir(folder).entryList({QStringLiteral("*.csv")});
-    if (reports.size() != 1)
-        return {QStringLiteral("reports: ") + reports.join(QLatin1Char(' '))};
-    QFile file(folder + QLatin1Char('/') + reports.first());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // Every time carries its zone; the enhanced status follows it.
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -2, -2)).hasMatch()) << rows[i].toStdString();
-        rows[i] = rows[i].section(QLatin1Char(','), 0, -3) + QLatin1Char(',') + rows[i].section(QLatin1Char(','), -1);
-    }
-    return rows;
-}
-
 } // namespace
 
 TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailuresAreRetried)
