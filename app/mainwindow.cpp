@@ -22,6 +22,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -319,6 +320,9 @@ void MainWindow::createMenu()
     fileMenu->addSeparator();
     exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
     helpAction = menuBar()->addAction(QStringLiteral("&Help"));
+    // F1 opens the manual from every window of the program.
+    helpAction->setShortcut(QKeySequence::HelpContents);
+    helpAction->setShortcutContext(Qt::ApplicationShortcut);
     aboutAction = menuBar()->addAction(QStringLiteral("&About"));
     for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"}, {openMessageAction, "Open1"},
                                 {openAddressListAction, "OpenEmailList1"}, {printAction, "Print1"},

@@ -69,8 +69,12 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
               (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List", "-", "&Print Message", "-",
                            "IP &Check", "-", "E&xit"}));
     EXPECT_EQ(texts(formControl<QMenu>(f, "recentFilesMenu")->actions()), QStringList{"Click"});
-    for (QAction* a : f.findChildren<QAction*>())
-        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    // One shortcut only: F1 for the manual.
+    const QAction* help = formControl<QAction>(f, "helpAction");
+    for (QAction* a : f.findChildren<QAction*>()) {
+        const QKeySequence expected = a == help ? QKeySequence(Qt::Key_F1) : QKeySequence();
+        EXPECT_EQ(a->shortcut(), expected) << a->text().toStdString();
+    }
 
     EXPECT_EQ(formControl<QLabel>(f, "statusLabel")->text(), "Ready");
     EXPECT_EQ(formControl<QLabel>(f, "dateLabel")->text(), " " + datetime::shortDate(QDate::currentDate()));

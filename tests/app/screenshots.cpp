@@ -2,6 +2,7 @@
 // writes each one as a PNG into the folder given as the only argument.
 #include "app/displayarea.h"
 #include "app/formnames.h"
+#include "app/helpwindow.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/previewwindow.h"
@@ -11,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/scriptedprompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -100,5 +102,12 @@ int main(int argc, char** argv)
     windows.listManager->onOpenList();
     Application::setPrompts(nullptr);
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window-in-use")) && ok;
+
+    // The manual at its first page, as Help opens it.
+    formControl<QAction>(form, "helpAction")->trigger();
+    if (auto* help = form.findChild<HelpWindow*>())
+        ok = save(*help, folder, QStringLiteral("help-window")) && ok;
+    else
+        ok = false;
     return ok ? 0 : 1;
 }
