@@ -42,9 +42,10 @@ HandlerName handler(const char* window, const char* name, const char* formHandle
     ControlName<Window>{#Window, formName, caption, [](Window& w) -> QObject* { return &w; }}
 #define CONTROL(Window, member, formName, caption) \
     ControlName<Window>{#member, formName, caption, [](Window& w) -> QObject* { return w.member; }}
-// A control of the list manager's Suppressed window.
+// A control of the list manager's Suppressed window, named by its path from
+// the list manager: its members' names are the list manager's own too.
 #define SUPPRESSED_CONTROL(member, formName, caption)                                                            \
-    ControlName<ListManagerWindow>{#member, formName, caption,                                                   \
+    ControlName<ListManagerWindow>{"m_suppressedWindow->" #member, formName, caption,                            \
                                    [](ListManagerWindow& w) -> QObject* { return w.m_suppressedWindow->member; }}
 #define HANDLER(Window, member, formHandler) handler<&Window::member>(#Window, #member, formHandler)
 

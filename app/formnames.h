@@ -78,3 +78,15 @@ T* formControl(Window& window, std::string_view member)
     }
     qFatal("No control %.*s of that class in the form-name table", int(member.size()), member.data());
 }
+
+// The member whose row names control, the other way round; null for a
+// control without a row.
+template <class Window>
+const char* formMember(Window& window, const QObject* control)
+{
+    static const auto rows = formNamesOf(window);
+    for (const auto& row : rows)
+        if (control && row.control(window) == control)
+            return row.member;
+    return nullptr;
+}

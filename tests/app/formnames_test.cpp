@@ -49,8 +49,11 @@ template <class Window>
 void expectRowsMatch(Window& window, const QList<ControlName<Window>>& rows, QSet<const QObject*>& covered)
 {
     ASSERT_FALSE(rows.isEmpty());
+    QSet<QByteArray> members; // formControl() takes the first row of a name
     for (const ControlName<Window>& row : rows) {
         SCOPED_TRACE(row.member);
+        EXPECT_FALSE(members.contains(row.member)) << "member named twice";
+        members.insert(row.member);
         const QObject* control = row.control(window);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->objectName(), QLatin1String(row.formName));

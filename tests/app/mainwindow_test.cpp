@@ -29,13 +29,16 @@ QStringList texts(const QList<QAction*>& actions)
     return result;
 }
 
-QStringList captions(const QToolBar* bar)
+// A button's caption, another control's member name.
+QStringList captions(MainWindow& window, const QToolBar* bar)
 {
     QStringList result;
     for (QAction* a : bar->actions()) {
         QWidget* w = bar->widgetForAction(a);
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             result.append(b->text().isEmpty() ? b->accessibleName() : spokenCaption(b->text()));
+        else if (const char* member = formMember(window, w))
+            result.append(QString::fromLatin1(member));
         else
             result.append(w->objectName());
     }
@@ -51,12 +54,11 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
-    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileLabel", "LstFileEdit97", "Load Email List",
-                                              "Save Email List", "MbxFileEdit97", "Extract", "Remove Unsubscribed",
-                                              "Remove Bounced",
-                                              "InfoLabel97"}));
-    EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
-                                              "Send Emails", "Abort Sending"}));
+    EXPECT_EQ(captions(f, bars[0]), (QStringList{"SetUp", "addressFileLabel", "addressFileEdit", "Load Email List",
+                                                 "Save Email List", "mailboxEdit", "Extract", "Remove Unsubscribed",
+                                                 "Remove Bounced", "statusLabel"}));
+    EXPECT_EQ(captions(f, bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
+                                                 "Send Emails", "Abort Sending"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
     EXPECT_FALSE(formControl<QToolButton>(f, "abortButton")->isEnabled());
     EXPECT_FALSE(formControl<QToolButton>(f, "messageFileButton")->isVisible());

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <string>
 
 using Kind = ScriptedPrompts::Kind;
 using Entries = QList<QByteArray>;
@@ -185,13 +186,13 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
     Started run;
     run.setList({"bob@x.example"});
     ListManagerWindow& manager = *run.windows->listManager;
-    const auto click = [&manager](const char* name) { manager.findChild<QToolButton*>(QLatin1String(name))->click(); };
+    const auto click = [&manager](const char* name) { formControl<QToolButton>(manager, name)->click(); };
     run.prompts.files = {run.dir.write(QStringLiteral("list.ema"), "ann@x.example\r\nbob@x.example\r\n")};
-    click("ToolbarButton971"); // Open List
+    click("m_openListButton");
     formControl<QLineEdit>(run.form(), "mailboxEdit")
         ->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
     run.prompts.clear();
-    click("RemoveUnsubscribedButton");
+    click("m_removeUnsubscribedButton");
     EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Removed 1 addresses"});
     // The main window's list is its own.
@@ -199,12 +200,12 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
 
     // The suppression file in a window of its own, a row an entry with its
     // reason; the list manager's list stays as it is.
-    click("SuppressedButton");
-    auto* suppressed = manager.findChild<SuppressedWindow*>(QStringLiteral("SuppressedForm"));
+    click("m_suppressedButton");
+    auto* suppressed = formControl<SuppressedWindow>(manager, "m_suppressedWindow");
     ASSERT_NE(suppressed, nullptr);
     EXPECT_TRUE(suppressed->isVisible());
     EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
-    auto* table = suppressed->findChild<QTableWidget*>(QStringLiteral("SuppressedTable"));
+    auto* table = formControl<QTableWidget>(manager, "m_suppressedWindow->m_table");
     const auto rows = [table] {
         QStringList shown;
         for (int row = 0; row < table->rowCount(); ++row)
@@ -212,29 +213,29 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
         return shown;
     };
     EXPECT_EQ(rows(), (QStringList{"bob@x.example|unsubscribed", "eve@x.example|unsubscribed"}));
-    const auto press = [suppressed](const char* name) {
-        suppressed->findChild<QToolButton*>(QLatin1String(name))->click();
+    const auto press = [&manager](const std::string& name) {
+        formControl<QToolButton>(manager, "m_suppressedWindow->" + name)->click();
     };
 
     // A removal asks first and is written at once; No keeps the entry.
     table->setCurrentCell(0, 0);
     run.prompts.answers = {false};
-    press("SuppressedRemoveButton");
+    press("m_removeButton");
     EXPECT_EQ(rows().size(), 2);
     table->setCurrentCell(0, 0);
     run.prompts.answers = {true};
-    press("SuppressedRemoveButton");
+    press("m_removeButton");
     EXPECT_EQ(rows(), QStringList{"eve@x.example|unsubscribed"});
     EXPECT_EQ(run.suppressed(), unsubscribedToday({"eve@x.example"}));
 
     // One added by hand; what is no address is refused with a message.
-    auto* edit = suppressed->findChild<QLineEdit*>(QStringLiteral("SuppressedAddressEdit"));
+    auto* edit = formControl<QLineEdit>(manager, "m_suppressedWindow->m_addressEdit");
     edit->setText(QStringLiteral("not an address"));
     run.prompts.clear();
-    press("SuppressedAddButton");
+    press("m_addButton");
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Not an address: not an address"});
     edit->setText(QStringLiteral("mal@x.example"));
-    press("SuppressedAddButton");
+    press("m_addButton");
     EXPECT_EQ(rows(), (QStringList{"eve@x.example|unsubscribed", "mal@x.example|added by hand"}));
     EXPECT_EQ(run.suppressed(), unsubscribedToday({"eve@x.example"}) + "mal@x.example\tadded by hand\t" +
                                     QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
