@@ -2,6 +2,8 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTreeWidget>
 
 class QPlainTextEdit;
 
@@ -51,4 +53,22 @@ protected:
 private:
     QWidget* m_reference;
     bool m_dragging = false;
+};
+
+// A list that takes files dragged onto it from a file manager; Delete asks
+// for the current row to go.
+class FileDropTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+signals:
+    void dropped(const QMimeData* data);
+    void deletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };

@@ -3,13 +3,18 @@
 #include "app/controls.h"
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
+#include "composer/markdownpreview.h"
 #include "composer/replacedialog.h"
 #include "listmanager/listmanagerwindow.h"
+#include "listmanager/suppressedwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,11 +42,16 @@ HandlerName handler(const char* window, const char* name, const char* formHandle
 
 } // namespace
 
-// NOLINTBEGIN(bugprone-macro-parentheses): Window names a type, which parentheses would break
+// NOLINTBEGIN(bugprone-macro-parentheses): Window names a type and member a member, which parentheses would break
 #define WINDOW(Window, formName, caption) \
     ControlName<Window>{#Window, formName, caption, [](Window& w) -> QObject* { return &w; }}
 #define CONTROL(Window, member, formName, caption) \
     ControlName<Window>{#member, formName, caption, [](Window& w) -> QObject* { return w.member; }}
+// A control of the list manager's Suppressed window, named by its path from
+// the list manager: its members' names are the list manager's own too.
+#define SUPPRESSED_CONTROL(member, formName, caption)                                                            \
+    ControlName<ListManagerWindow>{"m_suppressedWindow->" #member, formName, caption,                            \
+                                   [](ListManagerWindow& w) -> QObject* { return w.m_suppressedWindow->member; }}
 // NOLINTEND(bugprone-macro-parentheses)
 #define HANDLER(Window, member, formHandler) handler<&Window::member>(#Window, #member, formHandler)
 
@@ -57,6 +69,7 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, extractButton, "ToolbarButton972", "E&xtract"),
         // New command, no form name: its own object name.
         CONTROL(MainWindow, removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
+        CONTROL(MainWindow, removeBouncedButton, "RemoveBouncedButton", "Remove Bounced"),
         CONTROL(MainWindow, statusLabel, "InfoLabel97", "Status"),
         CONTROL(MainWindow, messagesToolbar, "Toolbar972", "Messages"),
         CONTROL(MainWindow, listManagerButton, "ToolbarButton9710", "List &Manager"),
@@ -64,6 +77,9 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, saveMessageButton, "ToolbarButton975", "Sa&ve Message File"),
         CONTROL(MainWindow, sendButton, "ToolbarButton976", "&Send Emails"),
         CONTROL(MainWindow, abortButton, "ToolbarButton977", "Abort Sending"),
+        // New commands, no form names: their own object names.
+        CONTROL(MainWindow, previewButton, "PreviewButton", "Previe&w"),
+        CONTROL(MainWindow, sendTestButton, "SendTestButton", "Send &Test"),
         CONTROL(MainWindow, clientArea, "ClientArea", ""),
         CONTROL(MainWindow, displayArea, "DisplayMemo", "Display Status"),
         CONTROL(MainWindow, splitter, "Panel1", "Splitter"),
@@ -78,7 +94,12 @@ QList<ControlName<MainWindow>> FormNames::mainWindow()
         CONTROL(MainWindow, fromLabel, "FromLabel", "From"),
         CONTROL(MainWindow, signOnLabel, "SignOnLabel", "Sign on"),
         CONTROL(MainWindow, subjectLabel, "SubjectLabel", "Subject"),
+        // New control, no form name: its own object name.
+        CONTROL(MainWindow, formatBox, "MessageFormatBox", "Message format"),
         CONTROL(MainWindow, messageBody, "EMailMemo", "EMail Message"),
+        CONTROL(MainWindow, attachmentView, "AttachmentList", "Attachments"),
+        CONTROL(MainWindow, addAttachmentButton, "AddAttachmentButton", "Add…"),
+        CONTROL(MainWindow, removeAttachmentButton, "RemoveAttachmentButton", "Remove"),
         CONTROL(MainWindow, dateStatusBar, "StatusBar1", ""),
         CONTROL(MainWindow, dateLabel, "StatusPanel", "Date"),
         CONTROL(MainWindow, hiddenPanel, "TopPanel", ""),
@@ -176,10 +197,40 @@ QList<ControlName<ListManagerWindow>> FormNames::listManagerWindow()
         // New commands, no form names: their own object names.
         CONTROL(ListManagerWindow, m_removeUnsubscribedButton, "RemoveUnsubscribedButton", "Remove Unsubscribed"),
         CONTROL(ListManagerWindow, m_suppressedButton, "SuppressedButton", "Suppressed"),
+        CONTROL(ListManagerWindow, m_fromReportButton, "FromReportButton", "From Report"),
+        CONTROL(ListManagerWindow, m_reportOutcomes, "ReportOutcomesMenu", "Outcomes"),
+        CONTROL(ListManagerWindow, m_suppressedWindow, "SuppressedForm", "Suppressed"),
+        SUPPRESSED_CONTROL(m_table, "SuppressedTable", "Suppressed addresses"),
+        SUPPRESSED_CONTROL(m_addressEdit, "SuppressedAddressEdit", "Address to suppress"),
+        SUPPRESSED_CONTROL(m_addButton, "SuppressedAddButton", "Add"),
+        SUPPRESSED_CONTROL(m_removeButton, "SuppressedRemoveButton", "Remove"),
+        SUPPRESSED_CONTROL(m_closeButton, "SuppressedCloseButton", "Close"),
+        CONTROL(ListManagerWindow, m_previewButton, "PreviewButton", "Preview"),
         CONTROL(ListManagerWindow, m_openListButton, "ToolbarButton971", "Open List"),
         CONTROL(ListManagerWindow, m_saveListButton, "ToolbarButton972", "Save List"),
         CONTROL(ListManagerWindow, m_viewLogButton, "ToolbarButton979", "View Log"),
         CONTROL(ListManagerWindow, m_closeButton, "ToolbarButton973", "Close"),
+    };
+}
+
+// A window of its own, without form names: the object names are its own.
+QList<ControlName<PreviewWindow>> FormNames::previewWindow()
+{
+    return {
+        WINDOW(PreviewWindow, "PreviewForm", "Preview"),
+        CONTROL(PreviewWindow, m_previousButton, "PreviewPreviousButton", "\u25C0"),
+        CONTROL(PreviewWindow, m_addressEdit, "PreviewAddressEdit", "Recipient"),
+        CONTROL(PreviewWindow, m_nextButton, "PreviewNextButton", "\u25B6"),
+        CONTROL(PreviewWindow, m_positionLabel, "PreviewPositionLabel", "Position"),
+        CONTROL(PreviewWindow, m_sendTestButton, "PreviewSendTestButton", "Send &Test"),
+        CONTROL(PreviewWindow, m_refusalLabel, "PreviewRefusalLabel", "Refusal"),
+        CONTROL(PreviewWindow, m_tabs, "PreviewTabs", "Message and Source"),
+        CONTROL(PreviewWindow, m_fromEdit, "PreviewFromEdit", "From"),
+        CONTROL(PreviewWindow, m_toEdit, "PreviewToEdit", "To"),
+        CONTROL(PreviewWindow, m_subjectEdit, "PreviewSubjectEdit", "Subject"),
+        CONTROL(PreviewWindow, m_textView, "PreviewTextView", "Text"),
+        CONTROL(PreviewWindow, m_attachmentView, "PreviewAttachmentView", "Attachments"),
+        CONTROL(PreviewWindow, m_sourceView, "PreviewSourceView", "Source"),
     };
 }
 
@@ -192,6 +243,9 @@ QList<ControlName<ComposerWindow>> FormNames::composerWindow()
         CONTROL(ComposerWindow, m_saveButton, "ToolbarButton971", "Save"),
         CONTROL(ComposerWindow, m_replaceButton, "ToolbarButton974", "Replace"),
         CONTROL(ComposerWindow, m_closeButton, "ToolbarButton972", "Close"),
+        // New controls, no form names: their own object names.
+        CONTROL(ComposerWindow, m_previewButton, "PreviewButton", "Markdown Preview"),
+        CONTROL(ComposerWindow, m_preview, "MarkdownPreview", "Markdown preview"),
         CONTROL(ComposerWindow, m_replaceDialog, "ReplaceDialog1", "Replace"),
     };
 }

@@ -9,6 +9,7 @@ class MainWindow;
 class SetupWindow;
 class ListManagerWindow;
 class ComposerWindow;
+class PreviewWindow;
 class ReplaceDialog;
 
 // The one table between the names in the code and the form names of the
@@ -45,6 +46,7 @@ struct FormNames {
     static QList<ControlName<SetupWindow>> setupWindow();
     static QList<ControlName<ListManagerWindow>> listManagerWindow();
     static QList<ControlName<ComposerWindow>> composerWindow();
+    static QList<ControlName<PreviewWindow>> previewWindow();
     static QList<ControlName<ReplaceDialog>> replaceDialog();
     static QList<HandlerName> handlers();
 };
@@ -61,6 +63,7 @@ inline QList<ControlName<ListManagerWindow>> formNamesOf(const ListManagerWindow
 }
 inline QList<ControlName<ComposerWindow>> formNamesOf(const ComposerWindow&) { return FormNames::composerWindow(); }
 inline QList<ControlName<ReplaceDialog>> formNamesOf(const ReplaceDialog&) { return FormNames::replaceDialog(); }
+inline QList<ControlName<PreviewWindow>> formNamesOf(const PreviewWindow&) { return FormNames::previewWindow(); }
 
 template <class T, class Window>
 T* formControl(Window& window, std::string_view member)
@@ -77,4 +80,16 @@ T* formControl(Window& window, std::string_view member)
         break;
     }
     qFatal("No control %.*s of that class in the form-name table", int(member.size()), member.data());
+}
+
+// The member whose row names control, the other way round; null for a
+// control without a row.
+template <class Window>
+const char* formMember(Window& window, const QObject* control)
+{
+    static const auto rows = formNamesOf(window);
+    for (const auto& row : rows)
+        if (control && row.control(window) == control)
+            return row.member;
+    return nullptr;
 }

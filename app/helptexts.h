@@ -2,7 +2,6 @@
 
 #include <QString>
 
-// The texts of the "&Help" and "&About" boxes. Rows are separated by a lone
-// CR, which the message boxes show as line breaks.
-QString helpText();
+// The text of the "&About" box. Rows are separated by a lone CR, which the
+// message boxes show as line breaks. (Help opens the manual, docs/manual.)
 QString aboutText();

@@ -6,6 +6,7 @@
 #include "app/displayarea.h"
 #include "app/memorows.h"
 #include "app/pacedlabel.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
@@ -15,10 +16,13 @@
 #include "platform/widgets/onelineedit.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,6 +90,7 @@ MainWindow::MainWindow()
     connectHandlers();
     keepEditsOneLine(this);
     createSmtpClient();
+    createPreview();
     resize(531, 406);
     runGuarded([this] { onCreate(); });
 }
@@ -117,12 +122,15 @@ void MainWindow::createToolbars()
     mailboxEdit->setToolTip(QStringLiteral(
         "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
         "addresses. An MBX file is a Microsoft Internet Mail file."));
-    mailboxEdit->setFixedWidth(110);
+    mailboxEdit->setFixedWidth(84); // room for Remove Bounced in the row
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("E&xtract"));
     // A picture, like Load and Save, so that the row still fits the window.
     removeUnsubscribedButton = pictureButton(row1, "RemoveUnsubscribedButton",
                                              style()->standardIcon(QStyle::SP_DialogDiscardButton),
                                              QStringLiteral("Remove Unsubscribed"));
+    removeBouncedButton = pictureButton(row1, "RemoveBouncedButton",
+                                        style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                        QStringLiteral("Remove Bounced"));
     addressFileLabel = fieldLabel(row1, "LstFileLabel", QStringLiteral("L&ist"), addressFileEdit);
     statusLabel = new QLabel(row1);
     setCaption(statusLabel, QStringLiteral("Status"));
@@ -137,7 +145,7 @@ void MainWindow::createToolbars()
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
     for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileLabel, addressFileEdit, loadAddressesButton,
                                                       saveAddressesButton, mailboxEdit, extractButton,
-                                                      removeUnsubscribedButton, statusLabel})
+                                                      removeUnsubscribedButton, removeBouncedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -156,8 +164,14 @@ void MainWindow::createToolbars()
     sendButton->setFont(bold);
     abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
+    // After the abort button, which a run needs in view: a window of the
+    // first size shows these two through the row's extension button.
+    previewButton = captionButton(row2, "PreviewButton", QStringLiteral("Previe&w"));
+    previewButton->setToolTip(QStringLiteral("The message of each recipient as it will be sent"));
+    sendTestButton = captionButton(row2, "SendTestButton", QStringLiteral("Send &Test"));
+    sendTestButton->setToolTip(QStringLiteral("Send the first recipient's message to one address, as a test"));
     for (QWidget* w : std::initializer_list<QWidget*>{listManagerButton, loadMessageButton, saveMessageButton,
-                                                      sendButton, abortButton})
+                                                      sendButton, abortButton, previewButton, sendTestButton})
         row2->addWidget(w);
 }
 
@@ -205,6 +219,12 @@ void MainWindow::createClientArea()
                                   QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
         useInfoBackground(w);
+    // Beside the message it is about: how its text is meant.
+    formatBox = new QComboBox(middlePanel);
+    formatBox->setObjectName(QStringLiteral("MessageFormatBox"));
+    formatBox->setAccessibleName(QStringLiteral("Message format"));
+    formatBox->setToolTip(QStringLiteral("Message format: Markdown also sends an HTML part written from the text"));
+    formatBox->addItems({messageformat::name(MessageFormat::PlainText), messageformat::name(MessageFormat::Markdown)});
     messageFileLabel = fieldLabel(middlePanel, "MsgFileLabel", QStringLiteral("M&essage file"), messageFileEdit);
     fromLabel = fieldLabel(middlePanel, "FromLabel", QStringLiteral("F&rom"), fromEdit);
     signOnLabel = fieldLabel(middlePanel, "SignOnLabel", QStringLiteral("Sign &on"), signOnEdit);
@@ -224,7 +244,15 @@ void MainWindow::createClientArea()
     middle->addWidget(signOnLabel, 1, 2);
     middle->addWidget(signOnEdit, 1, 3);
     middle->addWidget(subjectLabel, 2, 0);
-    middle->addWidget(subjectEdit, 2, 1, 1, 3);
+    auto* subjectRow = new QHBoxLayout;
+    subjectRow->setSpacing(4);
+    subjectRow->addWidget(subjectEdit, 1);
+    subjectRow->addWidget(formatBox);
+    middle->addLayout(subjectRow, 2, 1, 1, 3);
+    // Beside the message's fields: the memo keeps the window's width, and
+    // with it the rows it sends.
+    middle->addWidget(createAttachmentPanel(middlePanel), 0, 4, 3, 1);
+    middle->setColumnStretch(4, 1);
 
     messageBody = new QPlainTextEdit(QStringLiteral("EMail Message"), client);
     messageBody->setObjectName(QStringLiteral("EMailMemo"));
@@ -292,6 +320,9 @@ void MainWindow::createMenu()
     fileMenu->addSeparator();
     exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
     helpAction = menuBar()->addAction(QStringLiteral("&Help"));
+    // F1 opens the manual from every window of the program.
+    helpAction->setShortcut(QKeySequence::HelpContents);
+    helpAction->setShortcutContext(Qt::ApplicationShortcut);
     aboutAction = menuBar()->addAction(QStringLiteral("&About"));
     for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"}, {openMessageAction, "Open1"},
                                 {openAddressListAction, "OpenEmailList1"}, {printAction, "Print1"},
@@ -327,6 +358,7 @@ void MainWindow::connectHandlers()
     onClick(extractButton, &MainWindow::onExtractSubscribers);
     onClick(hiddenExtractButton, &MainWindow::onExtractSubscribers);
     onClick(removeUnsubscribedButton, &MainWindow::onRemoveUnsubscribed);
+    onClick(removeBouncedButton, &MainWindow::onRemoveBounced);
     connect(splitter, &SplitterBar::dragged, this,
             [this](QPoint p) { runGuarded([&] { onSplitterDragged(p.y() - clientTop()); }); });
     onTrigger(printAction, &MainWindow::onPrintMessage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/attachmentlist.h"
 #include "lists/addresslist.h"
 #include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
@@ -17,14 +18,18 @@
 
 class DisplayArea;
 class DoubleClickEdit;
+class FileDropTree;
 class MemoRows;
 class SplitterBar;
 class ListManagerWindow;
 class ComposerWindow;
 class SetupWindow;
+class MessagePreview;
+class PreviewWindow;
 class TSyncSmtpCli;
 class QAction;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -107,6 +112,16 @@ public:
     void onChooseMessageFile();
     // The body lines as the memo shows them (see memoRows).
     QStringList bodyLines() const;
+    // How the message is meant, as the format control beside it says.
+    MessageFormat messageFormat() const;
+    void setMessageFormat(MessageFormat format);
+
+    // The attachment list beside the message (mainwindow_attachments.cpp):
+    // "Add…" chooses a file, "Remove" drops the selected one; files dropped
+    // on the list are added, and a name typed over may hold merge fields.
+    void onAddAttachment();
+    void onRemoveAttachment();
+    const AttachmentList& attachments() const { return m_attachments; }
 
     // Records a file at the top of the recent-files list.
     void recordRecentFile(const QString& fileName);
@@ -152,6 +167,10 @@ public:
     std::optional<QStringList> takeUnsubscribeRequests();
     // "Remove Unsubscribed": those addresses leave the address list.
     void onRemoveUnsubscribed();
+    // "Remove Bounced": the delivery reports of the same mailbox (or a
+    // single message file); the addresses suppressed for them leave the
+    // address list, soft bounces are counted (lists/bouncedaddresses.h).
+    void onRemoveBounced();
 
     // Whether a send run is in progress, from its start to its end (also
     // while a cancelled run finishes its transaction).
@@ -165,6 +184,16 @@ public:
     // After a run: why nothing was sent, or where the report of the failed
     // ones is, under the counts.
     void tellRunEnding();
+
+    // Preview and Send Test (mainwindow_preview.cpp). The preview window
+    // shows the final message of a row of the list (the first, or the
+    // address's row); Send Test sends the message of a row to one address,
+    // asked for in a box, in a session of its own.
+    void onPreview();
+    void previewAddress(const QString& address);
+    void onSendTest();
+    void sendTest(qsizetype row);
+    PreviewWindow* previewWindow();
 
 signals:
     // The window has closed: the program ends.
@@ -187,6 +216,7 @@ private:
     QLineEdit* mailboxEdit;           // path of the MBX mailbox
     QToolButton* extractButton;       // "Extract"
     QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
+    QToolButton* removeBouncedButton;      // "Remove Bounced" (picture only)
     QLabel* statusLabel;              // one-line status
     // Toolbar, row 2.
     QToolButton* listManagerButton; // "List Manager"
@@ -194,6 +224,8 @@ private:
     QToolButton* saveMessageButton; // "Save Message File"
     QToolButton* sendButton;        // "Send Emails"
     QToolButton* abortButton;       // abort (picture only), disabled at start
+    QToolButton* previewButton;     // "Preview"
+    QToolButton* sendTestButton;    // "Send Test"
     QToolBar* filesToolbar;         // row 1
     QToolBar* messagesToolbar;      // row 2
     // Client area, top to bottom.
@@ -207,12 +239,16 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
+    QComboBox* formatBox;             // "Plain text" or "Markdown"
     // The labels before the fields.
     QLabel* messageFileLabel;
     QLabel* fromLabel;
     QLabel* signOnLabel;
     QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
+    FileDropTree* attachmentView;       // beside the message
+    QPushButton* addAttachmentButton;   // "Add…"
+    QPushButton* removeAttachmentButton; // "Remove"
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
     // Never visible; their handlers are those of their visible twins.
@@ -248,6 +284,8 @@ private:
 
     // The recipients.
     TAddressList addressList;
+    // The files sent with the message.
+    AttachmentList m_attachments;
 
     // The composer and the list manager.
     ComposerWindow* composerWindow = nullptr;
@@ -262,6 +300,8 @@ private:
 
     void createToolbars();
     void createClientArea();
+    QWidget* createAttachmentPanel(QWidget* parent);
+    void showAttachments();
     void createHiddenControls();
     void createMenu();
     void connectHandlers();
@@ -293,5 +333,9 @@ private:
     std::unique_ptr<SendRunWindow> m_sendRunWindow;
     std::unique_ptr<SendRun> m_sendRun;
     bool m_closeAfterRun = false; // the window was closed during the run
+    void createPreview();
+    std::unique_ptr<MessagePreview> m_preview;
+    std::unique_ptr<PreviewWindow> m_previewWindow; // made when first shown
+    bool m_sendingTest = false; // Send Test waits for the server
     MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
 };

@@ -99,4 +99,5 @@ void MainWindow::updateExtractCommand()
     extractButton->setEnabled(available);
     hiddenExtractButton->setEnabled(available);
     removeUnsubscribedButton->setEnabled(available);
+    removeBouncedButton->setEnabled(available);
 }

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/widgets/memotext.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -34,6 +35,16 @@ qsizetype largestMessageFile(const QLineEdit* subjectEdit)
 QStringList MainWindow::bodyLines() const
 {
     return m_bodyRows->rows();
+}
+
+MessageFormat MainWindow::messageFormat() const
+{
+    return formatBox->currentIndex() == 1 ? MessageFormat::Markdown : MessageFormat::PlainText;
+}
+
+void MainWindow::setMessageFormat(MessageFormat format)
+{
+    formatBox->setCurrentIndex(format == MessageFormat::Markdown ? 1 : 0);
 }
 
 MainWindow::MessageLoad MainWindow::loadMessageFile(const QString& fileName)

@@ -8,6 +8,7 @@
 #include "platform/guard.h"
 #include "platform/widgets/buttons.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -23,6 +24,10 @@ void MainWindow::setOtherWindows(ComposerWindow* composer, ListManagerWindow* li
     listManagerWindow = listManager;
     connect(composerButton, &QToolButton::clicked, this, guarded([this] { onShowComposer(); }));
     connect(listManagerButton, &QToolButton::clicked, this, guarded([this] { onShowListManager(); }));
+    // The composer's Markdown preview is there for Markdown messages.
+    const auto tellComposer = [this] { composerWindow->setMarkdownMessages(messageFormat() == MessageFormat::Markdown); };
+    connect(formatBox, &QComboBox::currentIndexChanged, this, guarded(tellComposer));
+    tellComposer();
 }
 
 void MainWindow::onShowComposer()

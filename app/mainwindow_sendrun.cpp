@@ -7,6 +7,7 @@
 #include "app/pacedlabel.h"
 #include "app/runendnotice.h"
 #include "app/setupwindow.h"
+#include "mailing/listrow.h"
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/prompts.h"
@@ -29,6 +30,10 @@ public:
     QString subject() override { return m_window.subjectEdit->text(); }
     QString signOn() override { return m_window.signOnEdit->text(); }
     QStringList bodyRows() override { return m_window.bodyLines(); }
+    MessageFormat messageFormat() override { return m_window.messageFormat(); }
+    QStringList attachmentPaths() override { return m_window.m_attachments.names(); }
+    QStringList columnNames() override { return m_window.addressList.columnNames(); }
+    QStringList rowCells(qsizetype index) override { return ::rowCells(m_window.addressList, index); }
     listunsubscribe::Options unsubscribeOptions() override { return m_window.setupWindow->unsubscribeOptions(); }
 
     QString host() override { return m_window.setupWindow->host(); }

@@ -5,9 +5,11 @@
 #include "app/controls.h"
 #include "app/setupwindow.h"
 #include "mailing/mailersettings.h"
+#include "mailing/messageformat.h"
 #include "platform/inifile.h"
 #include "platform/widgets/screenfit.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -36,6 +38,11 @@ void MainWindow::readSettings()
     mailboxEdit->setText(s.mbxFile);
     addressFileEdit->setText(s.lstFile);
     messageFileEdit->setText(s.mtgFile);
+    m_attachments.read(ini);
+    showAttachments();
+    MessageFormat format = MessageFormat::PlainText; // also for a setting it does not know
+    messageformat::fromName(s.messageFormat, format);
+    setMessageFormat(format);
 }
 
 void MainWindow::writeSettings()
@@ -52,5 +59,7 @@ void MainWindow::writeSettings()
     s.mbxFile = mailboxEdit->text();
     s.lstFile = addressFileEdit->text();
     s.mtgFile = messageFileEdit->text();
+    s.messageFormat = messageformat::name(messageFormat());
     s.write(ini);
+    m_attachments.write(ini);
 }

@@ -1,8 +1,9 @@
-// The way out of the list: the UNSUBSCRIBE requests of a mailbox
-// take their addresses off the address list and into the suppression
-// file, which keeps them off every later list.
+// The way out of the list: the UNSUBSCRIBE requests and the bounces of a
+// mailbox take their addresses off the address list and into the
+// suppression file, which keeps them off every later list.
 #include "app/displayarea.h"
 #include "app/mainwindow.h"
+#include "lists/bouncedaddresses.h"
 #include "lists/unsubscriberequests.h"
 
 #include <QLineEdit>
@@ -33,4 +34,16 @@ void MainWindow::onRemoveUnsubscribed()
         return;
     const qsizetype removed = removeSuppressed(addressList, Suppression(*requests));
     displayArea->appendLine(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
+}
+
+void MainWindow::onRemoveBounced()
+{
+    if (!chooseMailbox())
+        return;
+    const BounceOutcome outcome = recordBounces(bouncesInFile(mailboxEdit->text()));
+    const qsizetype removed = removeSuppressed(addressList, Suppression(outcome.leaving));
+    displayArea->appendLine(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
+    if (outcome.softCounted > 0)
+        displayArea->appendLine(QString::number(outcome.softCounted) +
+                                QStringLiteral(" soft bounces counted, not yet suppressed"));
 }

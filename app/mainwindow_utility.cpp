@@ -1,12 +1,15 @@
 // The small commands of the main window's menu: IP check, printing of the
-// message body, help, about and exit.
+// message body, the manual, about and exit.
 #include "app/mainwindow.h"
 
 #include "app/helptexts.h"
+#include "app/helpwindow.h"
 #include "app/localip.h"
 #include "app/printlines.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
+
+#include <QApplication>
 
 void MainWindow::onCheckIp()
 {
@@ -20,7 +23,12 @@ void MainWindow::onPrintMessage()
 
 void MainWindow::onShowHelp()
 {
-    Application::prompts().message(helpText());
+    // Made at the first use and kept, as the main window's own window.
+    auto* help = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help)
+        help = new HelpWindow(this);
+    // F1 from another window: the part about that window.
+    help->showPage(HelpWindow::pageAbout(QApplication::activeWindow()));
 }
 
 void MainWindow::onShowAbout()

@@ -8,25 +8,28 @@
 // a list of N and of ten times N, in a first run of the message and in a
 // second one after it (`--resend`, the first's journal read).
 //
+// With --fields the pairs are two runs of `skyvane send` over the same CSV
+// list (email, first name, last name, city, id), each message with a file
+// of 1 KB: one with four merge fields in the subject and the body and the
+// file named per recipient (--attach 'att/{{id}}.txt'), one with the same
+// text without fields and one file for everybody; the ratio is the first
+// run's rate over the second's.
+//
 // Usage: cli_bench [pairs, default 10] [messages, default 10000] [--pairs-only]
+//        cli_bench --fields [pairs, default 10] [messages, default 10000]
 #include "procstatus.h"
+#include "skyvanesend.h"
 #include "smtpsink.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,47 +42,54 @@ QByteArray messageFile()
     return text;
 }
 
-struct Finished {
-    bool ok = false;
-    double seconds = 0;
-    qint64 peakBytes = 0;
+// What a run sends: the message file's text, the list's and --attach.
+struct Variant {
+    QByteArray message = messageFile();
+    bool csv = false;
+    QString attach; // relative to the data folder; empty: none
 };
 
-// The program with its arguments, its input, output and errors /dev/null;
-// timed and measured as the process it is (wait4's figures for this child
-// alone).
-Finished runToEnd(const std::vector<QByteArray>& arguments)
+// The fields' message: four fields in the subject and the body, the same
+// length as without them give or take the values.
+QByteArray fieldsMessage(bool withFields)
 {
-    std::vector<char*> argv;
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Finished finished;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return finished;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    finished.seconds = double(timer.nsecsElapsed()) / 1e9;
-    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
-    return finished;
+    QByteArray text = withFields ? "Invoice {{id}} for {{first name}}\r\n" : "Invoice 100017 for Anna\r\n";
+    text += withFields ? "Dear {{first name}} {{last name}} of {{city}},\r\n" : "Dear Anna Smith of Lyon,\r\n";
+    for (int line = 2; line <= 16; ++line)
+        text += QByteArray(62, char('a' + line)) + "\r\n";
+    return text;
+}
+
+void writeCsvList(const QString& path, int count)
+{
+    QFile list(path);
+    list.open(QIODevice::WriteOnly);
+    QByteArray rows = "email,first name,last name,city,id\r\n";
+    for (int i = 0; i < count; ++i)
+        rows += "r" + QByteArray::number(i) + "@bench.test,Anna" + QByteArray::number(i % 97) + ",Smith,Lyon,"
+                + QByteArray::number(100000 + i) + "\r\n";
+    list.write(rows);
+}
+
+// One file of 1 KB for each recipient (att/ID.txt) and one for everybody.
+void writeAttachments(const QDir& dir, int count)
+{
+    dir.mkpath(QStringLiteral("att"));
+    const QByteArray kilobyte(1024, 'x');
+    const auto write = [&](const QString& name) {
+        QFile file(dir.filePath(QStringLiteral("att/") + name));
+        file.open(QIODevice::WriteOnly);
+        file.write(kilobyte);
+    };
+    write(QStringLiteral("all.txt"));
+    for (int i = 0; i < count; ++i)
+        write(QString::number(100000 + i) + QStringLiteral(".txt"));
 }
 
 // One `skyvane send` of count recipients to the sink, in a data folder of
 // its own; resumed: a second one of the same message after it, with the
 // first's journal (`--resend`), which is the one measured.
-Finished sendWithCommand(int count, quint16 port, bool resumed = false)
+SkyvaneSend sendWithCommand(int count, quint16 port, bool resumed = false, const Variant& variant = {})
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
@@ -89,21 +99,31 @@ Finished sendWithCommand(int count, quint16 port, bool resumed = false)
     ini.write("[Data]\r\nMailServer=127.0.0.1\r\nSmtpPort=" + QByteArray::number(port)
               + "\r\nFrom=sender@bench.test\r\nSignOn=bench.test\r\n");
     ini.close();
-    QFile list(dir.filePath(QStringLiteral("list.ema")));
-    list.open(QIODevice::WriteOnly);
-    for (int i = 0; i < count; ++i)
-        list.write("r" + QByteArray::number(i) + "@bench.test\r\n");
-    list.close();
+    QFile list(dir.filePath(variant.csv ? QStringLiteral("list.csv") : QStringLiteral("list.ema")));
+    if (variant.csv) {
+        writeCsvList(list.fileName(), count);
+        writeAttachments(QDir(dir.path()), count);
+    } else {
+        list.open(QIODevice::WriteOnly);
+        for (int i = 0; i < count; ++i)
+            list.write("r" + QByteArray::number(i) + "@bench.test\r\n");
+        list.close();
+    }
     QFile message(dir.filePath(QStringLiteral("message.ems")));
     message.open(QIODevice::WriteOnly);
-    message.write(messageFile());
+    message.write(variant.message);
     message.close();
 
     const QByteArray path = QFile::encodeName(program);
-    Finished finished = runToEnd({path, "send", QFile::encodeName(list.fileName()), QFile::encodeName(message.fileName())});
-    if (resumed && finished.ok)
-        finished = runToEnd({path, "send", QFile::encodeName(list.fileName()), QFile::encodeName(message.fileName()),
-                             "--resend"});
+    std::vector<QByteArray> arguments = {path, "send", QFile::encodeName(list.fileName()),
+                                         QFile::encodeName(message.fileName())};
+    if (!variant.attach.isEmpty())
+        arguments.insert(arguments.end(), {"--attach", QFile::encodeName(dir.filePath(variant.attach))});
+    SkyvaneSend finished = runToEnd(arguments);
+    if (resumed && finished.ok) {
+        arguments.push_back("--resend");
+        finished = runToEnd(arguments);
+    }
     return finished;
 }
 
@@ -118,20 +138,50 @@ double clientAloneRate(int count)
     return transport.exitCode() == 0 ? line.simplified().section(' ', 0, 0).toDouble() : 0;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
+
+// The run with fields against the same run without, pair after pair.
+int compareFields(int pairs, int count)
+{
+    std::printf("%d pairs: skyvane send with four fields and a file per recipient, then without fields and one "
+                "file, %d recipients of a CSV list to smtp-sink\n",
+                pairs, count);
+    const Variant withFields{fieldsMessage(true), true, QStringLiteral("att/{{id}}.txt")};
+    const Variant without{fieldsMessage(false), true, QStringLiteral("att/all.txt")};
+    std::vector<double> ratios;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        double rates[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            Sink sink;
+            const SkyvaneSend run = sink.start() ? sendWithCommand(count, sink.port, false, i == 0 ? withFields : without)
+                                              : SkyvaneSend{};
+            if (!run.ok) {
+                std::printf("FAILED: skyvane send %s fields did not send every message\n", i == 0 ? "with" : "without");
+                return 1;
+            }
+            rates[i] = count / run.seconds;
+        }
+        ratios.push_back(rates[0] / rates[1]);
+        std::printf("pair %2d: with fields %6.0f messages/s, without %6.0f messages/s, ratio %.3f\n", pair, rates[0],
+                    rates[1], ratios.back());
+    }
+    std::printf("ratio with fields / without: median %.3f, min %.3f, max %.3f\n", median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const bool fields = argc > 1 && qstrcmp(argv[1], "--fields") == 0;
+    if (fields) {
+        --argc;
+        ++argv;
+    }
     const int pairs = argc > 1 ? std::atoi(argv[1]) : 10;
     const int count = argc > 2 ? std::atoi(argv[2]) : 10000;
+    if (fields)
+        return compareFields(pairs, count);
     std::printf("%d pairs: smtp_bench's client alone, then skyvane send, %d messages of 1 KB each to smtp-sink\n",
                 pairs, count);
     std::vector<double> ratios;
@@ -142,7 +192,7 @@ int main(int argc, char** argv)
             std::printf("FAILED: the client alone or smtp-sink did not run\n");
             return 1;
         }
-        const Finished command = sendWithCommand(count, sink.port);
+        const SkyvaneSend command = sendWithCommand(count, sink.port);
         if (!command.ok) {
             std::printf("FAILED: skyvane send did not send every message\n");
             return 1;
@@ -160,7 +210,7 @@ int main(int argc, char** argv)
     for (const bool resumed : {false, true}) {
         for (const int recipients : {count, 10 * count}) {
             Sink sink;
-            const Finished command = sink.start() ? sendWithCommand(recipients, sink.port, resumed) : Finished{};
+            const SkyvaneSend command = sink.start() ? sendWithCommand(recipients, sink.port, resumed) : SkyvaneSend{};
             const char* run = resumed ? "a second skyvane send --resend" : "skyvane send";
             if (!command.ok) {
                 std::printf("FAILED: %s of %d recipients\n", run, recipients);

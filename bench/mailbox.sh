@@ -8,15 +8,10 @@ bench=$1; shift
 messages=${1:-200000}
 size=${2:-5600}
 here=$(cd "$(dirname "$0")" && pwd)
-data=${SKYVANE_BENCH_DATA:-/tmp}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mbox_of() { # messages → path, written when missing
-  local path="$data/skyvane-mailbox-$1-$size.mbox"
-  [ -f "$path" ] || python3 "$here/mboxgen.py" "$path" "$1" "$size"
-  echo "$path"
-}
+. "$here/mboxfile.sh"
 
 big=$(mbox_of "$messages")
 quarter=$(mbox_of $((messages / 4)))

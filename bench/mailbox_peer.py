@@ -51,11 +51,15 @@ def bounce_addresses(message):
                     yield recipient.split(";", 1)[1].strip()
 
 
+def messages(path):
+    """The messages of the mbox, each parsed by email with its default policy."""
+    return mailbox.mbox(path, factory=lambda f: email.message_from_binary_file(f, policy=email.policy.default),
+                        create=False)
+
+
 def main(argv):
-    box = mailbox.mbox(argv[1], factory=lambda f: email.message_from_binary_file(f, policy=email.policy.default),
-                       create=False)
     found = set()
-    for message in box:
+    for message in messages(argv[1]):
         address = unsubscribe_address(message)
         if address:
             found.add(address)

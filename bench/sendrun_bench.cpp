@@ -8,10 +8,20 @@
 // set against the client's. The journal's and the report's writes for N
 // recipients are timed alone and set against the run's time, which holds them.
 //
+// With --fields, pairs of runs over one CSV list loaded by the window's Load
+// (email, first name, last name, city, id), each message with a file of
+// 1 KB from the window's attachment list (dropped on it): one run with four
+// merge fields in the subject and the body and the file named per
+// recipient ({{id}}.txt typed over the dropped name), one with the same text
+// without fields and one file for everybody. Prints each pair's rates and
+// the median ratio with fields / without.
+//
 // Usage: sendrun_bench [recipients, default 10000] [port]
+//        sendrun_bench --fields [recipients, default 10000] [pairs, default 5]
 // With a port, the run goes to the server listening there on 127.0.0.1
 // instead (bench/relay.sh gives a private Postfix relay), without the
 // comparison.
+#include "app/controls.h"
 #include "app/formnames.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
@@ -25,12 +35,20 @@
 #include "mailing/sendreport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QToolButton>
 #include <cstdio>
 
@@ -104,15 +122,120 @@ double bookkeepingSeconds(const QStringList& list)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// The CSV list, one file of 1 KB for each recipient ({{id}}.txt) and one
+// for everybody (all.txt), in folder.
+QString writeFieldsInputs(const QString& folder, int count)
+{
+    const QByteArray kilobyte(1024, 'x');
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder + QLatin1Char('/') + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    QByteArray rows = "email,first name,last name,city,id\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = QByteArray::number(100000 + i);
+        rows += "r" + QByteArray::number(i) + "@bench.test,Anna" + QByteArray::number(i % 97) + ",Smith,Lyon," + id
+                + "\r\n";
+        write(QString::fromLatin1(id) + QStringLiteral(".txt"), kilobyte);
+    }
+    write(QStringLiteral("all.txt"), kilobyte);
+    write(QStringLiteral("list.csv"), rows);
+    return folder + QStringLiteral("/list.csv");
+}
+
+// The attachment list holds the one name, dropped on it and typed over.
+void attachThroughWindow(MainWindow& form, const QString& dropped, const QString& typed)
+{
+    auto* view = formControl<FileDropTree>(form, "attachmentView");
+    for (int i = view->topLevelItemCount(); i > 0; --i) {
+        view->setCurrentItem(view->topLevelItem(0));
+        formControl<QPushButton>(form, "removeAttachmentButton")->click();
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPoint at = view->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    if (QTreeWidgetItem* item = view->topLevelItem(0))
+        item->setText(0, typed);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int compareFields(BenchProgram& program, MainWindow& form, int count, int pairs)
+{
+    QTemporaryDir dir;
+    formControl<DoubleClickEdit>(form, "addressFileEdit")->setText(writeFieldsInputs(dir.path(), count));
+    formControl<QToolButton>(form, "loadAddressesButton")->click();
+    if (form.addresses().count() != count || form.addresses().columnNames().size() != 5) {
+        std::printf("FAILED: the window did not load the CSV list\n");
+        return 1;
+    }
+    QStringList body = benchmarkBodyLines();
+    const QString plainFirst = QStringLiteral("Dear Anna Smith of Lyon,");
+    const QString fieldsFirst = QStringLiteral("Dear {{first name}} {{last name}} of {{city}},");
+    std::printf("%d pairs of send runs through the main window over a CSV list of %d, a file of 1 KB each; %s "
+                "platform, %s\n",
+                pairs, count, qPrintable(QApplication::platformName()), program.dialogs());
+    std::vector<double> ratios;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        double rates[2] = {};
+        for (int withFields = 1; withFields >= 0; --withFields) {
+            // Each run a message of its own, so that no journal leaves anybody out.
+            const QString run = QStringLiteral(" (pair %1)").arg(pair);
+            formControl<QLineEdit>(form, "subjectEdit")
+                ->setText(withFields ? QStringLiteral("Invoice {{id}}") + run : QStringLiteral("Invoice 100017") + run);
+            body[0] = withFields ? fieldsFirst : plainFirst;
+            formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(body.join(QLatin1Char('\n')));
+            attachThroughWindow(form, dir.filePath(QStringLiteral("all.txt")),
+                                dir.filePath(withFields ? QStringLiteral("{{id}}.txt") : QStringLiteral("all.txt")));
+            if (form.attachments().names().size() != 1) {
+                std::printf("FAILED: the attachment list did not take the file\n");
+                return 1;
+            }
+            const Figure f = measure(program, [&] {
+                program.prompts.answers = {true};
+                formControl<QToolButton>(form, "sendButton")->click();
+                return formControl<QLabel>(form, "statusLabel")->text().section(QLatin1Char('/'), 0, 0).toInt();
+            });
+            if (f.messages != count) {
+                std::printf("FAILED: %d of %d messages sent %s fields\n", f.messages, count,
+                            withFields ? "with" : "without");
+                return 1;
+            }
+            rates[withFields] = f.messages / f.seconds;
+        }
+        ratios.push_back(rates[1] / rates[0]);
+        std::printf("pair %2d: with fields %6.0f messages/s, without %6.0f messages/s, ratio %.3f\n", pair, rates[1],
+                    rates[0], ratios.back());
+    }
+    std::printf("ratio with fields / without: median %.3f, min %.3f, max %.3f\n", median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
+    const bool fields = argc > 1 && qstrcmp(argv[1], "--fields") == 0;
+    if (fields) {
+        --argc;
+        ++argv;
+    }
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     ScriptedPrompts& prompts = program.prompts;
 
-    const quint16 relayPort = argc > 2 ? quint16(std::atoi(argv[2])) : 0;
+    const quint16 relayPort = !fields && argc > 2 ? quint16(std::atoi(argv[2])) : 0;
     Sink sink; // takes every message and keeps none
     if (relayPort == 0 && !sink.start()) {
         std::printf("FAILED: smtp-sink did not start\n");
@@ -134,6 +257,9 @@ int main(int argc, char** argv)
         std::printf("FAILED: the memo wraps the benchmark's lines\n");
         return 1;
     }
+
+    if (fields)
+        return compareFields(program, form, count, argc > 2 ? std::atoi(argv[2]) : 5);
 
     const QStringList all = benchmarkRecipients(count);
     const QStringList tenth = all.mid(0, count / 10);

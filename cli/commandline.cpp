@@ -2,6 +2,7 @@
 
 #include "cli/listcommands.h"
 #include "cli/sendcommand.h"
+#include "lists/reportaddresses.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -21,6 +22,11 @@ Commands:
                            MBX mailbox, or merge them into a list (--list FILE)
   unsubscribe MAILBOX      take the addresses of its UNSUBSCRIBE requests off
                            a list (--list FILE) and into the suppression file
+  bounces MAILBOX          take the addresses its delivery reports name as
+                           bounced for good off a list (--list FILE) and into
+                           the suppression file
+  report REPORT.csv        print the addresses of a send report's rows with
+                           the outcomes chosen (--outcome), a list to send to
 
   -h, --help               display this help and exit
       --version            output version information and exit
@@ -39,6 +45,8 @@ Settings:
       --port PORT            its port
       --from ADDRESS         the sender
       --security MODE        none, starttls or tls
+      --format FORMAT        plain or markdown: the message as plain text, or
+                             as Markdown, sent with an HTML part rendered from it
       --password-file FILE   the password on the file's first line; the file
                              must be a regular file of yours, mode 0600 or
                              stricter. Without it the password comes from the
@@ -50,6 +58,19 @@ other run stops before sending anything, with exit status 2):
       --resend               send it to them again
       --skip-unknown         leave out those whose earlier outcome is unknown
       --send-unknown         send to them again
+      --empty-fields=send    rows that leave a field without a fallback empty
+                             get their message with it empty
+      --empty-fields=skip    leave those recipients out
+
+Message:
+      --attach FILE          attach FILE (repeatable); the name may hold merge
+                             fields, invoices/{{id}}.pdf: a recipient whose
+                             file is missing is refused, never sent without it
+
+Merge fields: {{column}} in the subject, the body, the sender's name and the
+attachments' names takes the cell of the recipient's row (the header's name,
+any case), {{column|fallback}} the fallback for an empty cell, and {{{{ is a
+literal {{. A field the list's header does not have stops the run.
 
 Output:
       --json                 one JSON object per line for each recipient's
@@ -95,6 +116,35 @@ off every later list and send run, as the window's Remove Unsubscribed does.
 Exit status: 0 done; 2 a file could not be read or written.
 )";
 
+const char kBouncesUsage[] = R"(Usage: skyvane bounces [OPTION]... MAILBOX --list FILE
+Read the delivery reports (bounces) in the mailbox (MBX, mbox, Maildir or a
+single message file) and take the addresses that bounced off the address file
+FILE, as the
+window's Remove Bounced does: a hard bounce (5.x.x: unknown user, disabled
+mailbox) joins the suppression file at once; a soft one (4.x.x, a full
+mailbox, a delay) is counted in the bounce record of the data folder, and
+an address that bounced softly on three different days joins it then. An
+auto-reply is never a bounce.
+
+      --list FILE            the address file to remove them from
+  -h, --help                 display this help and exit
+
+Exit status: 0 done; 2 a file could not be read or written.
+)";
+
+const char kReportUsage[] = R"(Usage: skyvane report [OPTION]... REPORT.csv
+Print the addresses of the send report's rows whose outcome is one of those
+chosen, one a line, each once, in the report's order: a list to send to
+again ("skyvane report run.csv > again.ema").
+
+      --outcome LIST         outcomes separated by commas, of failed (the
+                             report's "refused"), deferred, unknown, skipped
+                             and sent (default: failed,deferred,unknown)
+  -h, --help                 display this help and exit
+
+Exit status: 0 done; 2 the report could not be read.
+)";
+
 void print(const char* text, FILE* to = stdout)
 {
     std::fputs(text, to);
@@ -135,8 +185,11 @@ int sendCommand(const QStringList& arguments)
     valued("port", "PORT");
     valued("from", "ADDRESS");
     valued("security", "MODE");
+    valued("format", "FORMAT");
     valued("password-file", "FILE");
     valued("dry-run", "DIR");
+    valued("attach", "FILE");
+    valued("empty-fields", "send|skip");
     for (const char* name : {"skip-delivered", "resend", "skip-unknown", "send-unknown", "json"})
         flag({QLatin1String(name)});
     flag({QStringLiteral("h"), QStringLiteral("help")});
@@ -157,9 +210,17 @@ int sendCommand(const QStringList& arguments)
     options.port = parser.value(QStringLiteral("port"));
     options.from = parser.value(QStringLiteral("from"));
     options.security = parser.value(QStringLiteral("security"));
+    options.format = parser.value(QStringLiteral("format"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
     options.dryRunFolder = parser.value(QStringLiteral("dry-run"));
     options.json = parser.isSet(QStringLiteral("json"));
+    options.attachments = parser.values(QStringLiteral("attach"));
+    if (parser.isSet(QStringLiteral("empty-fields"))) {
+        const QString answer = parser.value(QStringLiteral("empty-fields"));
+        if (answer != QLatin1String("send") && answer != QLatin1String("skip"))
+            return usageError(QStringLiteral("--empty-fields takes send or skip, not %1").arg(answer), "send ");
+        options.skipEmptyFields = answer == QLatin1String("skip");
+    }
     bool clash = false;
     options.skipDelivered = eitherOf(parser, QStringLiteral("skip-delivered"), QStringLiteral("resend"), clash);
     options.skipUnknown = eitherOf(parser, QStringLiteral("skip-unknown"), QStringLiteral("send-unknown"), clash);
@@ -170,10 +231,13 @@ int sendCommand(const QStringList& arguments)
     return runSend(options);
 }
 
-// extract and unsubscribe: a mailbox and --list.
-int listCommand(const QStringList& arguments, bool extract)
+// extract, unsubscribe and bounces: a mailbox and --list.
+int listCommand(const QStringList& arguments, const QString& name)
 {
-    const char* command = extract ? "extract " : "unsubscribe ";
+    const bool extract = name == QLatin1String("extract");
+    const bool bounces = name == QLatin1String("bounces");
+    const QByteArray spaced = name.toLatin1() + ' ';
+    const char* command = spaced.constData();
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption({QStringLiteral("list"), QString(), QStringLiteral("FILE")});
@@ -181,7 +245,7 @@ int listCommand(const QStringList& arguments, bool extract)
     if (!parser.parse(arguments))
         return usageError(parser.errorText(), command);
     if (parser.isSet(QStringLiteral("help"))) {
-        print(extract ? kExtractUsage : kUnsubscribeUsage);
+        print(extract ? kExtractUsage : bounces ? kBouncesUsage : kUnsubscribeUsage);
         return 0;
     }
     const QStringList mailbox = parser.positionalArguments();
@@ -191,8 +255,33 @@ int listCommand(const QStringList& arguments, bool extract)
     if (extract)
         return runExtract(mailbox[0], list);
     if (list.isEmpty())
-        return usageError(QStringLiteral("unsubscribe needs --list FILE"), command);
-    return runUnsubscribe(mailbox[0], list);
+        return usageError(QStringLiteral("%1needs --list FILE").arg(QLatin1String(command)), command);
+    return bounces ? runBounces(mailbox[0], list) : runUnsubscribe(mailbox[0], list);
+}
+
+int reportCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({QStringLiteral("outcome"), QString(), QStringLiteral("LIST")});
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText(), "report ");
+    if (parser.isSet(QStringLiteral("help"))) {
+        print(kReportUsage);
+        return 0;
+    }
+    const QStringList report = parser.positionalArguments();
+    if (report.size() != 1)
+        return usageError(QStringLiteral("report takes one REPORT.csv"), "report ");
+    QString error;
+    const std::optional<QSet<QString>> outcomes = reportaddresses::parseOutcomes(
+        parser.isSet(QStringLiteral("outcome")) ? parser.value(QStringLiteral("outcome"))
+                                                : reportaddresses::kDefaultChoice,
+        &error);
+    if (!outcomes)
+        return usageError(error, "report ");
+    return runReport(report[0], *outcomes);
 }
 
 } // namespace
@@ -211,8 +300,11 @@ int runCommandLine(const QStringList& arguments)
     QStringList rest = arguments.mid(1);
     if (command == QLatin1String("send"))
         return sendCommand(rest);
-    if (command == QLatin1String("extract") || command == QLatin1String("unsubscribe"))
-        return listCommand(rest, command == QLatin1String("extract"));
+    if (command == QLatin1String("extract") || command == QLatin1String("unsubscribe") ||
+        command == QLatin1String("bounces"))
+        return listCommand(rest, command);
+    if (command == QLatin1String("report"))
+        return reportCommand(rest);
     if (command.isEmpty())
         return usageError(QStringLiteral("no command given"), "");
     return usageError(QStringLiteral("unknown command '%1'").arg(command), "");

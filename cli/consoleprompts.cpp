@@ -1,5 +1,7 @@
 #include "cli/consoleprompts.h"
 
+#include "mailing/fieldcheck.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -81,15 +83,31 @@ bool ConsolePrompts::questionDefaultNo(const QString& text)
     return *again;
 }
 
-// "N recipients already received this message in an earlier run. Skip them?"
+// "N recipients already received this message in an earlier run. Skip
+// them?", and the rows with an empty field: Yes sends, No skips them.
 Prompts::Answer ConsolePrompts::yesNoCancel(const QString& text)
 {
+    if (fieldcheck::isEmptyFieldsQuestion(text)) {
+        if (m_answers.skipEmptyFields)
+            return *m_answers.skipEmptyFields ? Answer::No : Answer::Yes;
+        if (const std::optional<Answer> answer = ask(text, true))
+            return *answer;
+        notAsked(text, "--empty-fields=send or --empty-fields=skip");
+        return Answer::Cancel;
+    }
     if (m_answers.skipDelivered)
         return *m_answers.skipDelivered ? Answer::Yes : Answer::No;
     if (const std::optional<Answer> answer = ask(text, true))
         return *answer;
     notAsked(text, "--skip-delivered or --resend");
     return Answer::Cancel;
+}
+
+// The command takes what it needs from its options, never from a box.
+QString ConsolePrompts::entry(const QString& text, const QString&)
+{
+    tell(text + QStringLiteral(": not asked here"));
+    return {};
 }
 
 // The password is never typed in: it comes from the keyring or a file.

@@ -7,7 +7,8 @@
 #include <optional>
 
 // The answers a send run's questions get on the command line: from the
-// options (--skip-delivered / --resend, --skip-unknown / --send-unknown),
+// options (--skip-delivered / --resend, --skip-unknown / --send-unknown,
+// --empty-fields=skip|send),
 // else from the user at a terminal (stdin and stderr both one), else none:
 // the question is named with the options that answer it and the run is
 // stopped before it sends anything. Everything else the run tells goes to
@@ -17,6 +18,7 @@ public:
     struct Answers {
         std::optional<bool> skipDelivered; // --skip-delivered: true, --resend: false
         std::optional<bool> skipUnknown;   // --skip-unknown: true, --send-unknown: false
+        std::optional<bool> skipEmptyFields; // --empty-fields=skip: true, =send: false
     };
     // stopRun ends the run before its first transaction.
     ConsolePrompts(Answers answers, bool interactive, std::function<void()> stopRun);
@@ -36,6 +38,7 @@ public:
     QString openFile(const FileDialogOptions&) override { return {}; }
     QString saveFile(const FileDialogOptions&) override { return {}; }
     QString password(const QString& text) override;
+    QString entry(const QString& text, const QString& preset) override;
 
     static void tell(const QString& text);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/addresslist.h"
+#include "mailing/listrow.h"
 #include "mailing/sendrun.h"
 #include "oauth/oauthprovider.h"
 #include "transport/smtptypes.h"
@@ -31,6 +32,8 @@ public:
         QString signOn;
         QString subject;
         QStringList bodyRows;
+        QStringList attachments; // as typed, merge fields allowed
+        MessageFormat format = MessageFormat::PlainText;
     };
 
     ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server,
@@ -45,6 +48,10 @@ public:
     QString subject() override { return m_message.subject; }
     QString signOn() override { return m_message.signOn; }
     QStringList bodyRows() override { return m_message.bodyRows; }
+    QStringList attachmentPaths() override { return m_message.attachments; }
+    QStringList columnNames() override { return m_list.columnNames(); }
+    QStringList rowCells(qsizetype index) override { return ::rowCells(m_list, index); }
+    MessageFormat messageFormat() override { return m_message.format; }
     QString host() override { return m_server.host; }
     bool applyServerSettings(TCustomSmtpClient& client) override;
     bool renewSignIn(TCustomSmtpClient& client) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/capturesocket.h"
+#include "transport/capturesocket.h"
 
 #include <QString>
 

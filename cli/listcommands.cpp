@@ -1,6 +1,8 @@
 #include "cli/listcommands.h"
 
 #include "cli/consoleprompts.h"
+#include "lists/bouncedaddresses.h"
+#include "lists/reportaddresses.h"
 #include "lists/listfile.h"
 #include "lists/mailboxreader.h"
 #include "lists/subscriberextraction.h"
@@ -114,6 +116,41 @@ int runUnsubscribe(const QString& mailbox, const QString& listFile)
         const qsizetype removed = removeSuppressed(list, Suppression(requests.addresses));
         saveListFile(listFile, list);
         ConsolePrompts::tell(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
+        return 0;
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
+}
+
+int runBounces(const QString& mailbox, const QString& listFile)
+{
+    try {
+        TAddressList list = readList(listFile); // it must be there: it is what the command changes
+        const QList<bounces::Reading> readings = bouncesInFile(mailbox);
+        const BounceOutcome outcome = recordBounces(readings);
+        const qsizetype removed = removeSuppressed(list, Suppression(outcome.leaving));
+        saveListFile(listFile, list);
+        ConsolePrompts::tell(QStringLiteral("Removed %1 addresses (%2 delivery reports: %3 hard bounces, %4 soft "
+                                            "bounces counted)")
+                                 .arg(removed)
+                                 .arg(readings.size())
+                                 .arg(outcome.hard)
+                                 .arg(outcome.softCounted));
+        return 0;
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
+}
+
+int runReport(const QString& report, const QSet<QString>& outcomes)
+{
+    try {
+        const reportaddresses::Selection selection = reportaddresses::selectFromFile(report, outcomes);
+        QByteArray out;
+        for (const QString& address : selection.addresses)
+            out += address.toUtf8() + '\n';
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        ConsolePrompts::tell(QStringLiteral("%1 of %2 addresses").arg(selection.addresses.size()).arg(selection.rows));
         return 0;
     } catch (const std::exception& e) {
         return failed(e);

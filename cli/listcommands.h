@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // `skyvane extract MAILBOX [--list FILE]`: the window's Extract, from a
@@ -15,3 +16,16 @@ int runExtract(const QString& mailbox, const QString& listFile);
 // the list file; how many requests named no address is said on stderr.
 // Returns the exit code as runExtract does.
 int runUnsubscribe(const QString& mailbox, const QString& listFile);
+
+// `skyvane bounces MAILBOX --list FILE`: the window's Remove Bounced. The
+// hard bounces of the mailbox's delivery reports, and the addresses that
+// have bounced softly on three different days, join the suppression file
+// and leave the list file; other soft bounces are counted in the bounce
+// record. Returns the exit code as runExtract does.
+int runBounces(const QString& mailbox, const QString& listFile);
+
+// `skyvane report REPORT.csv --outcome failed,deferred,unknown`: the
+// addresses of the send report's rows with those outcomes, one a line on
+// stdout, a list to send to again. Returns 0, or 2 when the report cannot
+// be read.
+int runReport(const QString& report, const QSet<QString>& outcomes);

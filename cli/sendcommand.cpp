@@ -12,6 +12,7 @@
 #include "mailing/activitylog.h"
 #include "mailing/mailersettings.h"
 #include "mailing/messagefile.h"
+#include "mailing/messageformat.h"
 #include "oauth/oauthtokens.h"
 #include "platform/application.h"
 #include "platform/error.h"
@@ -66,6 +67,12 @@ MailerSettings readSettings(const SendOptions& options)
         s.smtpPort = options.port;
     if (!options.from.isEmpty())
         s.from = options.from;
+    if (!options.format.isEmpty()) {
+        MessageFormat format;
+        if (!messageformat::fromName(options.format, format))
+            throw Refusal{QStringLiteral("--format takes plain or markdown, not %1").arg(options.format)};
+        s.messageFormat = messageformat::name(format);
+    }
     if (!options.security.isEmpty()) {
         if (!securityNamed(options.security))
             throw Refusal{QStringLiteral("--security takes none, starttls or tls, not %1").arg(options.security)};
@@ -97,7 +104,9 @@ ConsoleSendRun::Message readMessage(const QString& path, const MailerSettings& s
     if (const qsizetype line = lineOfFirstNul(bytes))
         throw Refusal{QStringLiteral("Line %1 of %2 holds a NUL character").arg(line).arg(path)};
     const MessageText text = parseMessageFile(textcodec::decodeText(bytes).text);
-    return {s.from, s.signOn, text.subject, fileio::splitLines(text.body)};
+    MessageFormat format = MessageFormat::PlainText; // also for a setting it does not know
+    messageformat::fromName(s.messageFormat, format);
+    return {s.from, s.signOn, text.subject, fileio::splitLines(text.body), {}, format};
 }
 
 // No keyring call is tried without a session bus to reach one on: it
@@ -191,6 +200,7 @@ int runSend(const SendOptions& options)
         settings = readSettings(options);
         list = readList(options.listFile);
         message = readMessage(options.messageFile, settings);
+        message.attachments = options.attachments;
         if (options.dryRunFolder.isEmpty()) {
             server = serverOf(settings, options, tokens);
         } else {
@@ -225,7 +235,7 @@ int runSend(const SendOptions& options)
         log.write(QStringLiteral("Dry run into %1: nothing is sent").arg(options.dryRunFolder));
     }
 
-    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown}, terminal, [&] { run.stopForClose(); });
+    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown, options.skipEmptyFields}, terminal, [&] { run.stopForClose(); });
     Application::setPrompts(&prompts);
     bool signalled = false;
     // The first signal lets the transaction in flight end, with the journal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // `skyvane send LIST MESSAGE`, as its options gave it.
@@ -9,10 +10,13 @@ struct SendOptions {
     QString messageFile;
     QString settingsFile;  // empty: the window's
     QString server, port, from, security; // empty: as the settings have them
+    QString format;        // plain or markdown; empty: as the settings have it
     QString passwordFile;
     QString dryRunFolder;  // empty: a real run
     std::optional<bool> skipDelivered;
     std::optional<bool> skipUnknown;
+    std::optional<bool> skipEmptyFields; // --empty-fields=skip: true, =send: false
+    QStringList attachments;             // --attach, as typed
     bool json = false;
 };
 

@@ -1,6 +1,7 @@
 #include "composer/composerwindow.h"
 
 #include "composer/findreplace.h"
+#include "composer/markdownpreview.h"
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/filefilters.h"
@@ -13,9 +14,11 @@
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -120,13 +123,53 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
                                  icon(QStyle::SP_FileDialogContentsView), &ComposerWindow::onShowReplace);
     m_closeButton = makeButton("ToolbarButton972", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
                                &ComposerWindow::onCloseWindow);
-    for (QToolButton* button : {m_openButton, m_saveButton, m_replaceButton, m_closeButton})
+    m_previewButton = captionButton(this, "PreviewButton", QStringLiteral("Markdown Preview"));
+    m_previewButton->setCheckable(true);
+    m_previewButton->setEnabled(false); // until the message format is Markdown
+    m_previewButton->setAutoRaise(true);
+    m_previewButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_previewButton, &QToolButton::toggled, this,
+            [this](bool shown) { runGuarded([&] { onTogglePreview(shown); }); });
+    for (QToolButton* button : {m_openButton, m_saveButton, m_replaceButton, m_previewButton, m_closeButton})
         buttons->addWidget(button);
+
+    m_preview = new MarkdownPreview(this);
+    m_preview->setObjectName(QStringLiteral("MarkdownPreview"));
+    m_preview->setAccessibleName(QStringLiteral("Markdown preview"));
+    m_preview->hide();
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(150);
+    connect(m_previewTimer, &QTimer::timeout, this, guarded([this] { m_preview->showMessage(m_editor->toPlainText()); }));
+    connect(m_editor, &QPlainTextEdit::textChanged, this, guarded([this] {
+                if (!m_preview->isHidden())
+                    m_previewTimer->start();
+            }));
+    auto* panes = new QSplitter(Qt::Horizontal, this);
+    panes->setChildrenCollapsible(false);
+    panes->addWidget(m_editor);
+    panes->addWidget(m_preview);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     buttons->setContentsMargins(6, 0, 6, 0);
-    layout->addWidget(m_editor, 1);
+    layout->addWidget(panes, 1);
     layout->addLayout(buttons);
+}
+
+void ComposerWindow::setMarkdownMessages(bool markdown)
+{
+    m_previewButton->setEnabled(markdown);
+    if (!markdown)
+        m_previewButton->setChecked(false);
+}
+
+void ComposerWindow::onTogglePreview(bool shown)
+{
+    m_preview->setVisible(shown);
+    m_previewTimer->stop();
+    if (shown)
+        m_preview->showMessage(m_editor->toPlainText());
 }
 
 QToolButton* ComposerWindow::makeButton(const char* name, const QString& caption, const QIcon& icon,

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+class MarkdownPreview;
 class QCloseEvent;
 class QPlainTextEdit;
+class QTimer;
 class QToolButton;
 namespace composer {
 class FindReplace;
@@ -40,7 +42,14 @@ public:
     // many, or that there is none. An empty replacement replaces nothing.
     void replaceAll(const QString& replacement);
 
+    // The main window's message format: with Markdown the preview toggle is
+    // available; with plain text it is off and the preview hidden.
+    void setMarkdownMessages(bool markdown);
+    // Shows or hides the preview beside the editor (the toggle's handler).
+    void onTogglePreview(bool shown);
+
     QPlainTextEdit* editor() const { return m_editor; }
+    MarkdownPreview* preview() const { return m_preview; }
     ReplaceDialog* replaceDialog() const { return m_replaceDialog; }
     // The text changed since it was last opened or saved.
     bool hasUnsavedChanges() const;
@@ -63,6 +72,9 @@ private:
     QToolButton* m_saveButton;
     QToolButton* m_replaceButton;
     QToolButton* m_closeButton;
+    QToolButton* m_previewButton; // "Markdown Preview", a toggle
+    MarkdownPreview* m_preview;
+    QTimer* m_previewTimer;       // the preview follows typing a moment later, once
     ReplaceDialog* m_replaceDialog;
     QString m_lastOpened; // the file last chosen in the Open dialog
     // The encoding of the file last opened; saves keep it while the text

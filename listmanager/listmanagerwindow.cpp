@@ -1,8 +1,10 @@
 #include "listmanager/listmanagerwindow.h"
 
+#include "listmanager/suppressedwindow.h"
 #include "listmanager/listtablemodel.h"
 #include "lists/listfile.h"
 #include "lists/listlines.h"
+#include "lists/reportaddresses.h"
 #include "lists/suppression.h"
 #include "platform/application.h"
 #include "platform/filefilters.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
@@ -115,6 +118,23 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                             icon(QStyle::SP_DialogCancelButton), &ListManagerWindow::onRemoveUnsubscribed);
     m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"),
                                     icon(QStyle::SP_FileDialogDetailedView), &ListManagerWindow::onShowSuppressed);
+    m_fromReportButton = makeButton(leaveBar, "FromReportButton", QStringLiteral("From Report"),
+                                    icon(QStyle::SP_FileDialogListView),
+                                    &ListManagerWindow::onListFromReport);
+    m_reportOutcomes = new QMenu(m_fromReportButton);
+    m_reportOutcomes->setObjectName(QStringLiteral("ReportOutcomesMenu"));
+    m_reportOutcomes->setTitle(QStringLiteral("Outcomes"));
+    m_reportOutcomes->setAccessibleName(m_reportOutcomes->title());
+    const QStringList chosen = reportaddresses::kDefaultChoice.split(QLatin1Char(','));
+    for (const QString& outcome : {QStringLiteral("failed"), QStringLiteral("deferred"), QStringLiteral("unknown"),
+                                   QStringLiteral("skipped"), QStringLiteral("sent")}) {
+        QAction* action = m_reportOutcomes->addAction(outcome);
+        action->setCheckable(true);
+        action->setChecked(chosen.contains(outcome));
+    }
+    m_fromReportButton->setMenu(m_reportOutcomes);
+    m_fromReportButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_suppressedWindow = new SuppressedWindow(this);
     m_openListButton = makeButton(fileBar, "ToolbarButton971", QStringLiteral("Open List"),
                                   icon(QStyle::SP_DialogOpenButton), &ListManagerWindow::onOpenList);
     m_saveListButton = makeButton(fileBar, "ToolbarButton972", QStringLiteral("Save List"),
@@ -123,6 +143,9 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                  &ListManagerWindow::onViewLog);
     m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
                                icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
+    // After Close, which the window's first size keeps in view.
+    m_previewButton = makeButton(fileBar, "PreviewButton", QStringLiteral("Preview"),
+                                 icon(QStyle::SP_FileDialogInfoView), &ListManagerWindow::onPreview);
 
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(m_findEdit, 1);
@@ -225,9 +248,7 @@ void ListManagerWindow::onOpenList()
     m_lastOpened = Application::prompts().openFile(options);
     QString leftOutRows;
     if (!m_lastOpened.isEmpty()) {
-        ListTable opened = readTable(m_lastOpened, leftOutRows);
-        m_showingSuppressed = false;
-        showTable(std::move(opened));
+        showTable(readTable(m_lastOpened, leftOutRows));
         markSaved(m_lastOpened);
     }
     updateCount();
@@ -237,12 +258,6 @@ void ListManagerWindow::onOpenList()
 
 void ListManagerWindow::onSaveList()
 {
-    if (m_showingSuppressed) {
-        // Also when the user has deleted every entry.
-        Suppression(entries()).write(m_currentFile);
-        markSaved(m_currentFile);
-        return;
-    }
     if (m_model->rowCount() == 0)
         return;
     FileDialogOptions options = addressFileDialog(
@@ -335,11 +350,6 @@ void ListManagerWindow::onRemoveDuplicates()
 
 void ListManagerWindow::onAddColumn()
 {
-    if (m_showingSuppressed) {
-        // Save List writes the suppression file's addresses alone.
-        Application::prompts().message(QStringLiteral("The suppression file holds addresses only"));
-        return;
-    }
     const QString name = m_findEdit->text().trimmed();
     if (name.isEmpty() || name == kFindPrompt) {
         Application::prompts().message(QStringLiteral("Type the new column's name in the find box first"));
@@ -407,11 +417,50 @@ void ListManagerWindow::onRemoveUnsubscribed()
 
 void ListManagerWindow::onShowSuppressed()
 {
+    m_suppressedWindow->showFile(Suppression::defaultFileName());
+}
+
+void ListManagerWindow::onListFromReport()
+{
+    QStringList chosen;
+    for (const QAction* action : m_reportOutcomes->actions())
+        if (action->isChecked())
+            chosen.append(action->text());
+    QString error;
+    const std::optional<QSet<QString>> outcomes = reportaddresses::parseOutcomes(chosen.join(QLatin1Char(',')), &error);
+    if (!outcomes) {
+        Application::prompts().message(error);
+        return;
+    }
     if (!mayDiscardChanges())
         return;
-    const QString path = Suppression::defaultFileName();
-    showTable(tableOfAddresses(Suppression::read(path).addresses()));
-    m_showingSuppressed = true;
-    markSaved(path);
+    FileDialogOptions options;
+    options.title = QStringLiteral("Skyvane Mailer - Open send report");
+    options.filter = QStringLiteral("Send reports (*.csv)|*.csv");
+    options.initialDir = Application::dataFolder();
+    options.mustExist = true;
+    const QString report = Application::prompts().openFile(options);
+    if (report.isEmpty())
+        return;
+    const reportaddresses::Selection selection = reportaddresses::selectFromFile(report, *outcomes);
+    showTable(tableOfAddresses(selection.addresses));
+    // A new list: Save List asks where it goes, and closing asks to save it.
+    m_lastOpened.clear();
+    m_currentFile.clear();
+    m_savedTable = ListTable();
     updateCount();
+    Application::prompts().message(QStringLiteral("%1 of %2 addresses of the report (%3)")
+                                       .arg(selection.addresses.size())
+                                       .arg(selection.rows)
+                                       .arg(chosen.join(QStringLiteral(", "))));
+}
+
+void ListManagerWindow::onPreview()
+{
+    const QModelIndex current = m_addressesList->currentIndex();
+    if (!current.isValid() || m_lists->currentWidget() != m_addressesList) {
+        Application::prompts().information(QStringLiteral("Select the address whose message to preview"));
+        return;
+    }
+    emit previewRequested(table().rows.value(current.row()).value(table().addressColumn));
 }

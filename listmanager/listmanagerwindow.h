@@ -10,6 +10,8 @@
 #include <optional>
 
 class QCloseEvent;
+class QMenu;
+class SuppressedWindow;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -49,8 +51,14 @@ public:
     void onViewLog(); // shows or hides the log
     // "Remove Unsubscribed": the addresses of the unsubscribe requests leave the list.
     void onRemoveUnsubscribed();
-    // "Suppressed": the suppression file becomes the list; Save List writes it back.
+    // "Suppressed": the suppression file's entries in a window of their own.
     void onShowSuppressed();
+    // "From Report": the addresses of a send report with the outcomes
+    // chosen in the button's menu become the list, as a new one.
+    void onListFromReport();
+    // "Preview": asks for the message of the selected address, as the main
+    // window's list and message make it.
+    void onPreview();
 
     // The UNSUBSCRIBE requests of the mailbox, already kept in the
     // suppression file; nothing when no mailbox was chosen. Set by the
@@ -67,6 +75,11 @@ public:
     bool sortedMode() const { return m_sorted; }
     // The entries differ from those last opened or saved (none at start).
     bool hasUnsavedChanges() const;
+
+signals:
+    // The preview of the message to address; the main window, which holds
+    // the message, shows it.
+    void previewRequested(const QString& address);
 
 protected:
     // Asks before unsaved changes are thrown away.
@@ -101,6 +114,10 @@ private:
     QToolButton* m_removeColumnButton;
     QToolButton* m_removeUnsubscribedButton;
     QToolButton* m_suppressedButton;
+    QToolButton* m_fromReportButton;
+    QMenu* m_reportOutcomes; // the outcomes From Report takes, checkable
+    SuppressedWindow* m_suppressedWindow;
+    QToolButton* m_previewButton;
     QToolButton* m_openListButton;
     QToolButton* m_saveListButton;
     QToolButton* m_viewLogButton;
@@ -111,5 +128,4 @@ private:
     QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
     QString m_currentFile;                 // the file last opened or saved
     listmanager::ListTable m_savedTable;   // its list as it was then (with the encoding Save List keeps)
-    bool m_showingSuppressed = false; // the list is the suppression file's
 };

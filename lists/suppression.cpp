@@ -6,6 +6,25 @@
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
 
+const QString Suppression::kUnsubscribed = QStringLiteral("unsubscribed");
+const QString Suppression::kBouncedHard = QStringLiteral("bounced hard");
+const QString Suppression::kBouncedSoft = QStringLiteral("bounced soft \u00d73");
+const QString Suppression::kAddedByHand = QStringLiteral("added by hand");
+
+namespace {
+
+// A field of a line: no tab, no line break, no blanks at either end.
+QString fieldText(const QString& text)
+{
+    QString field = text;
+    for (QChar& c : field)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
+            c = QLatin1Char(' ');
+    return field.trimmed();
+}
+
+} // namespace
+
 Suppression::Suppression(const QStringList& addresses)
 {
     add(addresses);
@@ -23,11 +42,15 @@ Suppression Suppression::read(const QString& fileName)
     qsizetype number = 0;
     fileio::forEachLine(QStringView(text), [&](QStringView line) {
         ++number;
-        const QStringView address = line.trimmed();
-        if (address.isEmpty())
+        if (line.trimmed().isEmpty())
             return;
-        if (addrspec::isAddrSpec(address.toString())) {
-            suppression.add({address.toString()});
+        const QList<QStringView> fields = line.split(QLatin1Char('\t'));
+        const QString address = fields[0].trimmed().toString();
+        if (addrspec::isAddrSpec(address)) {
+            const auto field = [&fields](qsizetype i) {
+                return i < fields.size() ? fields[i].trimmed().toString() : QString();
+            };
+            suppression.add(Entry{address, field(1), field(2), field(3)});
             return;
         }
         suppression.m_junk.append({number, line.toString()});
@@ -37,7 +60,14 @@ Suppression Suppression::read(const QString& fileName)
 
 void Suppression::write(const QString& fileName) const
 {
-    QStringList lines = m_addresses;
+    QStringList lines;
+    lines.reserve(m_entries.size() + m_junk.size());
+    for (const Entry& entry : m_entries) {
+        QStringList fields{entry.address, entry.reason, entry.date, entry.evidence};
+        while (fields.size() > 1 && fields.back().isEmpty())
+            fields.removeLast(); // a bare address stays one
+        lines.append(fields.join(QLatin1Char('\t')));
+    }
     for (const JunkLine& junk : m_junk)
         lines.append(junk.text);
     fileio::saveFile(fileName, lists::fileOfLines(lines).toUtf8());
@@ -45,13 +75,40 @@ void Suppression::write(const QString& fileName) const
 
 void Suppression::add(const QStringList& addresses)
 {
-    for (const QString& address : addresses) {
-        const QString k = key(address);
-        if (k.isEmpty() || m_keys.contains(k))
-            continue;
-        m_keys.insert(k);
-        m_addresses.append(address.trimmed());
-    }
+    for (const QString& address : addresses)
+        add(Entry{address, {}, {}, {}});
+}
+
+void Suppression::add(const QStringList& addresses, const QString& reason, const QString& date)
+{
+    for (const QString& address : addresses)
+        add(Entry{address, reason, date, {}});
+}
+
+bool Suppression::add(const Entry& entry)
+{
+    const QString k = key(entry.address);
+    if (k.isEmpty() || m_keys.contains(k))
+        return false;
+    m_keys.insert(k);
+    const QString address = entry.address.trimmed();
+    m_addresses.append(address);
+    m_entries.append({address, fieldText(entry.reason), fieldText(entry.date), fieldText(entry.evidence)});
+    return true;
+}
+
+bool Suppression::remove(QStringView address)
+{
+    const QString k = key(address);
+    if (!m_keys.remove(k))
+        return false;
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (key(m_entries[i].address) == k) {
+            m_entries.removeAt(i);
+            m_addresses.removeAt(i);
+            break;
+        }
+    return true;
 }
 
 QString Suppression::key(QStringView address)

@@ -4,6 +4,7 @@
 #include "lists/suppression.h"
 #include "platform/addrspec.h"
 
+#include <QDate>
 #include <algorithm>
 
 namespace {
@@ -110,6 +111,6 @@ QString withoutAddressLine(int count)
 void recordUnsubscribed(const QStringList& addresses)
 {
     Suppression kept = Suppression::read();
-    kept.add(addresses);
+    kept.add(addresses, Suppression::kUnsubscribed, QDate::currentDate().toString(Qt::ISODate));
     kept.write();
 }

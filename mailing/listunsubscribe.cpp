@@ -30,7 +30,7 @@ QString mailtoStart(const QString& fromSpec)
 QString httpsUrl(const QString& urlTemplate, const QString& recipientSpec)
 {
     QString url = urlTemplate;
-    return QLatin1Char('<') + url.replace(kAddressField, percentEncoded(recipientSpec, {})) + QLatin1Char('>');
+    return url.replace(kAddressField, percentEncoded(recipientSpec, {}));
 }
 
 bool isUrlText(const QString& text)
@@ -85,7 +85,7 @@ QStringList Header::lines(const QString& recipient) const
     if (!m_mailtoStart.isEmpty())
         urls.append(m_mailtoStart + percentEncoded(recipientSpec, "@") + QLatin1Char('>'));
     if (m_oneClick)
-        urls.append(httpsUrl(m_options.urlTemplate, recipientSpec));
+        urls.append(QLatin1Char('<') + httpsUrl(m_options.urlTemplate, recipientSpec) + QLatin1Char('>'));
 
     // A URL that cannot fit a line of its own is left out.
     urls.removeIf([](const QString& url) { return url.size() + 2 > TCustomSmtpClient::MaxWireLineLength; });
@@ -108,6 +108,13 @@ QStringList Header::lines(const QString& recipient) const
     if (m_oneClick && urls.last().startsWith(QLatin1String("<https:")))
         lines.append(QStringLiteral("List-Unsubscribe-Post: List-Unsubscribe=One-Click"));
     return lines;
+}
+
+QString Header::oneClickUrl(const QString& recipient) const
+{
+    if (!m_options.addHeader || !m_oneClick)
+        return {};
+    return httpsUrl(m_options.urlTemplate, headertext::addrSpec(recipient));
 }
 
 } // namespace listunsubscribe

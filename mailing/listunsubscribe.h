@@ -43,6 +43,9 @@ public:
         return m_made && from == m_from && options == m_options;
     }
     QStringList lines(const QString& recipient) const;
+    // The one-click URL for the recipient, as the header has it but without
+    // its angle brackets; empty when the options make none.
+    QString oneClickUrl(const QString& recipient) const;
 
 private:
     bool m_made = false;

@@ -10,7 +10,7 @@ constexpr char kData[] = "Data";
 
 // The keys in the order they are written: the first seven, "Security" and
 // "AuthUser", the List-Unsubscribe header's "ListUnsubscribe" (1 or 0) and
-// "UnsubscribeUrl", the pace, then the sign-in.
+// "UnsubscribeUrl", the pace, the sign-in, then the message's format.
 struct TextKey {
     const char* key;
     QString MailerSettings::*value;
@@ -55,6 +55,7 @@ MailerSettings MailerSettings::read(const IniFile& ini, const MailerSettings& de
     s.unsubscribeUrl = ini.readString(kData, "UnsubscribeUrl", defaults.unsubscribeUrl);
     for (const IntegerKey& k : kPaceKeys)
         s.*k.value = ini.readInteger(kData, k.key, defaults.*k.value);
+    s.messageFormat = ini.readString(kData, "MessageFormat", defaults.messageFormat);
     return s;
 }
 
@@ -68,4 +69,5 @@ void MailerSettings::write(IniFile& ini) const
         ini.writeInteger(kData, k.key, this->*k.value);
     for (const TextKey& k : kSignInKeys)
         ini.writeString(kData, k.key, this->*k.value);
+    ini.writeString(kData, "MessageFormat", messageFormat);
 }

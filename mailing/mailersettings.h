@@ -39,6 +39,8 @@ struct MailerSettings {
     QString oauthAuthorizationUrl;
     QString oauthTokenUrl;
     QString oauthScopes;
+    // How the message is meant, by the format control's caption (messageformat.h).
+    QString messageFormat = QStringLiteral("Plain text");
 
     // Every key of the section, a missing one as in defaults.
     static MailerSettings read(const IniFile& ini, const MailerSettings& defaults);

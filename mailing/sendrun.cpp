@@ -1,6 +1,8 @@
 #include "mailing/sendrun.h"
 
 #include "mailing/activitylog.h"
+#include "mailing/fieldcheck.h"
+#include "mailing/recipientsource.h"
 #include "mailing/showntext.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
@@ -78,8 +80,7 @@ bool SendRun::checksPass()
         prompts.information(QStringLiteral("Please connect now then click the Send Email button again."));
         return false;
     }
-    const QString host = m_window.host();
-    if (host == QLatin1String(kPlaceholderHost) || host.isEmpty()) {
+    if (!hostIsSetUp(m_window.host())) {
         prompts.message(QStringLiteral("You forgot to set up the mail server"));
         m_window.showSetup();
         return false;
@@ -118,7 +119,8 @@ void SendRun::sendEmails()
 
     m_window.display(QStringLiteral("Sending EMails"));
     m_window.enableAbort(true);
-    if (!startBookkeeping())
+    const MessageDraft draft = draftNow();
+    if (!prepareFields(draft) || !startBookkeeping(draft))
         return;
     const qsizetype listSize = m_window.addressCount();
     m_window.beginProgress(failedText(int(listSize), int(listSize), listSize));
@@ -143,6 +145,9 @@ void SendRun::sendToList()
             const QString address = m_window.address(index);
             if (skipsUnsubscribed(address) || skippedFromEarlierRun(address))
                 continue;
+            const QStringList cells = cellsOf(index);
+            if (skipsEmptyFields(address, cells))
+                continue;
             if (dailyLimitReached([this, index] { return unsentFrom(index); }))
                 break;
             if (!waitForNextTransaction()) {
@@ -150,7 +155,7 @@ void SendRun::sendToList()
                 cancelNoticed();
                 break;
             }
-            if (!sendOne(address, counts, false)) {
+            if (!sendOne(address, cells, counts, false)) {
                 sessionLost = true;
                 break;
             }
@@ -190,14 +195,32 @@ bool SendRun::cancelNoticed()
 
 // One transaction, counted and shown; false when the session it needs
 // afterwards cannot be opened.
-bool SendRun::sendOne(const QString& address, Counts& counts, bool retry)
+bool SendRun::sendOne(const QString& address, const QStringList& cells, Counts& counts, bool retry)
 {
     const QString sendingTo = QStringLiteral("Sending to ") + shown(address);
     m_window.display(sendingTo);
+    const RecipientMessage message = composeFor(cells);
+    if (!message.refusal.isEmpty()) {
+        // Nothing of its message has gone out: the session stays as it is.
+        m_log.write(sendingTo);
+        say(QStringLiteral("Can't send to ") + shown(address) + QStringLiteral(": ") + shown(message.refusal));
+        keepResult(address, {SendOutcome::Refused, 0, message.refusal});
+        if (!retry)
+            ++counts.failed;
+        reopenLog();
+        if (!Application::terminating())
+            m_window.showProgress(progressText(counts.sent, counts.failed, m_window.addressCount()));
+        return true;
+    }
     m_pace.started();
-    const TSmtpRcptResult outcome = sendTo(address, sendingTo);
+    const TSmtpRcptResult outcome = sendTo(address, message, sendingTo);
     const RecipientResult result = recipientResult(outcome);
     keepResult(address, result);
+    // A recipient put off is tried again with its row as it was.
+    if (m_message.hasFields() && m_lastResult.contains(address))
+        m_deferredCells.insert(address, cells);
+    else
+        m_deferredCells.remove(address);
     if (result.outcome == SendOutcome::Sent) {
         ++counts.sent;
         if (retry)
@@ -251,7 +274,7 @@ void SendRun::reportOpeningFailure()
 // the client decides what became of the recipient. The log's line before
 // it is written once the first commands are on their way, while the server
 // reads them: nothing about the recipient comes before it in the log.
-TSmtpRcptResult SendRun::sendTo(const QString& address, const QString& logLine)
+TSmtpRcptResult SendRun::sendTo(const QString& address, const RecipientMessage& message, const QString& logLine)
 {
     m_current = address;
     const auto ended = qScopeGuard([this] { m_current = QString(); });
@@ -261,15 +284,9 @@ TSmtpRcptResult SendRun::sendTo(const QString& address, const QString& logLine)
             m_log.write(logLine);
     };
     try {
-        const QString from = m_window.fromAddress();
-        m_client.RcptName = QStringList{address};
-        m_client.HdrFrom = from;
-        m_client.HdrTo = address;
-        m_client.HdrSubject = m_window.subject();
-        m_client.FromName = from;
-        m_client.SetEmailFiles({});
-        prepareBody();
-        prepareUnsubscribeHeader(from, address);
+        putRecipientMessage(m_client, address, message);
+        prepareUnsubscribeHeader(message.from, address);
+        prepareHtmlPart(address, message);
         // As SendMailSync, but a request the client refuses tells why.
         m_client.SendMail();
         logOnce();
@@ -393,11 +410,13 @@ void SendRun::writeCaught(const std::exception& error)
     m_log.write(QString::fromUtf8(error.what()));
 }
 
-// The rows are read for each recipient, so each gets the body of that
-// moment; the client declares and encodes them.
-void SendRun::prepareBody()
+// A Markdown message's HTML part, from the rows with each value literal for
+// it; it ends with the recipient's own unsubscribe link.
+void SendRun::prepareHtmlPart(const QString& recipient, const RecipientMessage& message)
 {
-    m_client.SetBodyRows(m_window.bodyRows());
+    m_client.SetHtmlBody(message.markdown ? m_htmlBody.htmlPart(message.markdownRows, message.subject,
+                                                                m_unsubscribeMaker.oneClickUrl(recipient))
+                                          : QByteArray());
 }
 
 // Commands and replies look alike in the display area.

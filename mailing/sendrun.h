@@ -2,7 +2,10 @@
 
 #include "lists/suppression.h"
 #include "mailing/daycount.h"
+#include "mailing/htmlbody.h"
 #include "mailing/listunsubscribe.h"
+#include "mailing/messageformat.h"
+#include "mailing/recipientmessage.h"
 #include "mailing/sendjournal.h"
 #include "mailing/sendpace.h"
 #include "mailing/sendreport.h"
@@ -23,6 +26,10 @@ class TSyncSmtpCli;
 // reserved, RFC 2606), and a send run refuses to start while the host is
 // exactly this text.
 inline constexpr char kPlaceholderHost[] = "smtp.your-provider.invalid";
+inline bool hostIsSetUp(const QString& host)
+{
+    return !host.isEmpty() && host != QLatin1String(kPlaceholderHost);
+}
 
 // What a send run needs of the window that holds it. Everything is asked
 // for at the moment it is needed: while the client waits for the server,
@@ -41,6 +48,16 @@ public:
     virtual QString signOn() = 0;
     // The body rows as the message area shows them.
     virtual QStringList bodyRows() = 0;
+    // What the rows are: with Markdown each message also has an HTML part.
+    virtual MessageFormat messageFormat() { return MessageFormat::PlainText; }
+
+    // The files to attach, named as typed; merge fields allowed.
+    virtual QStringList attachmentPaths() { return {}; }
+
+    // The list's header (empty for a list of bare addresses) and the cells
+    // of a row in the header's order, for the merge fields.
+    virtual QStringList columnNames() { return {}; }
+    virtual QStringList rowCells(qsizetype /*index*/) { return {}; }
 
     // The mail server's host as set up.
     virtual QString host() = 0;
@@ -168,10 +185,15 @@ private:
     };
 
     bool checksPass();
+    MessageDraft draftNow();
+    bool prepareFields(const MessageDraft& draft);
+    bool skipsEmptyFields(const QString& address, const QStringList& cells);
+    QStringList cellsOf(qsizetype index);
+    RecipientMessage composeFor(const QStringList& cells);
     void sendToList();
     bool openSession();
     void reportOpeningFailure();
-    TSmtpRcptResult sendTo(const QString& address, const QString& logLine);
+    TSmtpRcptResult sendTo(const QString& address, const RecipientMessage& message, const QString& logLine);
     bool recoverAfterFailure(const QString& address, const TSmtpRcptResult& result);
     bool dropSession();
     void quitAtEnd();
@@ -182,9 +204,10 @@ private:
     bool ending() const;
     bool skipsUnsubscribed(const QString& address);
     void prepareUnsubscribeHeader(const QString& from, const QString& recipient);
+    void prepareHtmlPart(const QString& recipient, const RecipientMessage& message);
 
     // The journal and the report (sendrun_journal.cpp).
-    bool startBookkeeping();
+    bool startBookkeeping(const MessageDraft& draft);
     bool refuseToStart(const QString& why);
     bool readSuppression();
     EarlierRun readJournals(const QStringList& paths);
@@ -202,12 +225,11 @@ private:
     bool dailyLimitReached(const std::function<qsizetype()>& left);
     bool waitUntilDue(qint64 waitMs);
     bool waitForNextTransaction();
-    bool sendOne(const QString& address, Counts& counts, bool retry);
+    bool sendOne(const QString& address, const QStringList& cells, Counts& counts, bool retry);
     bool retryDeferred(Counts& counts);
     bool stopping() const;
     bool cancelNoticed();
 
-    void prepareBody();
     void echo(const QString& line);
 
     SendRunWindow& m_window;
@@ -220,8 +242,13 @@ private:
     bool m_rehearsal = false;       // setRehearsal()
     bool m_logKeptOpen = false;     // setLogKeptOpen()
     Suppression m_unsubscribed;     // read at the start of each run
+    MessageTemplate m_message;      // the draft of the last message, its fields bound to the list's columns
+    bool m_skipEmptyFields = false; // the user chose to leave out rows with an empty field
+    bool m_fieldsChecked = false;   // the run started with fields, checked against the list
+    QString m_draftRefusal;         // why the message as changed during the run goes to nobody
     listunsubscribe::Header m_unsubscribeMaker; // of the sender and the options of the last message
     QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
+    HtmlBody m_htmlBody;             // the HTML part of a Markdown message
 
     // The run's bookkeeping.
     SendLimits m_limits;
@@ -241,6 +268,7 @@ private:
     QStringList m_deferred;          // refused for now, to try again after the pass
     QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
     QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
+    QHash<QString, QStringList> m_deferredCells; // the rows of the deferred ones, when the message has fields
 
     QString m_current;               // the recipient of the transaction in progress
     Ending m_lastRun;

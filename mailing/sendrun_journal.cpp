@@ -16,7 +16,7 @@
 // leave out, and opens this run's journal and report; false when the run is
 // not to start: the user said so, or a file of the data folder cannot be
 // used (said in a line of its own).
-bool SendRun::startBookkeeping()
+bool SendRun::startBookkeeping(const MessageDraft& draft)
 {
     m_limits = m_window.limits();
     m_limits.attempts = std::max(1, m_limits.attempts);
@@ -25,6 +25,7 @@ bool SendRun::startBookkeeping()
     m_deferred.clear();
     m_lastResult.clear();
     m_attempts.clear();
+    m_deferredCells.clear();
     m_earlier = {};
     m_skipEarlier = false;
     m_skipUnknown = false;
@@ -39,7 +40,7 @@ bool SendRun::startBookkeeping()
     if (!readSuppression())
         return false;
 
-    const JournalKey key{m_window.fromAddress(), m_window.subject(), m_window.bodyRows(), {}};
+    const JournalKey key{draft.from, draft.subject, draft.bodyRows, attachmentIdentity(draft.attachments)};
     const QString journalPath = SendJournal::pathFor(key);
     const QStringList journalPaths = SendJournal::listNamedPaths(key) << journalPath;
     // The list is looked up only in a journal that is there: a first run's

@@ -106,7 +106,7 @@ bool SendRun::retryDeferred(Counts& counts)
                 cancelNoticed();
                 return false;
             }
-            if (!sendOne(round[i], counts, true)) {
+            if (!sendOne(round[i], m_deferredCells.value(round[i]), counts, true)) {
                 m_deferred += round.mid(i + 1);
                 return false;
             }

@@ -63,6 +63,12 @@ QString LoggedPrompts::saveFile(const FileDialogOptions& options)
     return {};
 }
 
+QString LoggedPrompts::entry(const QString& text, const QString&)
+{
+    log(Application::title(), text);
+    return {};
+}
+
 QString LoggedPrompts::password(const QString& text)
 {
     log(Application::title(), text);

@@ -19,4 +19,5 @@ public:
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     QString password(const QString& text) override;
+    QString entry(const QString& text, const QString& preset) override;
 };

@@ -45,4 +45,8 @@ public:
 
     // Masked entry box: the text as its label, OK and Cancel. The typed text, or an empty string when cancelled.
     virtual QString password(const QString& text) = 0;
+    // Entry box: the application title as caption, the text as its label,
+    // preset in the edit, OK and Cancel. The edit's text on OK (trimmed),
+    // or an empty string when cancelled.
+    virtual QString entry(const QString& text, const QString& preset) = 0;
 };

@@ -54,6 +54,12 @@ QString ScriptedPrompts::password(const QString& text)
     return passwords.isEmpty() ? QString() : passwords.takeFirst();
 }
 
+QString ScriptedPrompts::entry(const QString& text, const QString& preset)
+{
+    record(Kind::Entry, text);
+    return entries.isEmpty() ? preset : entries.takeFirst();
+}
+
 void ScriptedPrompts::record(Kind kind, const QString& text, const FileDialogOptions& options)
 {
     const Asked a{kind, text, options};

@@ -20,7 +20,8 @@ public:
         Error,
         OpenFile,
         SaveFile,
-        Password
+        Password,
+        Entry
     };
 
     struct Asked {
@@ -40,6 +41,9 @@ public:
     // Answers for password(), in order; an empty string, or none left, is a
     // cancelled box. Only the box's text is recorded, never the answer.
     QStringList passwords;
+    // Answers for entry(), in order; an empty string is a cancelled box,
+    // and with none left the box is taken as preset.
+    QStringList entries;
     // Runs while a prompt is "on the screen", after it is recorded: lets a
     // test act in the middle of a command, as a user could.
     std::function<void(const Asked&)> whileShown;
@@ -63,6 +67,7 @@ public:
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     QString password(const QString& text) override;
+    QString entry(const QString& text, const QString& preset) override;
 
 private:
     void record(Kind kind, const QString& text, const FileDialogOptions& options = {});

@@ -34,18 +34,52 @@ QString Boundary(const QDateTime& moment)
     return QStringLiteral("= Multipart Boundary ") + moment.toString(QStringLiteral("MMddyyHHmm"));
 }
 
-QByteArray MultipartContentType(const QString& boundary)
+QString AlternativeBoundary(const QDateTime& moment)
 {
-    return "Content-Type: multipart/mixed;\r\n\tboundary=" + quoted(boundary);
+    return QStringLiteral("= Alternative Boundary ") + moment.toString(QStringLiteral("MMddyyHHmm"));
+}
+
+QByteArray MultipartContentType(const QString& boundary, const char* subtype)
+{
+    return QByteArray("Content-Type: multipart/") + subtype + ";\r\n\tboundary=" + quoted(boundary);
+}
+
+QList<QByteArray> Preamble()
+{
+    return {"This is a multipart MIME message.", ""};
+}
+
+QList<QByteArray> PlainPartHeader(const QString& boundary, const QString& charSet, const char* transferEncoding)
+{
+    return {
+        "--" + boundary.toLatin1(),
+        "Content-Type: text/plain; charset=" + quoted(charSet),
+        QByteArray("Content-Transfer-Encoding: ") + transferEncoding,
+        "",
+    };
 }
 
 QList<QByteArray> TextPartHeader(const QString& boundary, const QString& charSet, const char* transferEncoding)
 {
+    return Preamble() + PlainPartHeader(boundary, charSet, transferEncoding);
+}
+
+QList<QByteArray> AlternativePartHeader(const QString& mixedBoundary, const QString& alternativeBoundary)
+{
     return {
-        "This is a multipart MIME message.",
+        "--" + mixedBoundary.toLatin1(),
+        "Content-Type: multipart/alternative;",
+        "\tboundary=" + quoted(alternativeBoundary),
+        "",
+    };
+}
+
+QList<QByteArray> HtmlPartHeader(const QString& boundary, const char* transferEncoding)
+{
+    return {
         "",
         "--" + boundary.toLatin1(),
-        "Content-Type: text/plain; charset=" + quoted(charSet),
+        "Content-Type: text/html; charset=\"utf-8\"",
         QByteArray("Content-Transfer-Encoding: ") + transferEncoding,
         "",
     };

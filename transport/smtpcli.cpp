@@ -33,6 +33,11 @@ void TSmtpCli::SetEmailFiles(const QStringList& files)
     }
 }
 
+void TSmtpCli::SetHtmlBody(const QByteArray& utf8Html)
+{
+    m_htmlPart.setHtml(utf8Html);
+}
+
 // The MIME state of the last message changes only once nothing can refuse the call.
 void TSmtpCli::Data()
 {
@@ -48,12 +53,41 @@ void TSmtpCli::PrepareMime()
     m_fileIndex = 0;
     m_bodyLineNum = 0;
     m_mimeLines.clear();
-    if (m_emailFiles.isEmpty()) {
-        m_boundary.clear();
-        return;
+    m_htmlLines.clear();
+    m_boundary.clear();
+    m_alternativeBoundary.clear();
+    if (m_emailFiles.isEmpty() && m_htmlPart.isEmpty())
+        return; // the plain message
+    // The boundaries name the minute (local time, whose offsets are whole
+    // minutes): they are made again only when it has changed.
+    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / 60000;
+    if (minute != m_boundaryMinute) {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_mixedBoundaryOfMinute = mimeparts::Boundary(now);
+        m_alternativeBoundaryOfMinute = mimeparts::AlternativeBoundary(now);
+        m_boundaryMinute = minute;
     }
-    m_boundary = mimeparts::Boundary(QDateTime::currentDateTime());
-    m_mimeLines = mimeparts::TextPartHeader(m_boundary, BodyCharSet(), BodyTransferEncoding());
+    if (!m_emailFiles.isEmpty())
+        m_boundary = m_mixedBoundaryOfMinute;
+    if (!m_htmlPart.isEmpty())
+        m_alternativeBoundary = m_alternativeBoundaryOfMinute;
+    m_mimeLines = mimeparts::Preamble();
+    if (!m_boundary.isEmpty() && !m_alternativeBoundary.isEmpty())
+        m_mimeLines += mimeparts::AlternativePartHeader(m_boundary, m_alternativeBoundary);
+    const QString& textBoundary = m_alternativeBoundary.isEmpty() ? m_boundary : m_alternativeBoundary;
+    m_mimeLines += mimeparts::PlainPartHeader(textBoundary, BodyCharSet(), BodyTransferEncoding());
+    if (m_alternativeBoundary.isEmpty())
+        return;
+    // The HTML part may be 8-bit only where the message already goes as 8-bit data.
+    const bool eightBitData = qstrcmp(BodyTransferEncoding(), "8bit") == 0;
+    m_htmlLines = mimeparts::HtmlPartHeader(m_alternativeBoundary, m_htmlPart.transferEncoding(eightBitData));
+    m_htmlLines += m_htmlPart.lines(eightBitData);
+    m_htmlLines += mimeparts::Closing(m_alternativeBoundary);
+}
+
+const QString& TSmtpCli::OuterBoundary() const
+{
+    return m_boundary.isEmpty() ? m_alternativeBoundary : m_boundary;
 }
 
 void TSmtpCli::CloseOpenAttachment()
@@ -65,29 +99,32 @@ void TSmtpCli::CloseOpenAttachment()
 
 void TSmtpCli::TriggerHeaderLine(char* Line, int Size)
 {
-    if (!m_boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TYPE:", 13) == 0)
-        putLine(Line, Size - 1, mimeparts::MultipartContentType(m_boundary));
-    else if (!m_boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TRANSFER-ENCODING:", 26) == 0)
+    const QString& boundary = OuterBoundary();
+    if (!boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TYPE:", 13) == 0)
+        putLine(Line, Size - 1, mimeparts::MultipartContentType(boundary, m_boundary.isEmpty() ? "alternative" : "mixed"));
+    else if (!boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TRANSFER-ENCODING:", 26) == 0)
         putLine(Line, Size - 1, mimeparts::MultipartTransferEncoding(BodyTransferEncoding()));
     TCustomSmtpClient::TriggerHeaderLine(Line, Size);
 }
 
 // The source of every line after the header: queued MIME lines first, then
-// the text body, then each file's part.
+// the text body, then the HTML part (queued when the text has ended), then
+// each file's part.
 void TSmtpCli::TriggerGetData(int /*LineNum: BodyLineNum counts the text body instead*/, char* MsgLine,
                               int MaxLen, bool& More)
 {
-    if (!m_mimeLines.isEmpty()) {
-        putLine(MsgLine, MaxLen, m_mimeLines.takeFirst());
-        More = true;
-        return;
-    }
-    if (m_bodyMore) {
+    if (m_bodyMore && m_mimeLines.isEmpty()) {
         ++m_bodyLineNum;
         TCustomSmtpClient::TriggerGetData(m_bodyLineNum, MsgLine, MaxLen, More);
         if (More)
             return;
         m_bodyMore = false;
+        m_mimeLines = std::move(m_htmlLines); // none without an HTML part
+    }
+    if (!m_mimeLines.isEmpty()) {
+        putLine(MsgLine, MaxLen, m_mimeLines.takeFirst());
+        More = true;
+        return;
     }
     if (!m_fileOpen) {
         if (m_fileIndex >= m_emailFiles.size()) {

@@ -189,6 +189,14 @@ QString QtPrompts::saveFile(const FileDialogOptions& options)
     return runDialog(dialog);
 }
 
+QString QtPrompts::entry(const QString& text, const QString& preset)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), Application::title(),
+                                                text, QLineEdit::Normal, preset, &ok);
+    return ok ? typed.trimmed() : QString();
+}
+
 QString QtPrompts::password(const QString& text)
 {
     bool ok = false;

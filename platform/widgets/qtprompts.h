@@ -17,6 +17,7 @@ public:
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     QString password(const QString& text) override;
+    QString entry(const QString& text, const QString& preset) override;
 };
 
 // "Desc (*.ema)|*.EMA|All files (*)|*" as Qt name filters, each named once:

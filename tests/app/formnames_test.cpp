@@ -4,6 +4,7 @@
 #include "app/formnames.h"
 
 #include "app/mainwindow.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "composer/replacedialog.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QSet>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -49,8 +51,11 @@ template <class Window>
 void expectRowsMatch(Window& window, const QList<ControlName<Window>>& rows, QSet<const QObject*>& covered)
 {
     ASSERT_FALSE(rows.isEmpty());
+    QSet<QByteArray> members; // formControl() takes the first row of a name
     for (const ControlName<Window>& row : rows) {
         SCOPED_TRACE(row.member);
+        EXPECT_FALSE(members.contains(row.member)) << "member named twice";
+        members.insert(row.member);
         const QObject* control = row.control(window);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->objectName(), QLatin1String(row.formName));
@@ -61,13 +66,14 @@ void expectRowsMatch(Window& window, const QList<ControlName<Window>>& rows, QSe
 
 // Every child named by the program is a row's control, and no two carry the
 // same form name. Qt names its own objects "qt_..." (the main window's
-// layout: "_layout").
+// layout: "_layout"; a tab bar's scroll buttons: "Scroll...Button").
 void expectEveryNamedChildCovered(const QObject& window, const QSet<const QObject*>& covered)
 {
     QSet<QString> seen;
     for (const QObject* child : window.findChildren<QObject*>()) {
         const QString name = child->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("_layout"))
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("_layout")
+            || qobject_cast<const QTabBar*>(child->parent()))
             continue;
         EXPECT_TRUE(covered.contains(child)) << "not in the table: " << name.toStdString();
         EXPECT_FALSE(seen.contains(name)) << "form name used twice: " << name.toStdString();
@@ -102,6 +108,11 @@ TEST_F(FormNameTable, SetupWindow)
 TEST_F(FormNameTable, ListManagerWindow)
 {
     expectTableMatches(*run.windows->listManager, FormNames::listManagerWindow());
+}
+
+TEST_F(FormNameTable, PreviewWindow)
+{
+    expectTableMatches(*run.windows->main->previewWindow(), FormNames::previewWindow());
 }
 
 TEST_F(FormNameTable, ComposerWindowWithItsReplaceDialog)

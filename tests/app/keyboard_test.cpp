@@ -144,22 +144,24 @@ TEST(Keyboard, SetUpsLettersAreEachOnceAndTabWalksItTopToBottom)
             EXPECT_FALSE(mnemonic(l->text()).isNull());
         }
 
-    const QStringList expected = {"HostEdit",      "PortEdit",         "SecurityCombo",     "UserEdit",
-                                  "PasswordEdit",  "TestButton",       "AuthenticationCombo", "ListUnsubscribeBox",
-                                  "UnsubscribeUrlEdit", "PerMinuteSpin", "PerDaySpin",      "RetriesSpin",
-                                  "ToolbarButton971", "ToolbarButton972"};
+    const QStringList expected = {"hostEdit",          "portEdit",      "securityCombo", "userEdit",
+                                  "passwordEdit",      "testButton",    "authenticationCombo",
+                                  "listUnsubscribeBox", "unsubscribeUrlEdit", "perMinuteSpin",
+                                  "perDaySpin",        "retriesSpin",   "saveButton",    "cancelButton"};
     formControl<QLineEdit>(setup, "hostEdit")->setFocus();
     QStringList walked;
     for (int i = 0; i < expected.size() + 1; ++i) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         // A spin box's focus is on its edit.
-        walked.append(focus->parentWidget() && focus->objectName().isEmpty() ? focus->parentWidget()->objectName()
-                                                                            : focus->objectName());
+        const char* member = formMember(setup, focus);
+        if (!member)
+            member = formMember(setup, focus->parentWidget());
+        walked.append(member ? QString::fromLatin1(member) : focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     // Round to the start.
-    EXPECT_EQ(walked, expected + QStringList{"HostEdit"});
+    EXPECT_EQ(walked, expected + QStringList{"hostEdit"});
 }
 
 TEST(Keyboard, APathTooLongForItsEditShowsItsStartAndFileNameAndIsWholeInTheTooltip)

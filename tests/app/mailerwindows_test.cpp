@@ -48,16 +48,14 @@ TEST(MailerWindows, AListSavedByTheListManagerLoadsUnchangedInTheMainWindow)
     MailerRun run;
     run.start();
     ListManagerWindow& listManager = *run.windows->listManager;
-    const auto click = [&](const char* button) {
-        listManager.findChild<QToolButton*>(QLatin1String(button))->click();
-    };
+    const auto click = [&](const char* button) { formControl<QToolButton>(listManager, button)->click(); };
     // Every kind of line end, a blank line, blanks kept, Latin-1 letters.
     run.prompts.files << run.dir.write("in.ema", "b@x.org\r\n\r\n c@x.org \rA\xe9@x.org\nd@x.org")
                       << run.dir.path("edited.ema");
-    click("ToolbarButton971"); // Open List
-    listManager.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText("new@x.org");
-    click("ToolbarButton975"); // Add
-    click("ToolbarButton972"); // Save List
+    click("m_openListButton");
+    formControl<QLineEdit>(listManager, "m_findEdit")->setText("new@x.org");
+    click("m_addButton");
+    click("m_saveListButton");
     const QStringList edited = listManager.entries();
     ASSERT_EQ(edited.size(), 6);
 

@@ -2,6 +2,7 @@
 #include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
+#include "composer/composerwindow.h"
 #include "platform/inifile.h"
 #include "app/displayarea.h"
 #include "tests/app/mailerrun.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +22,8 @@ const QByteArray kFirstRunData =
     "SignOn=\r\nMbxFile=\r\nLstFile=\r\nMtgFile=\r\n"
     "Security=None\r\nAuthUser=\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
     "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\nOAuthProvider=Google\r\nOAuthClientId=\r\n"
-    "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n";
+    "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n"
+    "MessageFormat=Plain text\r\n";
 
 
 // The settings a first run writes, with the place the window system gave it.
@@ -40,7 +43,7 @@ QPoint systemPlace()
 
 } // namespace
 
-TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySixKeysInOrder)
+TEST(Settings, FirstRunShowsTheDefaultsAndCloseWritesTwentySevenKeysInOrder)
 {
     MailerRun run;
     run.start();
@@ -215,6 +218,38 @@ TEST(Settings, APastedLineBreakAddsNoLineAndSecuritySurvivesTheRestart)
     EXPECT_EQ(formControl<QComboBox>(*run.form().setup(), "securityCombo")->currentText(), "STARTTLS");
     EXPECT_EQ(run.form().pos(), systemPlace()); // no Top line came in
     EXPECT_EQ(formControl<QLineEdit>(run.form(), "fromEdit")->text(), "me2@example.com");
+}
+
+// The message's format survives the restart beside the working message; a
+// format the program does not know reads as plain text.
+TEST(Settings, TheMessageFormatSurvivesTheRestart)
+{
+    MailerRun run;
+    run.start();
+    QComboBox* format = formControl<QComboBox>(run.form(), "formatBox");
+    EXPECT_EQ(format->currentText(), "Plain text");
+    EXPECT_EQ(format->accessibleName(), "Message format");
+    format->setCurrentText(QStringLiteral("Markdown"));
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText(QStringLiteral("# Title\n\n- item"));
+    run.stop();
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nMessageFormat=Markdown\r\n"));
+
+    run.start();
+    EXPECT_EQ(formControl<QComboBox>(run.form(), "formatBox")->currentText(), "Markdown");
+    EXPECT_EQ(run.form().messageFormat(), MessageFormat::Markdown);
+    // The composer offers its Markdown preview while the format is Markdown.
+    QToolButton* preview = run.windows->composer->findChild<QToolButton*>(QStringLiteral("PreviewButton"));
+    EXPECT_TRUE(preview->isEnabled());
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Plain text"));
+    EXPECT_FALSE(preview->isEnabled());
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Markdown"));
+    EXPECT_EQ(run.form().bodyLines(), (QStringList{"# Title", "", "- item"}));
+    run.stop();
+
+    QByteArray settings = run.dir.read("skyvane-mailer.ini");
+    run.dir.write("skyvane-mailer.ini", settings.replace("MessageFormat=Markdown", "MessageFormat=HTML"));
+    run.start();
+    EXPECT_EQ(run.form().messageFormat(), MessageFormat::PlainText);
 }
 
 TEST(Settings, ALatin1FileIsReadAndWrittenBackByteForByte)

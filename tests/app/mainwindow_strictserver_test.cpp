@@ -11,6 +11,7 @@
 #include "tests/support/strictmail.h"
 #include "tests/support/strictpostfix.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -111,6 +112,39 @@ TEST_F(MainWindowStrictServer, TextInManyScriptsReachesThirtyRecipientsAsTyped)
     recipients.sort();
     expected.sort();
     EXPECT_EQ(recipients, expected);
+}
+
+// With the format set to Markdown the window's message goes with its HTML
+// twin, which the strict Postfix takes and a browser's parser reads cleanly.
+TEST_F(MainWindowStrictServer, AMarkdownMessageReachesEveryRecipientWithBothParts)
+{
+    const QStringList rows = {QStringLiteral("# Καλημέρα"), QString(), QStringLiteral("- 你好 <i>x</i>"),
+                              QStringLiteral("- [site](https://example.com/)"), QString(), QStringLiteral("| a | b |"),
+                              QStringLiteral("|---|---|"), QStringLiteral("| مرحبا | 😀 |"), QString(), QStringLiteral("```"),
+                              QStringLiteral(".dot <b>"), QStringLiteral("```")};
+    formControl<QLineEdit>(form(), "fromEdit")->setText(QStringLiteral("sender@example.com"));
+    formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("tester.example"));
+    formControl<QLineEdit>(form(), "subjectEdit")->setText(QStringLiteral("Markdown · Καλημέρα"));
+    formControl<QComboBox>(form(), "formatBox")->setCurrentText(QStringLiteral("Markdown"));
+    formControl<QPlainTextEdit>(form(), "messageBody")->setPlainText(rows.join(QLatin1Char('\n')));
+    QList<QByteArray> addresses;
+    for (const QString& domain : StrictPostfix::domains())
+        addresses.append("reader@" + domain.toLatin1());
+    setList(addresses);
+    clickSend();
+
+    EXPECT_EQ(lastLines(1), QStringList{"0 failed"}) << postfix->log().toStdString();
+    const QList<QByteArray> delivered = postfix->waitForDelivered(int(addresses.size()));
+    ASSERT_EQ(delivered.size(), addresses.size()) << postfix->log().toStdString();
+    for (const QByteArray& message : delivered) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+        EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
+        EXPECT_EQ(mail.structure, QStringList({"multipart/alternative", "text/plain", "text/html"}));
+        EXPECT_EQ(mail.body, (rows + QStringList{QString()}).join(QLatin1Char('\n')));
+        EXPECT_EQ(mail.htmlErrors, QStringList{}) << mail.html.toStdString();
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<li>你好 &lt;i&gt;x&lt;/i&gt;</li>"))) << mail.html.toStdString();
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px\">مرحبا</td>")));
+    }
 }
 
 // A message file loaded from disk reaches the reader as the file has it:

@@ -29,13 +29,16 @@ QStringList texts(const QList<QAction*>& actions)
     return result;
 }
 
-QStringList captions(const QToolBar* bar)
+// A button's caption, another control's member name.
+QStringList captions(MainWindow& window, const QToolBar* bar)
 {
     QStringList result;
     for (QAction* a : bar->actions()) {
         QWidget* w = bar->widgetForAction(a);
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             result.append(b->text().isEmpty() ? b->accessibleName() : spokenCaption(b->text()));
+        else if (const char* member = formMember(window, w))
+            result.append(QString::fromLatin1(member));
         else
             result.append(w->objectName());
     }
@@ -51,11 +54,11 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
-    EXPECT_EQ(captions(bars[0]), (QStringList{"SetUp", "LstFileLabel", "LstFileEdit97", "Load Email List", "Save Email List",
-                                              "MbxFileEdit97", "Extract", "Remove Unsubscribed",
-                                              "InfoLabel97"}));
-    EXPECT_EQ(captions(bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
-                                              "Send Emails", "Abort Sending"}));
+    EXPECT_EQ(captions(f, bars[0]), (QStringList{"SetUp", "addressFileLabel", "addressFileEdit", "Load Email List",
+                                                 "Save Email List", "mailboxEdit", "Extract", "Remove Unsubscribed",
+                                                 "Remove Bounced", "statusLabel"}));
+    EXPECT_EQ(captions(f, bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
+                                                 "Send Emails", "Abort Sending", "Preview", "Send Test"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
     EXPECT_FALSE(formControl<QToolButton>(f, "abortButton")->isEnabled());
     EXPECT_FALSE(formControl<QToolButton>(f, "messageFileButton")->isVisible());
@@ -66,8 +69,12 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
               (QStringList{"Recent Files", "-", "&Open Message...", "&Open Email List", "-", "&Print Message", "-",
                            "IP &Check", "-", "E&xit"}));
     EXPECT_EQ(texts(formControl<QMenu>(f, "recentFilesMenu")->actions()), QStringList{"Click"});
-    for (QAction* a : f.findChildren<QAction*>())
-        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    // One shortcut only: F1 for the manual.
+    const QAction* help = formControl<QAction>(f, "helpAction");
+    for (QAction* a : f.findChildren<QAction*>()) {
+        const QKeySequence expected = a == help ? QKeySequence(Qt::Key_F1) : QKeySequence();
+        EXPECT_EQ(a->shortcut(), expected) << a->text().toStdString();
+    }
 
     EXPECT_EQ(formControl<QLabel>(f, "statusLabel")->text(), "Ready");
     EXPECT_EQ(formControl<QLabel>(f, "dateLabel")->text(), " " + datetime::shortDate(QDate::currentDate()));

@@ -95,38 +95,17 @@ TEST(UtilityCommands, PrintMessageWithoutAPrinterShowsThePrintError)
     EXPECT_EQ(run.prompts.texts(Kind::Error), QStringList{"No default printer is installed"});
 }
 
-TEST(UtilityCommands, HelpAboutAndIPCheckShowTheirTextsRowByRow)
+TEST(UtilityCommands, AboutAndIPCheckShowTheirTextsRowByRow)
 {
     MailerRun run;
     run.start();
-    formControl<QAction>(run.form(), "helpAction")->trigger();
     formControl<QAction>(run.form(), "aboutAction")->trigger();
     formControl<QAction>(run.form(), "ipCheckAction")->trigger();
-    const QStringList messages = run.prompts.texts(Kind::Message);
-    ASSERT_EQ(messages.size(), 2);
-
     // Rows are separated by a lone CR; the rows with odd blanks keep them.
-    EXPECT_FALSE(messages[0].contains('\n'));
-    const QStringList help = messages[0].split('\r');
-    ASSERT_EQ(help.size(), 30);
-    const std::pair<int, const char*> rows[] = {
-        {1, "Help For Skyvane Mailer"},
-        {2, " "},
-        {4, "flat file e-mail lists that hand hold 1000s of addreses."},
-        {15, "You can edit or make new message files by clicking the "},
-        {19, "Use this to extract from mbx files and remove duplicate e-mail "},
-        {20, "address then save it to a list. It will extract messages with "},
-        {22, "e-mail messages to. "},
-        {29, " "},
-        {30, "Thanks for using Skyvane Mailer. Send us an e-mail   :)"},
-    };
-    for (const auto& [row, text] : rows)
-        EXPECT_EQ(help[row - 1], text) << "row " << row;
-
     EXPECT_EQ(run.prompts.texts(Kind::Information),
               QStringList{"Skyvane Bulk Mailer\r Ver 1.01\rThanks for using Skyvane Mailer.\r \r"
                           " Made Possible By You... Thanks! "});
-    EXPECT_EQ(messages[1], "IP: " + GetLocalIPAddress());
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"IP: " + GetLocalIPAddress()});
 }
 
 TEST(UtilityCommands, ExitAsksAndClosesTheWindowOnlyOnYes)

@@ -3,7 +3,7 @@
 // pixels at QT_SCALE_FACTOR, each window and box must be whole on it, with
 // the buttons that close it.
 #include "app/formnames.h"
-#include "app/helptexts.h"
+#include "app/helpwindow.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
@@ -14,6 +14,7 @@
 #include "tests/support/modalanswer.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -77,6 +78,13 @@ TEST(ScreenFit, EveryWindowIsWholeOnTheScreenWithItsButtons)
     expectWholeOnScreen(*run.windows->listManager);
     formControl<QToolButton>(main, "composerButton")->click();
     expectWholeOnScreen(*run.windows->composer);
+    // Help: the manual scrolls its page, its buttons stay in view.
+    formControl<QAction>(main, "helpAction")->trigger();
+    HelpWindow* help = main.findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    expectWholeOnScreen(*help);
+    for (QAbstractButton* b : help->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        expectInView(*b);
 
     // Saved on a larger screen.
     run.stop();
@@ -85,24 +93,20 @@ TEST(ScreenFit, EveryWindowIsWholeOnTheScreenWithItsButtons)
     expectWholeOnScreen(run.form());
 }
 
-// The Help box and the other long boxes scroll their text; their buttons
-// stay on the screen.
+// A long box scrolls its text; its button stays on the screen.
 TEST(ScreenFit, ALongBoxIsWholeOnTheScreenWithItsButtons)
 {
-    const QString texts[] = {helpText(), QStringList(120, QStringLiteral("A line of a long report")).join('\n')};
-    for (const QString& text : texts) {
-        const testsupport::ModalAnswer<QDialog> answer([](QDialog& box) {
-            expectWholeOnScreen(box);
-            QAbstractButton* ok = nullptr;
-            for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
-                if (b->isVisible() && b->text().contains("OK"))
-                    ok = b;
-            ASSERT_NE(ok, nullptr);
-            expectInView(*ok);
-            ok->click();
-        });
-        QtPrompts real;
-        real.message(text);
-        EXPECT_TRUE(answer.seen());
-    }
+    const testsupport::ModalAnswer<QDialog> answer([](QDialog& box) {
+        expectWholeOnScreen(box);
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().contains("OK"))
+                ok = b;
+        ASSERT_NE(ok, nullptr);
+        expectInView(*ok);
+        ok->click();
+    });
+    QtPrompts real;
+    real.message(QStringList(120, QStringLiteral("A line of a long report")).join('\n'));
+    EXPECT_TRUE(answer.seen());
 }

@@ -2,14 +2,17 @@
 // writes each one as a PNG into the folder given as the only argument.
 #include "app/displayarea.h"
 #include "app/formnames.h"
+#include "app/helpwindow.h"
 #include "app/mailerwindows.h"
 #include "app/mainwindow.h"
+#include "app/previewwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 #include "platform/scriptedprompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -69,6 +72,12 @@ int main(int argc, char** argv)
     formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("2 EMails loaded"));
     ok = save(form, folder, QStringLiteral("main-window-in-use")) && ok;
 
+    // The preview of that message for the first address.
+    form.addresses().append("anna@example.com");
+    form.onPreview();
+    ok = save(*form.previewWindow(), folder, QStringLiteral("preview-window")) && ok;
+    form.previewWindow()->hide();
+
     formControl<QMenu>(form, "fileMenu")->popup(form.mapToGlobal(QPoint(0, 0)));
     ok = save(*formControl<QMenu>(form, "fileMenu"), folder, QStringLiteral("main-window-file-menu")) && ok;
     formControl<QMenu>(form, "fileMenu")->hide();
@@ -93,5 +102,12 @@ int main(int argc, char** argv)
     windows.listManager->onOpenList();
     Application::setPrompts(nullptr);
     ok = save(*windows.listManager, folder, QStringLiteral("list-manager-window-in-use")) && ok;
+
+    // The manual at its first page, as Help opens it.
+    formControl<QAction>(form, "helpAction")->trigger();
+    if (auto* help = form.findChild<HelpWindow*>())
+        ok = save(*help, folder, QStringLiteral("help-window")) && ok;
+    else
+        ok = false;
     return ok ? 0 : 1;
 }

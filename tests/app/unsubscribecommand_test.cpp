@@ -6,13 +6,17 @@
 #include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "listmanager/listmanagerwindow.h"
+#include "listmanager/suppressedwindow.h"
+#include "platform/fileio.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/mbxwriter.h"
 
+#include <QDate>
 #include <QLineEdit>
-#include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <string>
 
 using Kind = ScriptedPrompts::Kind;
 using Entries = QList<QByteArray>;
@@ -47,6 +51,15 @@ struct Started : MailerRun {
     QByteArray suppressed() const { return dir.read(QStringLiteral("suppressed.txt")); }
 };
 
+// The suppression file's lines for addresses that unsubscribed today.
+QByteArray unsubscribedToday(const QList<QByteArray>& addresses)
+{
+    QByteArray lines;
+    for (const QByteArray& address : addresses)
+        lines += address + "\tunsubscribed\t" + QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n";
+    return lines;
+}
+
 } // namespace
 
 TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBringsThemBack)
@@ -68,7 +81,7 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
     EXPECT_EQ(run.prompts.asked[0].options.title, "Skyvane Mailer - Open MBX file");
     EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "dan@x.example"}));
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Removed 3 addresses");
-    EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\n");
+    EXPECT_EQ(run.suppressed(), unsubscribedToday({"bob@x.example", "carol@x.example", "gone@x.example"}));
 
     // The same people subscribing again stay out; someone new comes in.
     formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox(
@@ -87,7 +100,8 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
     formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
     EXPECT_TRUE(run.form().addresses().isEmpty());
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Removed 1 addresses");
-    EXPECT_EQ(run.suppressed(), "bob@x.example\r\ncarol@x.example\r\ngone@x.example\r\nnew@x.example\r\n");
+    EXPECT_EQ(run.suppressed(),
+              unsubscribedToday({"bob@x.example", "carol@x.example", "gone@x.example", "new@x.example"}));
 }
 
 // The forms that once left people on the list and put junk in the file
@@ -113,7 +127,8 @@ TEST(UnsubscribeCommand, RequestsAsPeopleWriteThemLeaveOnlyAddrSpecsInTheFile)
     const QStringList shown = formControl<DisplayArea>(run.form(), "displayArea")->lines();
     EXPECT_EQ(shown.mid(shown.size() - 2),
               QStringList({"1 requests without an address, not used", "Removed 4 addresses"}));
-    EXPECT_EQ(run.suppressed(), "please@x.example\r\nangle@x.example\r\ntab@x.example\r\nlower@x.example\r\n");
+    EXPECT_EQ(run.suppressed(),
+              unsubscribedToday({"please@x.example", "angle@x.example", "tab@x.example", "lower@x.example"}));
 }
 
 TEST(UnsubscribeCommand, WithoutAMailboxNothingChanges)
@@ -148,44 +163,81 @@ TEST(UnsubscribeCommand, LoadLeavesOutTheSuppressedAddressesAndSaysHowMany)
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{});
 }
 
+// Remove Bounced reads the mailbox the edit names (here one message file):
+// the hard bounce leaves the list, the soft one is counted and stays.
+TEST(UnsubscribeCommand, RemoveBouncedTakesTheHardBouncesOffTheList)
+{
+    Started run;
+    run.setList({"ann@x.example", "kijitora@example.jp", "noraneko@example.jp"});
+    const QString report = run.dir.write(
+        QStringLiteral("bounce.eml"),
+        fileio::readFile(QStringLiteral(BOUNCE_DATA "/lhost-postfix-13.eml"), qsizetype(1) << 20));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(report);
+    formControl<QToolButton>(run.form(), "removeBouncedButton")->click();
+    EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"ann@x.example", "noraneko@example.jp"}));
+    const QStringList lines = formControl<DisplayArea>(run.form(), "displayArea")->lines();
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              QStringList({"Removed 1 addresses", "1 soft bounces counted, not yet suppressed"}));
+    EXPECT_TRUE(run.suppressed().startsWith("kijitora@example.jp\tbounced hard\t"));
+    EXPECT_TRUE(run.dir.read(QStringLiteral("bounces.txt")).startsWith("noraneko@example.jp\t"));
+}
+
 TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppressedOnes)
 {
     Started run;
     run.setList({"bob@x.example"});
     ListManagerWindow& manager = *run.windows->listManager;
-    auto* entries = manager.findChild<QTableView*>(QStringLiteral("ListBox1"));
-    const auto click = [&manager](const char* name) { manager.findChild<QToolButton*>(QLatin1String(name))->click(); };
+    const auto click = [&manager](const char* name) { formControl<QToolButton>(manager, name)->click(); };
     run.prompts.files = {run.dir.write(QStringLiteral("list.ema"), "ann@x.example\r\nbob@x.example\r\n")};
-    click("ToolbarButton971"); // Open List
+    click("m_openListButton");
     formControl<QLineEdit>(run.form(), "mailboxEdit")
         ->setText(run.mailbox({"UNSUBSCRIBE bob@x.example", "UNSUBSCRIBE eve@x.example"}));
     run.prompts.clear();
-    click("RemoveUnsubscribedButton");
+    click("m_removeUnsubscribedButton");
     EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
     EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Removed 1 addresses"});
     // The main window's list is its own.
     EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"bob@x.example"}));
 
-    run.prompts.choices = {Prompts::Answer::No}; // the edited list is not saved
-    click("SuppressedButton");
-    EXPECT_EQ(manager.entries(), (QStringList{"bob@x.example", "eve@x.example"}));
-    // An entry deleted and one added go back to the file with Save List.
-    entries->setCurrentIndex(entries->model()->index(0, 0));
+    // The suppression file in a window of its own, a row an entry with its
+    // reason; the list manager's list stays as it is.
+    click("m_suppressedButton");
+    auto* suppressed = formControl<SuppressedWindow>(manager, "m_suppressedWindow");
+    ASSERT_NE(suppressed, nullptr);
+    EXPECT_TRUE(suppressed->isVisible());
+    EXPECT_EQ(manager.entries(), QStringList{"ann@x.example"});
+    auto* table = formControl<QTableWidget>(manager, "m_suppressedWindow->m_table");
+    const auto rows = [table] {
+        QStringList shown;
+        for (int row = 0; row < table->rowCount(); ++row)
+            shown.append(table->item(row, 0)->text() + QLatin1Char('|') + table->item(row, 1)->text());
+        return shown;
+    };
+    EXPECT_EQ(rows(), (QStringList{"bob@x.example|unsubscribed", "eve@x.example|unsubscribed"}));
+    const auto press = [&manager](const std::string& name) {
+        formControl<QToolButton>(manager, "m_suppressedWindow->" + name)->click();
+    };
+
+    // A removal asks first and is written at once; No keeps the entry.
+    table->setCurrentCell(0, 0);
+    run.prompts.answers = {false};
+    press("m_removeButton");
+    EXPECT_EQ(rows().size(), 2);
+    table->setCurrentCell(0, 0);
     run.prompts.answers = {true};
-    click("ToolbarButton974"); // Delete
-    manager.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("mal@x.example"));
-    click("ToolbarButton975"); // Add
+    press("m_removeButton");
+    EXPECT_EQ(rows(), QStringList{"eve@x.example|unsubscribed"});
+    EXPECT_EQ(run.suppressed(), unsubscribedToday({"eve@x.example"}));
+
+    // One added by hand; what is no address is refused with a message.
+    auto* edit = formControl<QLineEdit>(manager, "m_suppressedWindow->m_addressEdit");
+    edit->setText(QStringLiteral("not an address"));
     run.prompts.clear();
-    click("ToolbarButton972"); // Save List
-    EXPECT_EQ(run.prompts.asked.size(), 0); // no dialog: the file is known
-    EXPECT_EQ(run.suppressed(), "eve@x.example\r\nmal@x.example\r\n");
-    EXPECT_FALSE(manager.hasUnsavedChanges());
-    // Emptied, the file is written too.
-    for (int i = 0; i < 2; ++i) {
-        entries->setCurrentIndex(entries->model()->index(0, 0));
-        run.prompts.answers = {true};
-        click("ToolbarButton974");
-    }
-    click("ToolbarButton972");
-    EXPECT_EQ(run.suppressed(), "");
+    press("m_addButton");
+    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Not an address: not an address"});
+    edit->setText(QStringLiteral("mal@x.example"));
+    press("m_addButton");
+    EXPECT_EQ(rows(), (QStringList{"eve@x.example|unsubscribed", "mal@x.example|added by hand"}));
+    EXPECT_EQ(run.suppressed(), unsubscribedToday({"eve@x.example"}) + "mal@x.example\tadded by hand\t" +
+                                    QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
 }

@@ -87,6 +87,39 @@ TEST_F(SkyvaneDryRun, WritesEachMessageAsItWouldFollowDataAndNothingElse)
     EXPECT_EQ(dataFolderFiles(), QStringList{});
 }
 
+// --format markdown sends the message's text and an HTML part written from
+// it; the settings' format holds without the option, and the message file
+// keeps only the text.
+TEST_F(SkyvaneDryRun, FormatMarkdownSendsTheTextWithItsHtmlTwin)
+{
+    const QString markdown = folder.writeMessage(QStringLiteral("news.ems"), subject,
+                                                 {QStringLiteral("# News"), QString(), QStringLiteral("- <b>one</b>")});
+    const QByteArray messageFile = folder.dir.read(QStringLiteral("news.ems"));
+    const SkyvaneFolder::Finished run =
+        folder.run({"send", list, markdown, "--dry-run", folder.dir.path(QStringLiteral("md")), "--format", "markdown"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData(); // the client refused one, as above
+    const QByteArray bytes = folder.dir.read(QStringLiteral("md/000001-ann@example.com.eml"));
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(bytes);
+    EXPECT_EQ(mail.defects, QStringList{}) << bytes.constData();
+    EXPECT_EQ(mail.structure, QStringList({"multipart/alternative", "text/plain", "text/html"}));
+    EXPECT_EQ(mail.body, QStringLiteral("# News\n\n- <b>one</b>\n"));
+    EXPECT_TRUE(mail.html.contains(QStringLiteral("<h1>News</h1><ul><li>&lt;b&gt;one&lt;/b&gt;</li></ul>")))
+        << mail.html.toStdString();
+    EXPECT_EQ(mail.htmlErrors, QStringList{});
+    EXPECT_EQ(folder.dir.read(QStringLiteral("news.ems")), messageFile);
+
+    // Without the option the settings' format holds, as the window saved it.
+    const auto structureOf = [&](const QString& dir, const QStringList& options) {
+        folder.run(QStringList{"send", list, markdown, "--dry-run", folder.dir.path(dir)} + options);
+        return testsupport::strictlyParsed(folder.dir.read(dir + QStringLiteral("/000001-ann@example.com.eml"))).structure;
+    };
+    EXPECT_EQ(structureOf(QStringLiteral("plain"), {}), QStringList{"text/plain"});
+    folder.writeSettings({QStringLiteral("MailServer=127.0.0.1"), QStringLiteral("SmtpPort=") + sink.portText(),
+                          QStringLiteral("From=sender@example.com"), QStringLiteral("MessageFormat=Markdown")});
+    EXPECT_EQ(structureOf(QStringLiteral("set"), {}), QStringList({"multipart/alternative", "text/plain", "text/html"}));
+    EXPECT_EQ(structureOf(QStringLiteral("overridden"), {"--format", "plain"}), QStringList{"text/plain"});
+}
+
 // The same input gives the same files but for the Date and Message-ID lines.
 TEST_F(SkyvaneDryRun, TwoDryRunsOfTheSameInputDifferOnlyInDateAndMessageId)
 {

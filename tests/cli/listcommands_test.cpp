@@ -1,8 +1,10 @@
-// `skyvane extract` and `skyvane unsubscribe` over real mailbox and list
+// `skyvane extract`, `unsubscribe` and `bounces` over real mailbox and list
 // files in a fresh folder.
 #include "tests/cli/skyvanefolder.h"
+#include "platform/fileio.h"
 #include "tests/support/mbxwriter.h"
 
+#include <QDate>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -54,7 +56,52 @@ TEST_F(SkyvaneListCommands, UnsubscribeTakesTheRequestsOffTheListAndKeepsThemOut
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
     EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\ncy@example.com\r\n");
-    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), "bob@example.com\r\n");
+    // With the reason and the day.
+    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")),
+              "bob@example.com\tunsubscribed\t" + QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
+}
+
+// The hard bounces of a mailbox's delivery reports leave the list and join
+// the suppression file with their reason; a soft one is counted; an
+// auto-reply from a list member changes nothing. A single message file
+// works as a mailbox.
+TEST_F(SkyvaneListCommands, BouncesTakeTheBouncedAddressesOffTheList)
+{
+    const auto sample = [](const char* name) {
+        return QByteArray(fileio::readFile(QStringLiteral(BOUNCE_DATA "/") + QLatin1String(name), 1 << 20));
+    };
+    const std::vector<std::string> messages{sample("lhost-postfix-13.eml").toStdString(),
+                                            sample("rfc3834-01.eml").toStdString(),
+                                            sample("lhost-qmail-01.eml").toStdString()};
+    const QString mailbox =
+        folder.dir.write(QStringLiteral("in.mbx"), QByteArray::fromStdString(mbxwriter::mailbox(messages)));
+    const QString list = folder.writeList(QStringLiteral("list.ema"),
+                                          {"amy@example.com", "KIJITORA@example.jp", "noraneko@example.jp",
+                                           "kijitora@example.ne.jp"});
+    const SkyvaneFolder::Finished run = folder.run({"bounces", mailbox, "--list", list});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Removed 2 addresses (2 delivery reports: 2 hard bounces, 1 soft bounces counted)"))
+        << run.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\nnoraneko@example.jp\r\n");
+    const QByteArray suppressed = folder.dir.read(QStringLiteral("suppressed.txt"));
+    EXPECT_TRUE(suppressed.startsWith("kijitora@example.jp\tbounced hard\t")) << suppressed.constData();
+    EXPECT_TRUE(suppressed.contains("kijitora@example.ne.jp\tbounced hard\t")) << suppressed.constData();
+    EXPECT_TRUE(folder.dir.read(QStringLiteral("bounces.txt")).startsWith("noraneko@example.jp\t"));
+
+    const QString single = folder.dir.write(QStringLiteral("one.eml"), sample("lhost-exim-05.eml"));
+    folder.writeList(QStringLiteral("list.ema"), {"kijitora@neko.example.co.jp", "amy@example.com"});
+    const SkyvaneFolder::Finished one = folder.run({"bounces", single, "--list", list});
+    EXPECT_EQ(one.exitCode, 0) << one.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\n");
+
+    // An mbox, as a mail program exports one.
+    const QString mbox = folder.dir.write(
+        QStringLiteral("exported"), "From MAILER-DAEMON Tue Dec 29 10:00:00 2026\n" + sample("lhost-gmail-01.eml") +
+                                        "\nFrom ann@example.com Tue Dec 29 10:01:00 2026\n" + sample("rfc3834-02.eml") + "\n");
+    folder.writeList(QStringLiteral("list.ema"), {"userunknown@example.jp", "amy@example.com"});
+    const SkyvaneFolder::Finished exported = folder.run({"bounces", mbox, "--list", list});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.constData();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\n");
 }
 
 // The commands read today's mailboxes too: an mbox and a Maildir, found
@@ -79,7 +126,9 @@ TEST_F(SkyvaneListCommands, TheCommandsReadAnMboxAndAMaildir)
     EXPECT_TRUE(run.err.contains("1 requests without an address, not used")) << run.err.constData();
     EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
     EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "cy@example.com\r\n");
-    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), "x@example.com\r\namy@example.com\r\n"); // cur/ first
+    const QByteArray unsubscribedToday = "\tunsubscribed\t" + QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    EXPECT_EQ(folder.dir.read(QStringLiteral("suppressed.txt")), // cur/ first
+              "x@example.com" + unsubscribedToday + "\r\namy@example.com" + unsubscribedToday + "\r\n");
 }
 
 // In a list with columns the rows of the requests go, the others stay whole.
@@ -108,6 +157,11 @@ TEST_F(SkyvaneListCommands, UnreadableFilesChangeNothing)
         {{"unsubscribe", damaged, "--list", list}},
         {{"unsubscribe", mailbox, "--list", folder.dir.path(QStringLiteral("missing.ema"))}},
         {{"unsubscribe", mailbox}},
+        {{"bounces", damaged, "--list", list}},
+        {{"bounces", folder.dir.path(QStringLiteral("missing.eml")), "--list", list}},
+        {{"bounces", mailbox}},
+        {{"bounces", testsupport::makeFifo(folder.dir, QStringLiteral("fifo.eml")), "--list", list}},
+        {{"bounces", folder.dir.path(), "--list", list}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

@@ -7,12 +7,14 @@
 #include "tests/support/strictmail.h"
 #include "tests/support/strictpostfix.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX's kill() and its signals
@@ -59,6 +61,15 @@ protected:
         writeSettings(postfix->portText(), {QStringLiteral("MessagesPerMinute=600")});
     }
 
+    // A Postfix that refuses "refused…" for good and "later…" for now.
+    void startRefusingSome()
+    {
+        StrictPostfix::Options options;
+        options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
+                                    {QStringLiteral("later"), "450 4.2.1 Try again later"}};
+        start(options);
+    }
+
     // How many messages each recipient has in the maildir.
     QHash<QString, int> deliveriesByRecipient(int atLeast)
     {
@@ -84,10 +95,7 @@ QStringList readers(int count)
 // row for each with the reply that decided it.
 TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
 {
-    StrictPostfix::Options options;
-    options.recipientAnswers = {{QStringLiteral("refused"), "550 5.1.1 No such user here"},
-                                {QStringLiteral("later"), "450 4.2.1 Try again later"}};
-    start(options);
+    startRefusingSome();
     if (HasFatalFailure() || IsSkipped())
         return;
     folder.dir.write(QStringLiteral("suppressed.txt"), "left@example.org\r\n");
@@ -122,6 +130,154 @@ TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
     EXPECT_EQ(rows[QStringLiteral("bob@example.org")][1], QStringLiteral("sent"));
     const QHash<QString, int> delivered = deliveriesByRecipient(2);
     EXPECT_EQ(delivered, (QHash<QString, int>{{"ann@example.com", 1}, {"bob@example.org", 1}}));
+}
+
+// --attach: each file goes with every message, and a file that is not
+// there refuses every recipient before anything of theirs is sent.
+TEST_F(SkyvaneSendToPostfix, AttachedFilesGoWithEveryMessageAndAMissingOneRefusesTheRecipient)
+{
+    start();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QString terms = folder.dir.write(QStringLiteral("terms.pdf"), "%PDF-1.4 terms\n");
+    const QString prices = folder.dir.write(QStringLiteral("Preise für 2027.txt"), "a,b\n");
+    const QStringList list = {QStringLiteral("ann@example.com"), QStringLiteral("bob@example.org")};
+    const SkyvaneFolder::Finished run = folder.run(sendArguments(list, {"--attach", terms, "--attach", prices}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    const QList<QByteArray> messages = postfix->waitForDelivered(2);
+    ASSERT_EQ(messages.size(), 2);
+    for (const QByteArray& message : messages) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+        EXPECT_EQ(mail.defects, QStringList{});
+        EXPECT_EQ(mail.body, kBody.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"terms.pdf", "application/pdf"},
+                                                                          {"Preise für 2027.txt", "text/plain"}}));
+    }
+
+    const QString missing = folder.dir.path(QStringLiteral("gone.pdf"));
+    const SkyvaneFolder::Finished refused = folder.run(sendArguments(list, {"--attach", missing, "--resend"}));
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.constData();
+    EXPECT_EQ(refused.outLines(),
+              (QStringList{"refused ann@example.com attachment " + missing + " not found",
+                           "refused bob@example.org attachment " + missing + " not found"}));
+    EXPECT_EQ(postfix->waitForDelivered(3, 1000).size(), 2); // nothing more
+}
+
+// A CSV list fills each message from its row: the subject, the body and a
+// file of its own, each message read strictly and held against its row; a
+// row whose file is missing is refused and the rest are sent.
+TEST_F(SkyvaneSendToPostfix, EachRowOfACsvListGetsItsOwnFilledMessageAndFile)
+{
+    start();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QList<QStringList> rows = {{"ann@example.com", "Ann", "17"}, {"bo@example.net", "Bø", "18"},
+                                     {"cy@example.org", "Cy", "19"}};
+    QByteArray csv = "email;First Name;id\r\n";
+    for (const QStringList& row : rows)
+        csv += row.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    const QString list = folder.dir.write(QStringLiteral("customers.csv"), csv);
+    QDir(folder.dir.path()).mkpath(QStringLiteral("invoices"));
+    folder.dir.write(QStringLiteral("invoices/17.pdf"), "%PDF 17");
+    folder.dir.write(QStringLiteral("invoices/19.pdf"), "%PDF 19");
+    const QString message = folder.writeMessage(QStringLiteral("invoice.ems"), QStringLiteral("Invoice {{id}}"),
+                                                {QStringLiteral("Dear {{first name|customer}},"),
+                                                 QStringLiteral("invoice {{ID}} is attached.")});
+    const SkyvaneFolder::Finished run = folder.run(
+        {"send", list, message, "--attach", folder.dir.path(QStringLiteral("invoices/{{id}}.pdf"))});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    EXPECT_TRUE(run.outLines().contains("refused bo@example.net attachment "
+                                        + folder.dir.path(QStringLiteral("invoices/18.pdf")) + " not found"))
+        << run.out.constData();
+    const QList<QByteArray> messages = postfix->waitForDelivered(2);
+    ASSERT_EQ(messages.size(), 2);
+    for (const QByteArray& delivered : messages) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(delivered);
+        EXPECT_EQ(mail.defects, QStringList{});
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const QStringList& r) { return r[0] == mail.toAddress; });
+        ASSERT_NE(row, rows.cend());
+        EXPECT_EQ(mail.subject, "Invoice " + (*row)[2]);
+        EXPECT_EQ(mail.body, QStringLiteral("Dear %1,\ninvoice %2 is attached.\n").arg((*row)[1], (*row)[2]));
+        EXPECT_EQ(mail.attachments,
+                  (QList<testsupport::StrictAttachment>{{(*row)[2] + QStringLiteral(".pdf"), "application/pdf"}}));
+    }
+}
+
+// The empty-field question: answered by --empty-fields, else asked on a
+// terminal, else the run stops before anything is sent. --dry-run writes
+// each recipient's message filled.
+TEST_F(SkyvaneSend, RowsWithAnEmptyFieldAreAnsweredByTheOptionAndTheDryRunShowsEachMessageFilled)
+{
+    writeSettings(QStringLiteral("25"));
+    const QString list = folder.dir.write(QStringLiteral("people.csv"),
+                                          "email,name,city\r\nann@example.com,Ann,Köln\r\nbo@example.net,Bo,\r\n");
+    const QString message = folder.writeMessage(QStringLiteral("m.ems"), QStringLiteral("Hello {{name}}"),
+                                                {QStringLiteral("Greetings to {{city}}.")});
+    const auto dryRun = [&](const QString& dir, const QStringList& options) {
+        return folder.run(QStringList{"send", list, message, "--dry-run", folder.dir.path(dir)} + options);
+    };
+    const SkyvaneFolder::Finished unanswered = dryRun(QStringLiteral("none"), {});
+    EXPECT_EQ(unanswered.exitCode, 2);
+    EXPECT_TRUE(unanswered.err.contains("1 recipients have no value for {{city}}")) << unanswered.err.constData();
+    EXPECT_TRUE(unanswered.err.contains("--empty-fields=send or --empty-fields=skip")) << unanswered.err.constData();
+    EXPECT_TRUE(QDir(folder.dir.path(QStringLiteral("none"))).entryList(QDir::Files).isEmpty());
+
+    const SkyvaneFolder::Finished skipped = dryRun(QStringLiteral("skip"), {"--empty-fields=skip"});
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.err.constData();
+    EXPECT_EQ(QDir(folder.dir.path(QStringLiteral("skip"))).entryList({"*.eml"}),
+              QStringList{"000001-ann@example.com.eml"});
+    const testsupport::StrictMail ann =
+        testsupport::strictlyParsed(folder.dir.read(QStringLiteral("skip/000001-ann@example.com.eml")));
+    EXPECT_EQ(ann.subject, QStringLiteral("Hello Ann"));
+    EXPECT_EQ(ann.body, QStringLiteral("Greetings to Köln.\n"));
+
+    const SkyvaneFolder::Finished sent = dryRun(QStringLiteral("send"), {"--empty-fields=send"});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err.constData();
+    const testsupport::StrictMail bo =
+        testsupport::strictlyParsed(folder.dir.read(QStringLiteral("send/000002-bo@example.net.eml")));
+    EXPECT_EQ(bo.subject, QStringLiteral("Hello Bo"));
+    EXPECT_EQ(bo.body, QStringLiteral("Greetings to .\n"));
+}
+
+// The report a run writes gives the list to send to again: the refused
+// (failed) and deferred addresses, without the client's own refusal of what
+// is no address, and nothing more.
+TEST_F(SkyvaneSendToPostfix, TheReportOfARunGivesTheListOfThoseThatFailed)
+{
+    startRefusingSome();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const SkyvaneFolder::Finished run = folder.run(
+        sendArguments({QStringLiteral("ann@example.com"), QStringLiteral("refused1@example.net"),
+                       QStringLiteral("later1@example.org"), QStringLiteral("two words@example.com"),
+                       QStringLiteral("bob@example.org")}));
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    const QStringList reports = QDir(folder.dir.path()).entryList({QStringLiteral("readers-*.csv")});
+    ASSERT_EQ(reports.size(), 1);
+    const QString report = folder.dir.path(reports[0]);
+
+    struct Case {
+        QStringList options;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {{}, "refused1@example.net\nlater1@example.org\n"}, // failed, deferred, unknown
+        {{"--outcome", "failed"}, "refused1@example.net\n"},
+        {{"--outcome", "sent"}, "ann@example.com\nbob@example.org\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const SkyvaneFolder::Finished listed = folder.run(QStringList{QStringLiteral("report"), report} + c.options);
+        EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+        EXPECT_EQ(listed.out, c.out);
+    }
+    const SkyvaneFolder::Finished wrong = folder.run({"report", report, "--outcome", "bounced"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains("unknown outcome 'bounced'")) << wrong.err.constData();
+    const SkyvaneFolder::Finished notAReport = folder.run({"report", folder.dir.path(QStringLiteral("readers.ema"))});
+    EXPECT_EQ(notAReport.exitCode, 2);
+    EXPECT_TRUE(notAReport.err.contains("Not a send report")) << notAReport.err.constData();
 }
 
 // With --json every outcome is one JSON object on a line of its own, and
@@ -364,9 +520,14 @@ TEST_F(SkyvaneSend, BadInputIsRefusedWithStatusTwo)
         {{"send", list}, "send takes a LIST and a MESSAGE"},
         {{"send", folder.dir.path(QStringLiteral("missing.ema")), message}, "missing.ema"},
         {{"send", list, message, "--security", "ssl"}, "--security takes none, starttls or tls"},
+        {{"send", list, message, "--format", "html"}, "--format takes plain or markdown, not html"},
         {{"send", list, message, "--skip-delivered", "--resend"}, "one of --skip-delivered and --resend"},
         {{"send", list, message, "--settings", folder.dir.path(QStringLiteral("none.ini"))}, "none.ini"},
         {{"send", list, message, "--no-such-option"}, "no-such-option"},
+        {{"send", list, message, "--empty-fields=maybe"}, "--empty-fields takes send or skip, not maybe"},
+        // A list of bare addresses has no columns to fill a field from.
+        {{"send", list, folder.writeMessage(QStringLiteral("f.ems"), QStringLiteral("For {{name}}"), kBody)},
+         "Unknown field {{name}} — the list has no columns"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
     };
     for (const Case& c : cases) {

@@ -1,14 +1,20 @@
+#include "app/formnames.h"
 #include "composer/composerwindow.h"
+#include "composer/markdownpreview.h"
 #include "platform/application.h"
 #include "tests/support/testsupport.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using testsupport::ScopedPrompts;
 using testsupport::TempFolder;
@@ -52,13 +58,13 @@ protected:
     void search(const QString& find, const QString& replacement = QString(), bool wholeWord = false,
                 bool matchCase = false)
     {
-        dialog().findChild<QLineEdit*>(QStringLiteral("FindEdit"))->setText(find);
-        dialog().findChild<QLineEdit*>(QStringLiteral("ReplaceEdit"))->setText(replacement);
-        dialog().findChild<QCheckBox*>(QStringLiteral("WholeWordBox"))->setChecked(wholeWord);
-        dialog().findChild<QCheckBox*>(QStringLiteral("MatchCaseBox"))->setChecked(matchCase);
+        formControl<QLineEdit>(dialog(), "m_findEdit")->setText(find);
+        formControl<QLineEdit>(dialog(), "m_replaceEdit")->setText(replacement);
+        formControl<QCheckBox>(dialog(), "m_wholeWordBox")->setChecked(wholeWord);
+        formControl<QCheckBox>(dialog(), "m_matchCaseBox")->setChecked(matchCase);
     }
-    void press(const char* button) { dialog().findChild<QPushButton*>(QLatin1String(button))->click(); }
-    void click(const char* button) { form.findChild<QToolButton*>(QLatin1String(button))->click(); }
+    void press(std::string_view button) { formControl<QPushButton>(dialog(), button)->click(); }
+    void click(std::string_view button) { formControl<QToolButton>(form, button)->click(); }
 
     QString text() { return editor().toPlainText(); }
     Selection selection()
@@ -94,12 +100,12 @@ TEST_F(Composer, FindNextSelectsOneOccurrenceAfterAnother)
 {
     setText("one two one two one", 1);
     search("ONE");
-    press("FindNextButton");
+    press("m_findNextButton");
     EXPECT_EQ(selection(), (Selection{8, "one"}));
-    press("FindNextButton");
+    press("m_findNextButton");
     EXPECT_EQ(selection(), (Selection{16, "one"}));
     EXPECT_TRUE(messages().isEmpty());
-    press("FindNextButton"); // no wrap-around
+    press("m_findNextButton"); // no wrap-around
     EXPECT_EQ(messages(), QStringList{"\"one\" cannot be found"});
     EXPECT_EQ(selection(), (Selection{19, ""}));
 }
@@ -108,15 +114,15 @@ TEST_F(Composer, ReplaceOnlySelectsWithoutACurrentMatch)
 {
     setText("a cat, a cat, a cat");
     search("cat", "Dog"); // without Match case the replacement goes in lower case
-    press("ReplaceButton");
+    press("m_replaceButton");
     EXPECT_EQ(text(), "a cat, a cat, a cat");
     EXPECT_EQ(selection(), (Selection{2, "cat"}));
-    press("ReplaceButton");
+    press("m_replaceButton");
     EXPECT_EQ(text(), "a dog, a cat, a cat");
     EXPECT_EQ(selection(), (Selection{9, "cat"}));
 
     search("cat", "Dog", false, true);
-    press("ReplaceButton");
+    press("m_replaceButton");
     EXPECT_EQ(text(), "a dog, a Dog, a cat");
     EXPECT_EQ(selection(), (Selection{16, "cat"}));
     EXPECT_TRUE(messages().isEmpty());
@@ -149,7 +155,7 @@ TEST_F(Composer, ReplaceAllReplacesTheWholeTextWhereverTheCaretIsAndCounts)
         select(c.selectionStart, c.selectionLength);
         prompts.clear();
         search(c.find, c.replacement);
-        press("ReplaceAllButton");
+        press("m_replaceAllButton");
         EXPECT_EQ(text(), c.after);
         EXPECT_EQ(selection(), c.last);
         EXPECT_EQ(messages(), QStringList{c.message});
@@ -163,7 +169,7 @@ TEST_F(Composer, ReplaceAllOverAThousandWholeWordsIsOneStepToUndo)
         original += QStringLiteral("The cat, then (cat) again; cats and concat stay %1.\n").arg(line);
     setText(original, int(original.size() / 2));
     search("Cat", "dog", true);
-    press("ReplaceAllButton");
+    press("m_replaceAllButton");
     EXPECT_EQ(messages(), QStringList{"Replaced 1000 occurrences."});
     EXPECT_EQ(text().count("(dog)"), 500);
     EXPECT_EQ(text().count("cat"), 1000); // in cats and concat
@@ -207,7 +213,7 @@ TEST_F(Composer, WholeWordsAreBoundedByAllButLettersDigitsAndTheUnderscore)
         setText(c.text, c.caret);
         prompts.clear();
         search("bar", QString(), true);
-        press("FindNextButton");
+        press("m_findNextButton");
         if (c.found < 0)
             EXPECT_EQ(messages(), QStringList{"\"bar\" cannot be found"}) << c.text.toStdString();
         else
@@ -217,14 +223,14 @@ TEST_F(Composer, WholeWordsAreBoundedByAllButLettersDigitsAndTheUnderscore)
     setText("cat! cat. (cat) cat,cat\ncat concat cats", 12);
     prompts.clear();
     search("cat", "dog", true);
-    press("ReplaceAllButton");
+    press("m_replaceAllButton");
     EXPECT_EQ(text(), "dog! dog. (dog) dog,dog\ndog concat cats");
     EXPECT_EQ(messages(), QStringList{"Replaced 6 occurrences."});
 
     // The character before an occurrence may be the end of a replacement.
     setText("   ");
     search(" ", "x", true);
-    press("ReplaceAllButton");
+    press("m_replaceAllButton");
     EXPECT_EQ(text(), "x x");
 }
 
@@ -232,17 +238,17 @@ TEST_F(Composer, MatchCaseDecidesTheSearch)
 {
     setText("Offer offer OFFER");
     search("Offer", QString(), false, true);
-    press("FindNextButton");
-    press("FindNextButton");
+    press("m_findNextButton");
+    press("m_findNextButton");
     EXPECT_EQ(selection(), (Selection{5, ""})); // stepped over the match, then nothing more
     EXPECT_EQ(messages(), QStringList{"\"Offer\" cannot be found"});
 
     setText("Offer offer OFFER", 1);
     prompts.clear();
     search("OFFER");
-    press("FindNextButton");
-    press("FindNextButton");
-    press("FindNextButton");
+    press("m_findNextButton");
+    press("m_findNextButton");
+    press("m_findNextButton");
     EXPECT_EQ(selection(), (Selection{17, ""}));
     EXPECT_EQ(messages(), QStringList{"\"offer\" cannot be found"});
 }
@@ -263,10 +269,10 @@ TEST_F(Composer, FindsALongFindTextAnywhereInALongText)
     setText(text);
     search(needle.toUpper());
     for (int at : where) {
-        press("FindNextButton");
+        press("m_findNextButton");
         EXPECT_EQ(selection(), (Selection{at, needle}));
     }
-    press("FindNextButton");
+    press("m_findNextButton");
     EXPECT_EQ(messages(), QStringList{'"' + needle.toLower() + "\" cannot be found"});
 }
 
@@ -274,7 +280,7 @@ TEST_F(Composer, AnEmptyFindTextDoesNothing)
 {
     setText("abc", 1);
     search("", "x");
-    for (const char* button : {"FindNextButton", "ReplaceButton", "ReplaceAllButton"})
+    for (const char* button : {"m_findNextButton", "m_replaceButton", "m_replaceAllButton"})
         press(button);
     EXPECT_EQ(text(), "abc");
     EXPECT_EQ(selection(), (Selection{1, ""}));
@@ -284,13 +290,13 @@ TEST_F(Composer, AnEmptyFindTextDoesNothing)
 TEST_F(Composer, TheDialogIsModelessAndKeepsItsState)
 {
     form.show();
-    click("ToolbarButton974");
+    click("m_replaceButton");
     EXPECT_TRUE(dialog().isVisible());
     EXPECT_FALSE(dialog().isModal());
     search("find me", "instead", true, true);
-    press("CancelButton");
+    press("m_cancelButton");
     EXPECT_FALSE(dialog().isVisible());
-    click("ToolbarButton974");
+    click("m_replaceButton");
     EXPECT_TRUE(dialog().isVisible());
     EXPECT_EQ(dialog().findText(), "find me");
     EXPECT_EQ(dialog().replaceText(), "instead");
@@ -303,10 +309,10 @@ TEST_F(Composer, OpenAndSaveWriteTheSameLinesBack)
     const QByteArray message = "Subject \xe9t\xe9\r\n\r\nBody\xa0line\tone \r\nlast\r\n";
     const QString path = dir.write("offer.ems", message);
     prompts.files << path << dir.path("copy.ems");
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(form.windowTitle(), path);
     EXPECT_EQ(editor().blockCount(), 5);
-    click("ToolbarButton971");
+    click("m_saveButton");
     EXPECT_EQ(dir.read("copy.ems"), message);
     EXPECT_EQ(form.windowTitle(), path);
 
@@ -322,7 +328,7 @@ TEST_F(Composer, OpenAndSaveWriteTheSameLinesBack)
     EXPECT_FALSE(save.options.mustExist);
 
     // The next Open proposes the file chosen last; cancelling changes nothing.
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(prompts.asked.last().options.fileName, path);
     EXPECT_EQ(editor().blockCount(), 5);
 }
@@ -340,8 +346,8 @@ TEST_F(Composer, EveryLineEndReadsAsOneAndIsWrittenAsCrLf)
     };
     for (const auto& c : cases) {
         prompts.files << dir.write("in.ems", c.file) << dir.path("out.ems");
-        click("ToolbarButton973");
-        click("ToolbarButton971");
+        click("m_openButton");
+        click("m_saveButton");
         EXPECT_EQ(dir.read("out.ems"), c.saved) << c.file.toStdString();
     }
 }
@@ -350,14 +356,14 @@ TEST_F(Composer, FileErrorsAreReportedWithTheFileName)
 {
     setText("kept");
     prompts.files << dir.path("missing.ems");
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(text(), ""); // emptied before the load
     EXPECT_EQ(form.windowTitle(), "Message Composer");
 
     setText("kept");
     const QString plainFile = dir.write("plain.txt", "x");
     prompts.files << plainFile + "/offer.ems";
-    click("ToolbarButton971");
+    click("m_saveButton");
     EXPECT_EQ(text(), "kept");
     EXPECT_EQ(prompts.texts(Kind::Error),
               (QStringList{"Cannot open file " + dir.path("missing.ems"),
@@ -368,7 +374,7 @@ TEST_F(Composer, CloseHidesAndKeepsTheText)
 {
     form.show();
     setText("draft");
-    click("ToolbarButton972");
+    click("m_closeButton");
     EXPECT_FALSE(form.isVisible());
     form.show();
     EXPECT_EQ(text(), "draft");
@@ -399,7 +405,7 @@ TEST_F(Composer, ClosingOrOpeningOverUnsavedChangesAsksFirst)
         dir.write("draft.ems", "Subject\r\nbody\r\n");
         prompts.choices = {Answer::No}; // what an earlier case left unsaved goes
         prompts.files << draft;
-        click("ToolbarButton973");
+        click("m_openButton");
         ASSERT_FALSE(form.hasUnsavedChanges());
         QTextCursor end = editor().textCursor();
         end.setPosition(12);
@@ -411,7 +417,7 @@ TEST_F(Composer, ClosingOrOpeningOverUnsavedChangesAsksFirst)
         if (c.byFrame)
             form.close();
         else
-            click("ToolbarButton972");
+            click("m_closeButton");
         EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{question});
         EXPECT_EQ(form.isVisible(), !c.closed);
         EXPECT_EQ(text(), "Subject\nbody, edited\n");
@@ -424,15 +430,15 @@ TEST_F(Composer, ClosingOrOpeningOverUnsavedChangesAsksFirst)
     prompts.clear();
     prompts.choices = {Answer::Cancel, Answer::No};
     prompts.files = {other};
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(text(), "Subject\nbody, edited\n");
     EXPECT_EQ(prompts.asked.size(), 1); // the question only
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(text(), "Other\n");
     EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList(2, question));
     // Opened and not changed since: closing asks nothing.
     prompts.clear();
-    click("ToolbarButton972");
+    click("m_closeButton");
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     // Text typed over the instructions, never opened from a file.
@@ -456,15 +462,15 @@ TEST_F(Composer, UnicodeTextRoundTripsAndALatin1FileTakesUtf8OnceItNeedsIt)
 {
     const QByteArray utf8 = "Subject " + testsupport::manyScriptsUtf8() + "\r\nbody\r\n";
     prompts.files << dir.write("u.ems", utf8) << dir.path("u2.ems");
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(text(), QString::fromUtf8(utf8).replace("\r\n", "\n"));
-    click("ToolbarButton971");
+    click("m_saveButton");
     EXPECT_EQ(dir.read("u2.ems"), utf8);
 
     prompts.files << dir.write("l.ems", "Caf\xe9\r\n") << dir.path("l2.ems");
-    click("ToolbarButton973");
+    click("m_openButton");
     editor().appendPlainText(QString::fromUtf8("5 \xe2\x82\xac"));
-    click("ToolbarButton971");
+    click("m_saveButton");
     EXPECT_EQ(dir.read("l2.ems"), "Caf\xc3\xa9\r\n\r\n5 \xe2\x82\xac");
 }
 
@@ -473,6 +479,43 @@ TEST_F(Composer, AFifoIsRefusedAtOnce)
     const QString fifo = testsupport::makeFifo(dir, QStringLiteral("pipe.ems"));
     ASSERT_FALSE(fifo.isEmpty());
     prompts.files << fifo;
-    click("ToolbarButton973");
+    click("m_openButton");
     EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + fifo + ": not a regular file"});
+}
+
+// With Markdown messages the toggle shows the HTML part the message would
+// get beside the editor, following the typing; it loads nothing, and with
+// plain text it is off.
+TEST_F(Composer, TheMarkdownPreviewShowsTheHtmlPartAndLoadsNothing)
+{
+    auto* toggle = form.findChild<QToolButton*>(QStringLiteral("PreviewButton"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->accessibleName(), "Markdown Preview");
+    EXPECT_FALSE(toggle->isEnabled());
+    MarkdownPreview& preview = *form.preview();
+    EXPECT_TRUE(preview.isHidden());
+
+    form.setMarkdownMessages(true);
+    setText(QStringLiteral("News of the week\n# Head\n\n<script>x</script>\n\n![pic](https://tracker.example/p.png)"));
+    toggle->click();
+    EXPECT_FALSE(preview.isHidden());
+    EXPECT_EQ(preview.documentTitle(), "News of the week");
+    EXPECT_TRUE(preview.toPlainText().contains(QLatin1String("Head\n<script>x</script>\npic")))
+        << preview.toPlainText().toStdString();
+    EXPECT_FALSE(preview.toHtml().contains(QLatin1String("<img")));
+    EXPECT_FALSE(preview.toHtml().contains(QLatin1String("tracker")));
+    EXPECT_TRUE(preview.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://tracker.example/p.png")))
+                    .isNull());
+    EXPECT_FALSE(preview.openLinks());
+
+    editor().appendPlainText(QStringLiteral("\n- typed later"));
+    const QDeadlineTimer deadline(5000);
+    while (!preview.toPlainText().contains(QLatin1String("typed later")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(preview.toPlainText().contains(QLatin1String("typed later")));
+
+    form.setMarkdownMessages(false);
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(preview.isHidden());
 }

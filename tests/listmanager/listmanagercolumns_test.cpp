@@ -40,7 +40,7 @@ protected:
     QByteArray saveAs(const QString& name)
     {
         prompts.files << dir.path(name);
-        click("ToolbarButton972");
+        click("m_saveListButton");
         return dir.read(name);
     }
     // Types into a cell with the view's own editor, as a double click does.
@@ -105,20 +105,20 @@ TEST_F(ListManagerColumns, FindSearchesEveryCell)
 TEST_F(ListManagerColumns, SortDupesAddAndTestWorkOnTheAddressColumnWithWholeRows)
 {
     open(kPeople);
-    click("ToolbarButton976"); // Sort
+    click("m_sortButton");
     EXPECT_EQ(form.table().rows, (Rows{{"Anna", "a@x.org", "Graz; Styria"}, {"Anna B.", "a@x.org", "Graz"},
                                        {"Ben", "b@x.org", "Wels"}, {"Cid", "c@x.org", "Linz"}}));
-    click("ToolbarButton978"); // Dupes
+    click("m_dupesButton");
     EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"Removed 1 duplicates"});
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org", "c@x.org"}));
     EXPECT_EQ(form.table().rows[0], (QStringList{"Anna", "a@x.org", "Graz; Styria"}));
 
     edit()->setText("bz@x.org");
-    click("ToolbarButton975"); // Add, in sorted place
+    click("m_addButton"); // Add, in sorted place
     EXPECT_EQ(form.table().rows[2], (QStringList{"", "bz@x.org", ""}));
 
     prompts.clear();
-    click("ToolbarButton977"); // Test: the addresses, not the names
+    click("m_testButton"); // Test: the addresses, not the names
     EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"No problems found in list."});
 }
 
@@ -138,7 +138,7 @@ TEST_F(ListManagerColumns, ColumnsAreAddedByTheTypedNameAndRemovedButNotTheAddre
     for (const auto& c : adding) {
         prompts.clear();
         edit()->setText(QLatin1String(c.typed));
-        click("AddColumnButton");
+        click("m_addColumnButton");
         EXPECT_EQ(prompts.texts(Kind::Message), c.message.isEmpty() ? QStringList{} : QStringList{c.message})
             << c.typed;
     }
@@ -147,14 +147,14 @@ TEST_F(ListManagerColumns, ColumnsAreAddedByTheTypedNameAndRemovedButNotTheAddre
 
     prompts.clear();
     view()->setCurrentIndex(model()->index(0, 1));
-    click("RemoveColumnButton");
+    click("m_removeColumnButton");
     EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"The column of the addresses stays"});
 
     view()->setCurrentIndex(model()->index(0, 0));
     prompts.answers = {false, true};
-    click("RemoveColumnButton");
+    click("m_removeColumnButton");
     EXPECT_EQ(headers().size(), 4);
-    click("RemoveColumnButton");
+    click("m_removeColumnButton");
     EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "Remove the column Name and its cells?"));
     EXPECT_EQ(headers(), (QStringList{"E-Mail", "City", "Invoice"}));
     EXPECT_EQ(form.entries(), (QStringList{"c@x.org", "a@x.org", "b@x.org", "a@x.org"}));
@@ -167,19 +167,22 @@ TEST_F(ListManagerColumns, AnAddressFileShowsOneColumnAndGainsAHeaderWithAColumn
     open("b@x.org\r\na@x.org\r\n", "list.ema");
     EXPECT_EQ(headers(), QStringList{"Address"});
     edit()->setText("Name");
-    click("AddColumnButton");
+    click("m_addColumnButton");
     EXPECT_EQ(headers(), (QStringList{"email", "Name"}));
     EXPECT_EQ(saveAs("list.csv"), "email,Name\r\nb@x.org,\r\na@x.org,\r\n");
 }
 
+// The suppression file has a window of its own: the columns of the list
+// manager's list never reach it.
 TEST_F(ListManagerColumns, TheSuppressionFileGainsNoColumn)
 {
-    prompts.choices = {Prompts::Answer::No};
-    click("SuppressedButton");
+    const QByteArray suppressed = "gone@x.org\tunsubscribed\t2026-12-30\r\n";
+    dir.write("suppressed.txt", suppressed);
+    click("m_suppressedButton");
     edit()->setText("Reason");
-    click("AddColumnButton");
-    EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"The suppression file holds addresses only"});
-    EXPECT_EQ(headers(), QStringList{"Address"});
+    click("m_addColumnButton");
+    EXPECT_EQ(dir.read("suppressed.txt"), suppressed);
+    EXPECT_TRUE(form.entries().isEmpty());
 }
 
 TEST_F(ListManagerColumns, RowsLeftOutAreToldAndABadFileLeavesTheListAsItWas)

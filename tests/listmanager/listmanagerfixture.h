@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/formnames.h"
 #include "listmanager/listmanagerwindow.h"
 #include "platform/application.h"
 #include "tests/support/testsupport.h"
@@ -8,6 +9,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <string_view>
 
 // A list manager with its files in a fresh folder and its dialogs scripted.
 class ListManagerFixture : public ::testing::Test {
@@ -15,19 +17,15 @@ protected:
     ListManagerFixture() { Application::setExecutablePath(dir.path("skyvane-mailer")); }
     ~ListManagerFixture() override { Application::setExecutablePath(QString()); }
 
-    void click(const char* button)
-    {
-        auto* b = form.findChild<QToolButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    QTableView* table() { return form.findChild<QTableView*>(QStringLiteral("ListBox1")); }
-    QLineEdit* edit() { return form.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
+    // The button the window's member names, as a user clicks it.
+    void click(std::string_view button) { formControl<QToolButton>(form, button)->click(); }
+    QTableView* table() { return formControl<QTableView>(form, "m_addressesList"); }
+    QLineEdit* edit() { return formControl<QLineEdit>(form, "m_findEdit"); }
     // Open List on a file with these bytes.
     void open(const QByteArray& bytes, const QString& name = QStringLiteral("list.ema"))
     {
         prompts.files << dir.write(name, bytes);
-        click("ToolbarButton971");
+        click("m_openListButton");
     }
 
     testsupport::TempFolder dir;

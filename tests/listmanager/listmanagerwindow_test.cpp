@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@ namespace {
 
 class ListManager : public ListManagerFixture {
 protected:
-    QListWidget* logList() { return form.findChild<QListWidget*>(QStringLiteral("ListBox2")); }
+    QListWidget* logList() { return formControl<QListWidget>(form, "m_logList"); }
     void selectRow(int row) { table()->setCurrentIndex(table()->model()->index(row, 0)); }
-    QString count() { return form.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
-    QString caption(const char* button) { return form.findChild<QToolButton*>(QLatin1String(button))->text(); }
+    QString count() { return formControl<QLabel>(form, "m_countLabel")->text(); }
+    QString caption(std::string_view button) { return formControl<QToolButton>(form, button)->text(); }
     QString selected()
     {
         const QModelIndexList cells = table()->selectionModel()->selectedIndexes();
@@ -32,7 +33,7 @@ protected:
     void add(const QString& text)
     {
         edit()->setText(text);
-        click("ToolbarButton975");
+        click("m_addButton");
     }
 };
 
@@ -125,7 +126,7 @@ TEST_F(ListManager, SortIsForGoodAndLaterEntriesTakeTheirPlaces)
     open(QStringList{"delta@d.org", "alpha@a.org", "Charlie@c.org"});
     add("echo@e.org");
     EXPECT_EQ(form.entries(), (QStringList{"delta@d.org", "alpha@a.org", "Charlie@c.org", "echo@e.org"}));
-    click("ToolbarButton976");
+    click("m_sortButton");
     EXPECT_EQ(form.entries(), (QStringList{"alpha@a.org", "Charlie@c.org", "delta@d.org", "echo@e.org"}));
     add("Bravo@b.org");
     EXPECT_EQ(form.entries(),
@@ -153,7 +154,7 @@ TEST_F(ListManager, DupesKeepsTheFirstSpellingAndSorts)
         prompts.choices = {Prompts::Answer::No}; // the last case's result is not kept
         open(c.entries);
         prompts.clear();
-        click("ToolbarButton978");
+        click("m_dupesButton");
         EXPECT_EQ(form.entries(), c.after) << c.message;
         EXPECT_EQ(prompts.allTexts(), *c.message ? QStringList{c.message} : QStringList{});
         EXPECT_EQ(count(), "Count: " + QString::number(c.after.size()));
@@ -181,7 +182,7 @@ TEST_F(ListManager, TestShowsEveryCheckThatHits)
     for (const auto& c : cases) {
         open(c.entries);
         prompts.clear();
-        click("ToolbarButton977");
+        click("m_testButton");
         EXPECT_EQ(prompts.texts(Kind::Message), c.boxes);
         EXPECT_EQ(form.entries(), c.entries);
     }
@@ -189,15 +190,15 @@ TEST_F(ListManager, TestShowsEveryCheckThatHits)
 
 TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
 {
-    click("ToolbarButton974"); // empty list: not even the question
+    click("m_deleteButton"); // empty list: not even the question
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     open(QStringList{"a@x.org", "b@x.org", "c@x.org"});
     selectRow(1);
     prompts.answers = {false, true, true};
-    click("ToolbarButton974");
+    click("m_deleteButton");
     EXPECT_EQ(form.entries().size(), 3);
-    click("ToolbarButton974");
+    click("m_deleteButton");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
     EXPECT_EQ(count(), "Count: 2");
     EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "Delete the selected address?"));
@@ -205,7 +206,7 @@ TEST_F(ListManager, DeleteAsksAndRemovesTheSelectedEntryAndNeedsOne)
     // Without a selection Delete does nothing at all.
     prompts.clear();
     table()->clearSelection();
-    click("ToolbarButton974");
+    click("m_deleteButton");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "c@x.org"}));
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
@@ -217,27 +218,27 @@ TEST_F(ListManager, ViewLogShowsTheLogAndTheSecondClickHidesIt)
     EXPECT_EQ(log, dir.path("skyvane-mailer.log"));
 
     // No log yet: the error names it, the count is refreshed, nothing is shown.
-    form.findChild<QLabel*>(QStringLiteral("Label1"))->setText("Count");
+    formControl<QLabel>(form, "m_countLabel")->setText("Count");
     prompts.answers = {true};
-    click("ToolbarButton979");
+    click("m_viewLogButton");
     EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + log});
     EXPECT_EQ(count(), "Count: 1");
-    EXPECT_EQ(caption("ToolbarButton979"), "View Log");
+    EXPECT_EQ(caption("m_viewLogButton"), "View Log");
 
     dir.write("skyvane-mailer.log", "12:00 ---- Start ----\r\n12:01 Stop\r\n");
     prompts.clear();
     prompts.answers = {false, true};
-    click("ToolbarButton979");
+    click("m_viewLogButton");
     EXPECT_FALSE(logList()->isVisibleTo(&form));
-    click("ToolbarButton979");
+    click("m_viewLogButton");
     EXPECT_TRUE(logList()->isVisibleTo(&form));
     EXPECT_EQ(logList()->count(), 2);
     EXPECT_EQ(logList()->item(1)->text(), "12:01 Stop");
-    EXPECT_EQ(caption("ToolbarButton979"), "Close");
+    EXPECT_EQ(caption("m_viewLogButton"), "Close");
 
-    click("ToolbarButton979");
+    click("m_viewLogButton");
     EXPECT_FALSE(logList()->isVisibleTo(&form));
-    EXPECT_EQ(caption("ToolbarButton979"), "View Log");
+    EXPECT_EQ(caption("m_viewLogButton"), "View Log");
     EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "View Log File?"));
 }
 
@@ -252,7 +253,7 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     EXPECT_EQ(count(), "Count: 5");
 
     prompts.files << dir.path("copy.ema");
-    click("ToolbarButton972");
+    click("m_saveListButton");
     const ScriptedPrompts::Asked& save = prompts.asked.last();
     ASSERT_EQ(save.kind, Kind::SaveFile);
     EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
@@ -270,7 +271,7 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     // A file in the layout the main window writes comes back byte for byte.
     open(saved, "copy.ema");
     prompts.files << dir.path("again.ema");
-    click("ToolbarButton972");
+    click("m_saveListButton");
     EXPECT_EQ(dir.read("again.ema"), saved);
 }
 
@@ -291,16 +292,16 @@ TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
 TEST_F(ListManager, FileErrorsLeaveTheListAsItWas)
 {
     open(QStringList{"a@x.org", "b@x.org"});
-    form.findChild<QLabel*>(QStringLiteral("Label1"))->setText("Count");
+    formControl<QLabel>(form, "m_countLabel")->setText("Count");
 
     prompts.files << dir.path("missing.ema");
-    click("ToolbarButton971");
+    click("m_openListButton");
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org"}));
     EXPECT_EQ(count(), "Count"); // not updated
 
     const QString plainFile = dir.write("plain.txt", "x");
     prompts.files << plainFile + "/list.ema";
-    click("ToolbarButton972");
+    click("m_saveListButton");
     EXPECT_EQ(prompts.texts(Kind::Error),
               (QStringList{"Cannot open file " + dir.path("missing.ema"),
                            "Cannot create file " + plainFile + "/list.ema"}));
@@ -310,11 +311,11 @@ TEST_F(ListManager, FileErrorsLeaveTheListAsItWas)
 TEST_F(ListManager, CancelledOpenUpdatesTheCountAndForgetsTheName)
 {
     open(QStringList{"a@x.org"});
-    form.findChild<QLabel*>(QStringLiteral("Label1"))->setText("Count");
-    click("ToolbarButton971"); // cancelled
+    formControl<QLabel>(form, "m_countLabel")->setText("Count");
+    click("m_openListButton"); // cancelled
     EXPECT_EQ(count(), "Count: 1");
     EXPECT_EQ(form.entries(), QStringList{"a@x.org"});
-    click("ToolbarButton972"); // cancelled too
+    click("m_saveListButton"); // cancelled too
     EXPECT_EQ(prompts.asked.last().kind, Kind::SaveFile);
     EXPECT_TRUE(prompts.asked.last().options.fileName.isEmpty());
 
@@ -329,7 +330,7 @@ TEST_F(ListManager, CloseHidesAndKeepsTheContents)
 {
     open(QStringList{"a@x.org"});
     form.show();
-    click("ToolbarButton973");
+    click("m_closeButton");
     EXPECT_FALSE(form.isVisible());
     form.show();
     EXPECT_EQ(form.entries(), QStringList{"a@x.org"});
@@ -367,7 +368,7 @@ TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
         if (c.byFrame)
             form.close();
         else
-            click("ToolbarButton973");
+            click("m_closeButton");
         EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{question});
         EXPECT_EQ(form.isVisible(), !c.closed);
         EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org", "c@x.org"}));
@@ -376,7 +377,7 @@ TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
         // its changes, and the question comes again.
         prompts.clear();
         form.show();
-        click("ToolbarButton973");
+        click("m_closeButton");
         EXPECT_EQ(prompts.texts(Kind::YesNoCancel).size(), c.fileAfter == original ? 1 : 0);
         if (form.hasUnsavedChanges())
             prompts.choices = {Answer::No}; // for the next Open List
@@ -386,26 +387,26 @@ TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
     // No opens the other file.
     open(original);
     prompts.clear();
-    click("ToolbarButton976"); // sorting a sorted list changes nothing
+    click("m_sortButton"); // sorting a sorted list changes nothing
     open(original);
     EXPECT_TRUE(prompts.texts(Kind::YesNoCancel).isEmpty());
     selectRow(0);
     prompts.answers = {true};
-    click("ToolbarButton974");
+    click("m_deleteButton");
     prompts.clear();
     prompts.choices = {Answer::Cancel, Answer::No};
     prompts.files << other;
-    click("ToolbarButton971");
+    click("m_openListButton");
     EXPECT_EQ(form.entries(), QStringList{"b@x.org"});
     EXPECT_EQ(prompts.asked.size(), 1); // the question only
-    click("ToolbarButton971");
+    click("m_openListButton");
     EXPECT_EQ(form.entries(), QStringList{"o@x.org"});
     EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList(2, question));
 
     // A list that never came from a file is Untitled; deleting what was
     // added brings it back to no changes.
     ListManagerWindow fresh;
-    QLineEdit* freshEdit = fresh.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    QLineEdit* freshEdit = formControl<QLineEdit>(fresh, "m_findEdit");
     freshEdit->setText("n@x.org");
     fresh.onAddEntry();
     prompts.clear();
@@ -431,12 +432,12 @@ TEST_F(ListManager, UnicodeAndLatin1FilesAreSavedInTheEncodingTheyCameIn)
         open(file);
         EXPECT_EQ(form.entries().size(), file == utf8 ? 2 : 1);
         prompts.files << dir.path("copy.ema");
-        click("ToolbarButton972");
+        click("m_saveListButton");
         EXPECT_EQ(dir.read("copy.ema"), file);
     }
     add(QString::fromUtf8("\xe2\x82\xac@z.example"));
     prompts.files << dir.path("copy.ema");
-    click("ToolbarButton972");
+    click("m_saveListButton");
     EXPECT_EQ(dir.read("copy.ema"), "J\xc3\xb6rg@x.example\r\n\xe2\x82\xac@z.example\r\n");
 }
 
@@ -445,6 +446,44 @@ TEST_F(ListManager, AFifoIsRefusedAtOnce)
     const QString fifo = testsupport::makeFifo(dir, QStringLiteral("pipe.ema"));
     ASSERT_FALSE(fifo.isEmpty());
     prompts.files << fifo;
-    click("ToolbarButton971");
+    click("m_openListButton");
     EXPECT_EQ(prompts.texts(Kind::Error), QStringList{"Cannot open file " + fifo + ": not a regular file"});
 }
+
+namespace {
+
+// From Report: the addresses of a send report with the outcomes checked in
+// the button's menu become a new list, which Save List asks a name for.
+TEST_F(ListManager, FromReportMakesANewListOfTheChosenOutcomes)
+{
+    const QString report = dir.write("run.csv", "address,outcome,code,reply,time,status\r\n"
+                                                "ann@x.example,sent,250,ok,t,\r\n"
+                                                "bob@x.example,refused,550,no,t,5.1.1\r\n"
+                                                "cy@x.example,deferred,450,later,t,4.2.1\r\n"
+                                                "dan@x.example,skipped,,unsubscribed,t,\r\n");
+    prompts.files << report;
+    click("m_fromReportButton");
+    EXPECT_EQ(form.entries(), (QStringList{"bob@x.example", "cy@x.example"}));
+    EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"2 of 4 addresses of the report (failed, deferred, unknown)"});
+    EXPECT_TRUE(form.hasUnsavedChanges());
+
+    // Sent only, from the menu; the unsaved list is not kept (No).
+    auto* button = formControl<QToolButton>(form, "m_fromReportButton");
+    for (QAction* action : button->menu()->actions())
+        action->setChecked(action->text() == QLatin1String("sent"));
+    prompts.clear();
+    prompts.choices = {Prompts::Answer::No};
+    prompts.files << report;
+    click("m_fromReportButton");
+    EXPECT_EQ(form.entries(), QStringList{"ann@x.example"});
+
+    // None checked: nothing to choose from, the list stays.
+    for (QAction* action : button->menu()->actions())
+        action->setChecked(false);
+    prompts.clear();
+    click("m_fromReportButton");
+    EXPECT_EQ(form.entries(), QStringList{"ann@x.example"});
+    EXPECT_EQ(prompts.asked.size(), 1); // the message, no dialog
+}
+
+} // namespace

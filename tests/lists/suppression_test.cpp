@@ -52,3 +52,46 @@ TEST(Suppression, AMissingFileHoldsNobodyAndALinkOrAFifoIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Lines of bare addresses, as files before the reasons hold, and lines with
+// a reason, a date and evidence read side by side; written back, each keeps
+// its form, and what a program adds brings no tab or line break of its own.
+TEST(Suppression, OldAndNewLinesReadSideBySide)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("suppressed.txt"),
+                                   "ann@example.com\r\n"
+                                   "bob@example.org\tbounced hard\t2026-12-30\t5.1.1 User unknown\r\n"
+                                   "cy@example.net\tunsubscribed\t2026-12-29\n"
+                                   "UNSUBSCRIBE\ttab@example.com\n"
+                                   " dan@example.net \t bounced soft \xc3\x97" "3 \t2026-12-28\t 4.2.2 full \r\n");
+    Suppression read = Suppression::read(path);
+    EXPECT_EQ(read.addresses(),
+              (QStringList{"ann@example.com", "bob@example.org", "cy@example.net", "dan@example.net"}));
+    ASSERT_EQ(read.entries().size(), 4);
+    EXPECT_EQ(read.entries()[0].reason, QString());
+    EXPECT_EQ(read.entries()[1].reason, Suppression::kBouncedHard);
+    EXPECT_EQ(read.entries()[1].date, "2026-12-30");
+    EXPECT_EQ(read.entries()[1].evidence, "5.1.1 User unknown");
+    EXPECT_EQ(read.entries()[2].evidence, QString());
+    EXPECT_EQ(read.entries()[3].reason, Suppression::kBouncedSoft);
+    ASSERT_EQ(read.junk().size(), 1); // the word is no address: the line stays junk
+    EXPECT_EQ(read.junk()[0].number, 4);
+
+    EXPECT_FALSE(read.add(Suppression::Entry{"BOB@example.org", Suppression::kUnsubscribed, {}, {}}));
+    EXPECT_TRUE(read.add(Suppression::Entry{"eve@example.com", Suppression::kBouncedHard, "2026-12-31",
+                                            "5.1.1 a\tdiagnostic\r\nwith breaks"}));
+    EXPECT_TRUE(read.remove(u"CY@example.net"));
+    EXPECT_FALSE(read.remove(u"nobody@example.net"));
+    read.write(path);
+    EXPECT_EQ(dir.read(QStringLiteral("suppressed.txt")),
+              "ann@example.com\r\n"
+              "bob@example.org\tbounced hard\t2026-12-30\t5.1.1 User unknown\r\n"
+              "dan@example.net\tbounced soft \xc3\x97" "3\t2026-12-28\t4.2.2 full\r\n"
+              "eve@example.com\tbounced hard\t2026-12-31\t5.1.1 a diagnostic  with breaks\r\n"
+              "UNSUBSCRIBE\ttab@example.com\r\n");
+}
+
+} // namespace

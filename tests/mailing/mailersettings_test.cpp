@@ -40,6 +40,7 @@ TEST(MailerSettings, WhatIsWrittenReadsBackKeyByKeyInOrder)
     s.listUnsubscribe = false;
     s.messagesPerMinute = 30;
     s.oauthScopes = QStringLiteral("mail.send");
+    s.messageFormat = QStringLiteral("Markdown");
     {
         IniFile ini(path);
         s.write(ini);
@@ -50,6 +51,7 @@ TEST(MailerSettings, WhatIsWrittenReadsBackKeyByKeyInOrder)
     EXPECT_EQ(back.listUnsubscribe, s.listUnsubscribe);
     EXPECT_EQ(back.messagesPerMinute, s.messagesPerMinute);
     EXPECT_EQ(back.oauthScopes, s.oauthScopes);
+    EXPECT_EQ(back.messageFormat, s.messageFormat);
     QList<QByteArray> keys;
     for (const QByteArray& line : dir.read(QStringLiteral("skyvane-mailer.ini")).split('\n'))
         if (line.contains('='))
@@ -58,7 +60,8 @@ TEST(MailerSettings, WhatIsWrittenReadsBackKeyByKeyInOrder)
                                        "Security", "AuthUser", "ListUnsubscribe", "UnsubscribeUrl",
                                        "MessagesPerMinute", "MessagesPerDay", "Retries", "Authentication",
                                        "OAuthProvider", "OAuthClientId", "OAuthClientSecret", "OAuthTenant",
-                                       "OAuthAuthorizationUrl", "OAuthTokenUrl", "OAuthScopes"}));
+                                       "OAuthAuthorizationUrl", "OAuthTokenUrl", "OAuthScopes",
+                                       "MessageFormat"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "tests/mailing/sendrunsupport.h"
 #include "tests/support/scriptedsmtpserver.h"
+#include "tests/support/scripttexts.h"
 #include "tests/support/strictmail.h"
 #include "tests/support/strictpostfix.h"
 #include "tests/support/testsupport.h"
@@ -56,6 +57,7 @@ public:
     QString user, password;
     bool passwordGiven = true; // false: the password box is cancelled
     listunsubscribe::Options unsubscribe;
+    MessageFormat format = MessageFormat::PlainText;
     QString listFile = QStringLiteral("/lists/friends.ema");
     SendLimits sendLimits{0, 0, 3, 200}; // a short pause before the retries
 
@@ -89,6 +91,7 @@ public:
         return rows;
     }
     listunsubscribe::Options unsubscribeOptions() override { return unsubscribe; }
+    MessageFormat messageFormat() override { return format; }
     QString host() override { return hostText; }
     bool applyServerSettings(TCustomSmtpClient& client) override
     {
@@ -688,6 +691,142 @@ TEST_F(SendRunTest, TheWindowsTextArrivesAsTypedInAMessageAStrictParserTakes)
     EXPECT_EQ(mail.body, (window.rows + QStringList{""}).join(QLatin1Char('\n')));
 }
 
+// Both parts of a Markdown message as a strict reader and a browser's
+// parser read them: the text part is the rows as typed, the HTML part a
+// document without a parse error that holds each construct.
+void expectMarkdownMessage(const QByteArray& message, const QStringList& rows)
+{
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
+    EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
+    EXPECT_EQ(mail.structure, QStringList({"multipart/alternative", "text/plain", "text/html"}));
+    EXPECT_EQ(mail.body, (rows + QStringList{""}).join(QLatin1Char('\n')));
+    EXPECT_EQ(mail.htmlErrors, QStringList{}) << mail.html.toStdString();
+    for (const char* construct : {"<h1>", "<ul>", "<a href=\"https://example.com/read?id=1&amp;lang=x\">", "<table",
+                                  "<pre ", "&lt;b&gt;&amp;amp;&lt;/b&gt;"})
+        EXPECT_TRUE(mail.html.contains(QLatin1String(construct))) << construct << "\n" << mail.html.toStdString();
+}
+
+// A Markdown message in each of fourteen scripts, with a heading, a list,
+// a link, a table and a code block.
+TEST_F(SendRunTest, AMarkdownMessageInEveryScriptHasTwoPartsAStrictReaderTakes)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.format = MessageFormat::Markdown;
+    window.setList({"ann@example.com"});
+    for (const testsupport::ScriptText& script : testsupport::scriptTexts()) {
+        SCOPED_TRACE(script.script);
+        window.from = script.name + QStringLiteral(" <sender@example.com>");
+        window.subjectText = script.subject;
+        window.rows = testsupport::markdownRows(script);
+        const qsizetype before = server.messages().size();
+        sendEmails();
+        const QList<QByteArray> messages = server.messages();
+        ASSERT_EQ(messages.size(), before + 1);
+        expectMarkdownMessage(messages.last(), window.rows);
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(messages.last());
+        EXPECT_EQ(mail.subject, script.subject);
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<title>") + script.subject.toHtmlEscaped() + QStringLiteral("</title>")));
+        EXPECT_TRUE(mail.html.contains(script.text.toHtmlEscaped())) << mail.html.toStdString();
+    }
+}
+
+// Raw HTML typed into the message shows as text in both parts; the HTML
+// part ends with the recipient's own unsubscribe link when there is a
+// one-click URL, and a plain-text message has no HTML part at all.
+TEST_F(SendRunTest, AMarkdownMessageShowsRawHtmlAsTextAndEndsWithTheRecipientsUnsubscribeLink)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.setList({"ann@example.com", "bob+x@example.org"});
+    window.rows = {"# News", "", "<script>alert(1)</script> and \"><img src=x>", "", "![pixel](https://t.example/p.gif)"};
+    window.unsubscribe = {true, QStringLiteral("https://lists.example.com/leave?who={address}")};
+    window.format = MessageFormat::Markdown;
+    sendEmails();
+    window.format = MessageFormat::PlainText;
+    window.subjectText = QStringLiteral("Plain again");
+    sendEmails();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 4);
+    const QStringList links = {"https://lists.example.com/leave?who=ann%40example.com",
+                               "https://lists.example.com/leave?who=bob%2Bx%40example.org"};
+    for (int i = 0; i < 2; ++i) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[i]);
+        EXPECT_EQ(mail.defects, QStringList{}) << messages[i].constData();
+        EXPECT_EQ(mail.body, (window.rows + QStringList{""}).join(QLatin1Char('\n')));
+        EXPECT_EQ(mail.htmlErrors, QStringList{});
+        EXPECT_TRUE(mail.html.contains(QLatin1String("<p>&lt;script&gt;alert(1)&lt;/script&gt; and &quot;&gt;&lt;img "
+                                                     "src=x&gt;</p>")))
+            << mail.html.toStdString();
+        EXPECT_FALSE(mail.html.contains(QLatin1String("<script")));
+        EXPECT_FALSE(mail.html.contains(QLatin1String("<img")));
+        EXPECT_FALSE(mail.html.contains(QLatin1String("t.example")));
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<a href=\"") + links[i] + QStringLiteral("\" style=\"color: "
+                                                                                              "#666666\">Unsubscribe</a>")))
+            << mail.html.toStdString();
+    }
+    for (int i = 2; i < 4; ++i) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[i]);
+        EXPECT_EQ(mail.structure, QStringList{"text/plain"}) << messages[i].constData();
+        EXPECT_TRUE(messages[i].contains("\r\nContent-Type: text/plain; charset=\"us-ascii\"\r\n"));
+    }
+}
+
+// The rows are read for each message: one changed during the run gets an
+// HTML part of its own, not the one rendered for the messages before.
+TEST_F(SendRunTest, AMarkdownMessageFollowsRowsChangedDuringTheRun)
+{
+    TlsSmtpd server(TlsSmtpd::plainOptions());
+    useServer(server.portText());
+    window.format = MessageFormat::Markdown;
+    window.rows = {"# First"};
+    window.setList({"ann@example.com", "bob@example.org", "cy@example.net"});
+    whenSent(client, QStringLiteral("."), 1, [this] { window.rows = {"# Second"}; });
+    sendEmails();
+
+    const QList<QByteArray> messages = server.messages();
+    ASSERT_EQ(messages.size(), 3);
+    const QStringList headings = {"<h1>First</h1>", "<h1>Second</h1>", "<h1>Second</h1>"};
+    for (int i = 0; i < 3; ++i) {
+        const testsupport::StrictMail mail = testsupport::strictlyParsed(messages[i]);
+        EXPECT_TRUE(mail.html.contains(headings[i])) << i << mail.html.toStdString();
+        EXPECT_EQ(mail.body, headings[i].mid(4, headings[i].size() - 9).prepend("# ") + "\n");
+    }
+}
+
+// The strict Postfix takes a Markdown message in every script, as large
+// receivers would.
+TEST_F(SendRunTest, AStrictPostfixTakesAMarkdownMessageInEveryScript)
+{
+    using testsupport::StrictPostfix;
+    const QString unavailable = StrictPostfix::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    StrictPostfix postfix;
+    ASSERT_TRUE(postfix.running()) << postfix.failure().toStdString();
+    useServer(postfix.portText());
+    window.format = MessageFormat::Markdown;
+    QStringList rows;
+    for (const testsupport::ScriptText& script : testsupport::scriptTexts())
+        rows += testsupport::markdownRows(script) + QStringList{QString()};
+    window.rows = rows;
+    window.subjectText = testsupport::scriptTexts()[4].subject + QStringLiteral(" · ") + testsupport::scriptTexts()[7].subject;
+    QList<QByteArray> addresses;
+    for (const QString& domain : StrictPostfix::domains())
+        addresses.append("reader@" + domain.toLatin1());
+    window.setList(addresses);
+    sendEmails();
+
+    EXPECT_EQ(reported().mid(reported().size() - 2),
+              (QStringList{QString::number(addresses.size()) + QStringLiteral(" emails sent succesfully"), "0 failed"}))
+        << postfix.log().toStdString();
+    const QList<QByteArray> delivered = postfix.waitForDelivered(int(addresses.size()));
+    ASSERT_EQ(delivered.size(), addresses.size()) << postfix.log().toStdString();
+    for (const QByteArray& message : delivered)
+        expectMarkdownMessage(message, rows);
+}
+
 // The List-Unsubscribe header: each message names its own recipient, so
 // that a request to leave says who asks.
 
@@ -960,25 +1099,6 @@ QStringList refusedAtRcpt(const QString& to, const QString& reply)
 {
     return QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: " + reply,
                        "C: QUIT", "D"} + session();
-}
-
-// The report's rows without their times.
-QStringList reportRows(const QString& folder)
-{
-    const QStringList reports = QDir(folder).entryList({QStringLiteral("*.csv")});
-    if (reports.size() != 1)
-        return {QStringLiteral("reports: ") + reports.join(QLatin1Char(' '))};
-    QFile file(folder + QLatin1Char('/') + reports.first());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // Every time carries its zone; the enhanced status follows it.
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -2, -2)).hasMatch()) << rows[i].toStdString();
-        rows[i] = rows[i].section(QLatin1Char(','), 0, -3) + QLatin1Char(',') + rows[i].section(QLatin1Char(','), -1);
-    }
-    return rows;
 }
 
 } // namespace

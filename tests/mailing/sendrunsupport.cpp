@@ -3,6 +3,9 @@
 #include "tests/support/tlsservers.h"
 #include "transport/customsmtpclient.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -69,6 +72,25 @@ void whenSent(TCustomSmtpClient& client, const QString& command, int n, const st
         if (msg == command && ++seen == n)
             QTimer::singleShot(delayMs, &client, action);
     };
+}
+
+// The report's rows without their times.
+QStringList reportRows(const QString& folder)
+{
+    const QStringList reports = QDir(folder).entryList({QStringLiteral("*.csv")});
+    if (reports.size() != 1)
+        return {QStringLiteral("reports: ") + reports.join(QLatin1Char(' '))};
+    QFile file(folder + QLatin1Char('/') + reports.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Every time carries its zone; the enhanced status follows it.
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -2, -2)).hasMatch()) << rows[i].toStdString();
+        rows[i] = rows[i].section(QLatin1Char(','), 0, -3) + QLatin1Char(',') + rows[i].section(QLatin1Char(','), -1);
+    }
+    return rows;
 }
 
 } // namespace sendrunsupport

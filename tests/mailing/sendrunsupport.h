@@ -29,6 +29,10 @@ QStringList logTexts(const QByteArray& log);
 // A message's body: what follows its header block.
 QByteArray messageBody(const QByteArray& message);
 
+// The rows of the one report in folder, without their times (each checked
+// to carry its zone); a line naming the reports when there is not one.
+QStringList reportRows(const QString& folder);
+
 // The server holds one message of the tests' own for each address, in
 // order, from sender@example.com to that address alone: no message names
 // another recipient.

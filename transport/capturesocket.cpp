@@ -1,4 +1,4 @@
-#include "cli/capturesocket.h"
+#include "transport/capturesocket.h"
 
 #include "transport/socketerrors.h"
 

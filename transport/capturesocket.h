@@ -6,9 +6,10 @@
 #include <QObject>
 #include <functional>
 
-// The server of a dry run: a ClientSocket with no network behind it that
-// answers the client as an accepting server does (8BITMIME offered, no
-// PIPELINING, every sender and recipient taken) and hands each message on
+// A server in memory, for a dry run and for the preview of a message: a
+// ClientSocket with no network behind it that answers the client as an
+// accepting server does (8BITMIME offered, no PIPELINING, every sender and
+// recipient taken) and hands each message on
 // with its envelope, the data as it would follow DATA with the dot-stuffing
 // undone. Its answers come from the event loop, as a socket's do.
 class CaptureSocket final : public ClientSocket {

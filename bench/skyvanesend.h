@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QtGlobal>
+#include <vector>
+
+// What the benchmarks of `skyvane send` share: the command run to its end
+// and measured as the process it is (wait4's figures for this child alone).
+struct SkyvaneSend {
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0; // user and system
+    qint64 peakBytes = 0;
+};
+
+// The program with its arguments, its input, output and errors /dev/null.
+SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments);
+
+// One `skyvane send` of a message to count recipients at the sink's port,
+// in a data folder of its own (a copy of the command beside fresh
+// settings, list and message), with the options given. resumed: a second
+// one of the same message after it, with the first's journal
+// (`--resend`), which is the one measured. The command is the one the
+// benchmarks were built with (SKYVANE).
+SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options = {},
+                           bool resumed = false);
+
+// The median of the pairs' figures, which one slow or lucky pair cannot move.
+double median(std::vector<double> values);
