@@ -49,9 +49,9 @@ QWidget* MainWindow::createAttachmentPanel(QWidget* parent)
     connect(addAttachmentButton, &QAbstractButton::clicked, this, guarded([this] { onAddAttachment(); }));
     connect(removeAttachmentButton, &QAbstractButton::clicked, this, guarded([this] { onRemoveAttachment(); }));
     connect(attachmentView, &FileDropTree::deletePressed, this, guarded([this] { onRemoveAttachment(); }));
-    connect(attachmentView, &FileDropTree::dropped, this, [this](const QMimeData* data) {
+    connect(attachmentView, &FileDropTree::dropped, this, [this](const QMimeData* dropped) {
         runGuarded([&] {
-            m_attachments.addDropped(*data);
+            m_attachments.addDropped(*dropped);
             showAttachments();
         });
     });

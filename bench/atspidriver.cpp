@@ -48,7 +48,7 @@ const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 [[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "atspidriver: %s\n", qPrintable(what));
-    std::exit(1);
+    std::exit(1); // NOLINT(concurrency-mt-unsafe): the driver ends from its only thread
 }
 
 struct Object {
@@ -165,7 +165,7 @@ public:
         if (depth > 0 && name(o) == wanted && pressAction(o))
             return o;
         for (const Object& child : children(o)) {
-            const Object found = findButton(child, wanted, depth + 1);
+            Object found = findButton(child, wanted, depth + 1);
             if (!found.isNull())
                 return found;
         }
@@ -311,9 +311,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const qint64 pid = args[1].toLongLong();
-    const QString buttonName = args[2];
-    const QString answerName = args[3];
-    const QString end = args[4];
+    const QString& buttonName = args[2];
+    const QString& answerName = args[3];
+    const QString& end = args[4];
     const int timeoutMs = (args.size() > 5 ? args[5].toInt() : 600) * 1000;
     std::optional<FileTail> tail;
     Events events;

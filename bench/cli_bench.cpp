@@ -121,7 +121,7 @@ SkyvaneSend sendWithCommand(int count, quint16 port, bool resumed = false, const
         arguments.insert(arguments.end(), {"--attach", QFile::encodeName(dir.filePath(variant.attach))});
     SkyvaneSend finished = runToEnd(arguments);
     if (resumed && finished.ok) {
-        arguments.push_back("--resend");
+        arguments.emplace_back("--resend");
         finished = runToEnd(arguments);
     }
     return finished;

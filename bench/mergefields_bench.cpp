@@ -23,7 +23,7 @@ MessageDraft draft(bool fields, const QString& folder)
     d.bodyRows.append(fields ? QStringLiteral("Dear {{first name}} {{last name}} of {{city}},")
                              : QStringLiteral("Dear Anna Smith of Lyon,"));
     for (int i = 0; i < 15; ++i)
-        d.bodyRows.append(QString(62, QLatin1Char('a' + i)));
+        d.bodyRows.append(QString(62, QLatin1Char(char('a' + i))));
     d.attachments = {folder + (fields ? QStringLiteral("/{{id}}.txt") : QStringLiteral("/17.txt"))};
     return d;
 }

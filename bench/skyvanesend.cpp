@@ -14,6 +14,7 @@ extern char** environ;
 SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const QByteArray& argument : arguments)
         argv.push_back(const_cast<char*>(argument.constData()));
     argv.push_back(nullptr);
@@ -68,7 +69,7 @@ SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFil
         arguments.push_back(option.toLocal8Bit());
     SkyvaneSend finished = runToEnd(arguments);
     if (resumed && finished.ok) {
-        arguments.push_back("--resend");
+        arguments.emplace_back("--resend");
         finished = runToEnd(arguments);
     }
     return finished;

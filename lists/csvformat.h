@@ -19,6 +19,8 @@ struct Format {
     bool quoteAll = false;    // every cell of the file stood in quotes
     bool finalLineEnd = true; // the last row ended with a line end
     textcodec::TextEncoding encoding = textcodec::TextEncoding::Utf8;
+
+    bool operator==(const Format&) const = default;
 };
 
 // A cell's bytes in the buffer of its list.

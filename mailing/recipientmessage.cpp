@@ -88,11 +88,11 @@ QStringList MessageTemplate::bind(const QStringList& columns)
 QString MessageTemplate::emptyField(const QStringList& cells) const
 {
     for (const Template* text : {&m_from, &m_subject})
-        if (const QString name = text->emptyField(cells); !name.isEmpty())
+        if (QString name = text->emptyField(cells); !name.isEmpty())
             return name;
     for (const QList<Template>* list : {&m_rows, &m_attachments})
         for (const Template& text : *list)
-            if (const QString name = text.emptyField(cells); !name.isEmpty())
+            if (QString name = text.emptyField(cells); !name.isEmpty())
                 return name;
     return {};
 }

@@ -27,7 +27,8 @@ bool breaksLine(const QString& text)
 void putLine(char* msgLine, int maxLen, QByteArrayView line)
 {
     const qsizetype length = std::min<qsizetype>(line.size(), maxLen);
-    std::memcpy(msgLine, line.data(), size_t(length));
+    if (length > 0) // an empty view may have no data at all, which memcpy must not get
+        std::memcpy(msgLine, line.data(), size_t(length));
     msgLine[length] = '\0';
 }
 

@@ -108,9 +108,9 @@ protected:
         return lines;
     }
 
-    void whenSent(const QString& command, int n, std::function<void()> action, int delayMs = 0)
+    void whenSent(const QString& command, int n, const std::function<void()>& action, int delayMs = 0)
     {
-        sendrunsupport::whenSent(*form().sessionClient(), command, n, std::move(action), delayMs);
+        sendrunsupport::whenSent(*form().sessionClient(), command, n, action, delayMs);
     }
 
     void expectIdle()

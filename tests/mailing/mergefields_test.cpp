@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"LineBreaksInTheBodyStay", QStringLiteral("{{first name}}"),
                  {QStringLiteral("a@example.com"), QStringLiteral("x\r\nBcc: y")}, Form::Body,
                  QStringLiteral("x\r\nBcc: y")}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FillCase>& row) { return std::string(row.param.name); });
 
 struct CheckCase {
     const char* name;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("email"), QStringLiteral("a}}b")},
                   {QStringLiteral("Unknown field {{a}} — the column a}}b cannot be named in a field: its name "
                                   "holds }} or |")}}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 TEST(MergeFields, AFieldWithoutFallbackIsEmptyOnlyWhereItsCellIs)
 {

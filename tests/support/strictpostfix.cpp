@@ -141,7 +141,7 @@ QByteArray greetingOn(quint16 port)
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!socket.waitForConnected(5000) || !socket.waitForReadyRead(5000))
         return {};
-    const QByteArray greeting = socket.readLine();
+    QByteArray greeting = socket.readLine();
     socket.write("QUIT\r\n");
     socket.waitForBytesWritten(1000);
     return greeting;
@@ -161,7 +161,7 @@ QString StrictPostfix::unavailableReason()
         return QStringLiteral("Postfix is not installed (") + kPostfix + QStringLiteral("); scripts/install adds it");
     if (!runningAsRoot())
         return QStringLiteral("starting a private Postfix takes root (its daemons switch to the postfix user)");
-    if (!::getpwnam("postfix"))
+    if (!::getpwnam("postfix")) // NOLINT(concurrency-mt-unsafe): the test's own thread, nothing else looks users up
         return QStringLiteral("the user postfix is missing; the Postfix package makes it");
     if (const QString closed = firstFolderClosedToOthers(QDir::tempPath()); !closed.isEmpty())
         return QStringLiteral("the postfix user cannot pass ") + closed
@@ -179,7 +179,7 @@ StrictPostfix::StrictPostfix(const Options& options)
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    const passwd* nobody = ::getpwnam("nobody");
+    const passwd* nobody = ::getpwnam("nobody"); // NOLINT(concurrency-mt-unsafe): as above
     QDir dir(m_dir.path());
     if (!nobody || !dir.mkpath(QStringLiteral("etc")) || !dir.mkpath(QStringLiteral("queue"))
         || !dir.mkpath(QStringLiteral("mail"))

@@ -28,7 +28,7 @@ QString TempFolder::path(const QString& name) const
 
 QString TempFolder::write(const QString& name, const QByteArray& bytes) const
 {
-    const QString file = path(name);
+    QString file = path(name);
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write test file %s", qPrintable(file));

@@ -144,8 +144,8 @@ TEST_P(AlternativeEncodings, BothPartsArriveAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(EightBitMime, AlternativeEncodings, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Offered" : "NotOffered";
+                         [](const ::testing::TestParamInfo<bool>& offered) {
+                             return offered.param ? "Offered" : "NotOffered";
                          });
 
 TEST_F(AlternativeTest, WithFilesTheAlternativeIsTheFirstPartOfTheMixedMessage)
