@@ -100,6 +100,7 @@ void BM_CmarkGfmNewsletter(benchmark::State& state)
 std::vector<std::string> smallMessages()
 {
     std::vector<std::string> messages;
+    messages.reserve(10000);
     for (int i = 0; i < 10000; ++i)
         messages.push_back(smallMessage(i));
     return messages;

@@ -121,7 +121,7 @@ QString returnedRecipient(GMimeMessage* returned)
 {
     if (returned == nullptr)
         return {};
-    const QString named = forms::listUnsubscribeRecipient(header(GMIME_OBJECT(returned), "List-Unsubscribe"));
+    QString named = forms::listUnsubscribeRecipient(header(GMIME_OBJECT(returned), "List-Unsubscribe"));
     if (!named.isEmpty())
         return named;
     InternetAddressList* to = g_mime_message_get_addresses(returned, GMIME_ADDRESS_TYPE_TO);

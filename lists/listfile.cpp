@@ -66,7 +66,7 @@ QString readListBytes(QByteArray bytes, const QString& path, TAddressList& list)
         return {};
     }
     csv::Table table = csv::readTable(std::move(bytes), path);
-    const QString note = table.oddRowCount > 0 ? oddRowsNote(table, path) : QString();
+    QString note = table.oddRowCount > 0 ? oddRowsNote(table, path) : QString();
     list.assignTable(std::move(table));
     return note;
 }

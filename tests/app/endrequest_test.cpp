@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX's kill(), raise() and signal sets
 
 namespace {
 

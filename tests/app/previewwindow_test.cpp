@@ -32,7 +32,7 @@ namespace {
 
 // Without the lines that are made anew for each message: its date, its
 // identity and the boundary, which names the minute.
-QByteArray withoutMoment(QByteArray data)
+QByteArray withoutMoment(const QByteArray& data)
 {
     static const QRegularExpression moment(
         QStringLiteral("^(Date|Message-ID): [^\\r\\n]*\\r?\\n|Multipart Boundary [0-9]+"),

@@ -123,7 +123,8 @@ TEST(CsvSave, WritesTheFileBackInItsSeparatorQuotingLineEndsAndEncoding)
         "\"email\",\"name\"\r\n\"a@x.org\",\"Anna\"\r\n",
         "Name;E-Mail;City\nAnna;a@x.org;\"Graz; Styria\"\n",
         "id\tmail\n1\ta@x.org",
-        "\xEF\xBB\xBF" "email,name\r\na@x.org,J\xC3\xBCrgen\r\n",
+        "\xEF\xBB\xBF" // NOLINT(bugprone-suspicious-missing-comma): the byte order mark and the text are one file
+        "email,name\r\na@x.org,J\xC3\xBCrgen\r\n",
         "email;name\r\na@x.org;J\xFCrgen\r\n",
         "email,total\r\na@x.org,=SUM(A1:A9)\r\n",
         "email\r\n",

@@ -100,14 +100,14 @@ struct FormatCase {
 const FormatCase FormatCases[] = {
     {"mbox written by Python's mailbox (mboxo quoting)",
      [](const TempFolder& dir) {
-         const QString path = dir.path(QStringLiteral("Inbox"));
+         QString path = dir.path(QStringLiteral("Inbox"));
          writeWithPython(path, "mbox");
          return path;
      },
      MailboxReader::Format::Mbox},
     {"Maildir written by Python's mailbox (new/ and cur/)",
      [](const TempFolder& dir) {
-         const QString path = dir.path(QStringLiteral("Maildir"));
+         QString path = dir.path(QStringLiteral("Maildir"));
          writeWithPython(path, "Maildir", "create");
          return path;
      },

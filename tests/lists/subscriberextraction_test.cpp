@@ -162,6 +162,7 @@ TEST(SubscriberExtraction, LetsWindowMessagesThroughOnceAFrame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> messages;
+        messages.reserve(20);
         for (int i = 0; i < 20; ++i)
             messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(std::string(1, char('a' + i)) + "@x"));
         FramePacer::Clock::time_point now{};

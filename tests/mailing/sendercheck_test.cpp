@@ -47,6 +47,7 @@ TEST(SenderCheck, ReportsTheFromDomainsRecordsAndWarnsWhereReceiversWouldNotTrus
         {"free mail through another server, another login domain", "x@gmail.com", "x@other.test", "smtp.other.test",
          {"Sender check for gmail.com:", "SPF: v=spf1 redirect=_spf.google.com", "DMARC: policy none",
           "MX: gmail-smtp-in.l.google.com",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one warning, written over three lines
           "Warning: gmail.com is a free mailbox provider's domain, and the mail goes through smtp.other.test: "
           "gmail.com's DMARC policy lets receivers refuse or junk it; send through gmail.com's own server, or from a "
           "domain of your own",

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX's kill(), raise() and signal sets
 
 namespace {
 

@@ -32,7 +32,7 @@ QJsonObject checked(const QStringList& arguments, const QByteArray& input, QStri
         trouble = QStringLiteral("the checker did not finish");
         return {};
     }
-    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     if (result.isEmpty())
         trouble = QStringLiteral("the checker said: ") + QString::fromUtf8(python.readAllStandardError());
     return result;
@@ -47,7 +47,7 @@ QStringList html5Errors(const QByteArray& html)
     QStringList errors;
     if (!trouble.isEmpty())
         errors << trouble;
-    for (const QJsonValue& error : result.value(QLatin1String("htmlErrors")).toArray())
+    for (const QJsonValue error : result.value(QLatin1String("htmlErrors")).toArray())
         errors << error.toString();
     return errors;
 }
@@ -61,7 +61,7 @@ StrictMail strictlyParsed(const QByteArray& message)
         mail.defects << trouble;
         return mail;
     }
-    for (const QJsonValue& defect : result.value(QLatin1String("defects")).toArray())
+    for (const QJsonValue defect : result.value(QLatin1String("defects")).toArray())
         mail.defects << defect.toString();
     mail.subject = result.value(QLatin1String("subject")).toString();
     mail.fromName = result.value(QLatin1String("fromName")).toString();
@@ -69,11 +69,11 @@ StrictMail strictlyParsed(const QByteArray& message)
     mail.toAddress = result.value(QLatin1String("toAddress")).toString();
     mail.body = result.value(QLatin1String("body")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n"));
     mail.html = result.value(QLatin1String("html")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (const QJsonValue& error : result.value(QLatin1String("htmlErrors")).toArray())
+    for (const QJsonValue error : result.value(QLatin1String("htmlErrors")).toArray())
         mail.htmlErrors << error.toString();
-    for (const QJsonValue& type : result.value(QLatin1String("structure")).toArray())
+    for (const QJsonValue type : result.value(QLatin1String("structure")).toArray())
         mail.structure << type.toString();
-    for (const QJsonValue& part : result.value(QLatin1String("attachments")).toArray()) {
+    for (const QJsonValue part : result.value(QLatin1String("attachments")).toArray()) {
         const QJsonObject attachment = part.toObject();
         mail.attachments.append({attachment.value(QLatin1String("fileName")).toString(),
                                  attachment.value(QLatin1String("contentType")).toString()});
