@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,6 +43,19 @@ QLabel* labelFor(QWidget* parent, const QString& caption, QWidget* buddy)
     label->setBuddy(buddy);
     return label;
 }
+
+// A browser for mail's HTML: it shows what the document holds and fetches
+// nothing, neither from the network nor from disk (a message's images and
+// style sheets would tell the sender it was read, or show local files).
+class OfflineBrowser : public QTextBrowser {
+public:
+    explicit OfflineBrowser(QWidget* parent) : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+    }
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
 
 } // namespace
 
@@ -102,8 +116,11 @@ PreviewWindow::PreviewWindow(MessagePreview& preview, QWidget* parent) : QWidget
     m_sourceView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_sourceView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
+    m_htmlView = named(new OfflineBrowser(this), "PreviewHtmlView", QStringLiteral("HTML"));
+
     m_tabs = named(new QTabWidget(this), "PreviewTabs", QStringLiteral("Message and Source"));
     m_tabs->addTab(message, QStringLiteral("&Message"));
+    m_tabs->addTab(m_htmlView, QStringLiteral("&HTML"));
     m_tabs->addTab(m_sourceView, QStringLiteral("So&urce"));
 
     auto* layout = new QVBoxLayout(this);
@@ -161,6 +178,7 @@ void PreviewWindow::showShown(const MessagePreview::Shown& shown)
     m_source = shown.source;
     // The bytes as they go, each CR LF a line of the view.
     m_sourceView->setPlainText(QString::fromUtf8(m_source).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    showHtml(shown.html);
     updateButtons();
 }
 
@@ -176,7 +194,16 @@ void PreviewWindow::showNothing(const QString& why)
     m_textView->clear();
     m_attachmentView->clear();
     m_sourceView->clear();
+    showHtml({});
     updateButtons();
+}
+
+// A plain-text message has no HTML part: its tab is off.
+void PreviewWindow::showHtml(const QByteArray& html)
+{
+    m_html = html;
+    m_htmlView->setHtml(QString::fromUtf8(m_html));
+    m_tabs->setTabEnabled(m_tabs->indexOf(m_htmlView), !m_html.isEmpty());
 }
 
 void PreviewWindow::updateButtons()

@@ -1,5 +1,6 @@
 #include "mailing/messagepreview.h"
 
+#include "mailing/htmlbody.h"
 #include "mailing/listunsubscribe.h"
 #include "mailing/recipientsource.h"
 #include "mailing/sendrun.h"
@@ -42,7 +43,8 @@ RecipientMessage MessagePreview::messageOf(qsizetype index) const
         message.refusal = m_unknownFields.join(QLatin1Char(' '));
         return message;
     }
-    return m_template.compose(m_template.hasFields() ? m_window.rowCells(index) : QStringList());
+    return m_template.compose(m_template.hasFields() ? m_window.rowCells(index) : QStringList(),
+                              m_window.messageFormat());
 }
 
 MessagePreview::Shown MessagePreview::at(qsizetype index) const
@@ -55,9 +57,14 @@ MessagePreview::Shown MessagePreview::at(qsizetype index) const
         shown.refused = true;
         return shown;
     }
-    const QStringList header =
-        listunsubscribe::Header(m_window.unsubscribeOptions(), shown.message.from).lines(shown.address);
-    const RecipientSource source = recipientSource(m_window.signOn(), shown.address, shown.message, header);
+    const listunsubscribe::Header unsubscribe(m_window.unsubscribeOptions(), shown.message.from);
+    const QStringList header = unsubscribe.lines(shown.address);
+    // As the run makes it: the recipient's own unsubscribe link at its end.
+    if (shown.message.markdown)
+        shown.html = HtmlBody().htmlPart(shown.message.markdownRows, shown.message.subject,
+                                         unsubscribe.oneClickUrl(shown.address));
+    const RecipientSource source =
+        recipientSource(m_window.signOn(), shown.address, shown.message, header, shown.html);
     if (!source.error.isEmpty()) {
         shown.refusal = QStringLiteral("Can't send to %1: %2").arg(shown.address, source.error);
         shown.refused = true;

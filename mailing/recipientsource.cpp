@@ -16,7 +16,7 @@ void putRecipientMessage(TSmtpCli& client, const QString& address, const Recipie
 }
 
 RecipientSource recipientSource(const QString& signOn, const QString& address, const RecipientMessage& message,
-                                const QStringList& header)
+                                const QStringList& header, const QByteArray& html)
 {
     RecipientSource source;
     bool taken = false;
@@ -30,6 +30,7 @@ RecipientSource recipientSource(const QString& signOn, const QString& address, c
     client.OnProcessHeader = [&header](TCustomSmtpClient*, QStringList& lines) { lines += header; };
     try {
         putRecipientMessage(client, address, message);
+        client.SetHtmlBody(html);
         if (client.OpenSessionSync()) {
             client.SendMail();
             client.WaitForCompletion();
