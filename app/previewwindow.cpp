@@ -3,6 +3,7 @@
 #include "app/attachmentlist.h"
 #include "platform/guard.h"
 #include "platform/widgets/buttons.h"
+#include "platform/widgets/offlinebrowser.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -13,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,19 +43,6 @@ QLabel* labelFor(QWidget* parent, const QString& caption, QWidget* buddy)
     label->setBuddy(buddy);
     return label;
 }
-
-// A browser for mail's HTML: it shows what the document holds and fetches
-// nothing, neither from the network nor from disk (a message's images and
-// style sheets would tell the sender it was read, or show local files).
-class OfflineBrowser : public QTextBrowser {
-public:
-    explicit OfflineBrowser(QWidget* parent) : QTextBrowser(parent)
-    {
-        setOpenLinks(false);
-        setOpenExternalLinks(false);
-    }
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
 
 } // namespace
 
