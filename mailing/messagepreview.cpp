@@ -1,6 +1,5 @@
 #include "mailing/messagepreview.h"
 
-#include "mailing/htmlbody.h"
 #include "mailing/listunsubscribe.h"
 #include "mailing/recipientsource.h"
 #include "mailing/sendrun.h"
@@ -59,10 +58,7 @@ MessagePreview::Shown MessagePreview::at(qsizetype index) const
     }
     const listunsubscribe::Header unsubscribe(m_window.unsubscribeOptions(), shown.message.from);
     const QStringList header = unsubscribe.lines(shown.address);
-    // As the run makes it: the recipient's own unsubscribe link at its end.
-    if (shown.message.markdown)
-        shown.html = HtmlBody().htmlPart(shown.message.markdownRows, shown.message.subject,
-                                         unsubscribe.oneClickUrl(shown.address));
+    shown.html = recipientHtml(shown.message, unsubscribe.oneClickUrl(shown.address));
     const RecipientSource source =
         recipientSource(m_window.signOn(), shown.address, shown.message, header, shown.html);
     if (!source.error.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "mailing/recipientsource.h"
 
+#include "mailing/htmlbody.h"
 #include "transport/capturesocket.h"
 #include "transport/syncsmtpcli.h"
 
@@ -13,6 +14,12 @@ void putRecipientMessage(TSmtpCli& client, const QString& address, const Recipie
     client.SetEmailFiles(message.attachments);
     // The client declares and encodes the rows.
     client.SetBodyRows(message.bodyRows);
+}
+
+QByteArray recipientHtml(const RecipientMessage& message, const QString& unsubscribeUrl)
+{
+    return message.markdown ? HtmlBody().htmlPart(message.markdownRows, message.subject, unsubscribeUrl)
+                            : QByteArray();
 }
 
 RecipientSource recipientSource(const QString& signOn, const QString& address, const RecipientMessage& message,

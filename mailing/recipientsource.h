@@ -14,6 +14,11 @@ class TSmtpCli;
 // files. The List-Unsubscribe lines are added by OnProcessHeader.
 void putRecipientMessage(TSmtpCli& client, const QString& address, const RecipientMessage& message);
 
+// A Markdown message's HTML part (UTF-8) as the run makes it, with the
+// visible unsubscribe link to unsubscribeUrl when it is set; empty for a
+// plain-text message.
+QByteArray recipientHtml(const RecipientMessage& message, const QString& unsubscribeUrl);
+
 // The exact bytes the recipient's message goes out as after DATA (the
 // dot-stuffing undone), made by the client itself against a server in
 // memory that offers 8BITMIME, as a dry run makes them; header holds the

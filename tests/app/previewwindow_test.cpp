@@ -414,6 +414,20 @@ TEST_F(Preview, SendTestInThePreviewSendsTheShownMessageToTheAddressTyped)
                           " not found"});
 }
 
+// A Markdown message's test carries its HTML part too, titled as the test.
+TEST_F(Preview, SendTestOfAMarkdownMessageHasItsHtmlPart)
+{
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Markdown"));
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText(QStringLiteral("# Hello {{name}}"));
+    formControl<QToolButton>(run.form(), "sendTestButton")->click();
+    ASSERT_EQ(server.messages().size(), 1);
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(server.messages()[0]);
+    EXPECT_EQ(mail.defects, QStringList{});
+    EXPECT_EQ(mail.body, "# Hello Ann\n");
+    EXPECT_TRUE(mail.html.contains(QStringLiteral("<title>[Test] Invoice 17</title>"))) << mail.html.toStdString();
+    EXPECT_TRUE(mail.html.contains(QStringLiteral("Hello Ann</h1>"))) << mail.html.toStdString();
+}
+
 // A server that refuses the test: the box has its reply, and a run's
 // bookkeeping is still untouched.
 TEST_F(Preview, SendTestThatTheServerRefusesShowsItsReply)
