@@ -58,15 +58,15 @@ MessagePreview::Shown MessagePreview::at(qsizetype index) const
     }
     const listunsubscribe::Header unsubscribe(m_window.unsubscribeOptions(), shown.message.from);
     const QStringList header = unsubscribe.lines(shown.address);
-    shown.html = recipientHtml(shown.message, unsubscribe.oneClickUrl(shown.address));
-    const RecipientSource source =
-        recipientSource(m_window.signOn(), shown.address, shown.message, header, shown.html);
+    const QByteArray html = recipientHtml(shown.message, unsubscribe.oneClickUrl(shown.address));
+    const RecipientSource source = recipientSource(m_window.signOn(), shown.address, shown.message, header, html);
     if (!source.error.isEmpty()) {
         shown.refusal = QStringLiteral("Can't send to %1: %2").arg(shown.address, source.error);
         shown.refused = true;
         return shown;
     }
     shown.source = source.data;
+    shown.html = html;
     // Notes of what a run does instead of sending it as shown.
     if (!m_suppressionTrouble.isEmpty()) {
         shown.refusal = m_suppressionTrouble;
