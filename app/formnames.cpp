@@ -230,6 +230,7 @@ QList<ControlName<PreviewWindow>> FormNames::previewWindow()
         CONTROL(PreviewWindow, m_subjectEdit, "PreviewSubjectEdit", "Subject"),
         CONTROL(PreviewWindow, m_textView, "PreviewTextView", "Text"),
         CONTROL(PreviewWindow, m_attachmentView, "PreviewAttachmentView", "Attachments"),
+        CONTROL(PreviewWindow, m_htmlView, "PreviewHtmlView", "HTML"),
         CONTROL(PreviewWindow, m_sourceView, "PreviewSourceView", "Source"),
     };
 }

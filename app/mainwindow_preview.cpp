@@ -86,7 +86,7 @@ void MainWindow::sendTest(qsizetype row)
     client.SignOn = signOnEdit->text();
     if (!setupWindow->applyTo(client))
         return;
-    const QStringList header = listunsubscribe::Header(setupWindow->unsubscribeOptions(), message.from).lines(to);
+    const listunsubscribe::Header unsubscribe(setupWindow->unsubscribeOptions(), message.from);
     // The wait serves the windows: no second test may start inside it.
     m_sendingTest = true;
     sendTestButton->setEnabled(false);
@@ -95,6 +95,6 @@ void MainWindow::sendTest(qsizetype row)
         sendTestButton->setEnabled(true);
     });
     const QString outcome =
-        SendTestMessage(client, to, message, header, [this, &client] { return setupWindow->renewSignIn(client); });
+        SendTestMessage(client, to, message, unsubscribe, [this, &client] { return setupWindow->renewSignIn(client); });
     prompts.information(outcome);
 }

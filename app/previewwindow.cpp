@@ -3,6 +3,7 @@
 #include "app/attachmentlist.h"
 #include "platform/guard.h"
 #include "platform/widgets/buttons.h"
+#include "platform/widgets/offlinebrowser.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -102,8 +103,11 @@ PreviewWindow::PreviewWindow(MessagePreview& preview, QWidget* parent) : QWidget
     m_sourceView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_sourceView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
+    m_htmlView = named(new OfflineBrowser(this), "PreviewHtmlView", QStringLiteral("HTML"));
+
     m_tabs = named(new QTabWidget(this), "PreviewTabs", QStringLiteral("Message and Source"));
     m_tabs->addTab(message, QStringLiteral("&Message"));
+    m_tabs->addTab(m_htmlView, QStringLiteral("&HTML"));
     m_tabs->addTab(m_sourceView, QStringLiteral("So&urce"));
 
     auto* layout = new QVBoxLayout(this);
@@ -161,6 +165,7 @@ void PreviewWindow::showShown(const MessagePreview::Shown& shown)
     m_source = shown.source;
     // The bytes as they go, each CR LF a line of the view.
     m_sourceView->setPlainText(QString::fromUtf8(m_source).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    showHtml(shown.html);
     updateButtons();
 }
 
@@ -176,7 +181,16 @@ void PreviewWindow::showNothing(const QString& why)
     m_textView->clear();
     m_attachmentView->clear();
     m_sourceView->clear();
+    showHtml({});
     updateButtons();
+}
+
+// A plain-text message has no HTML part: its tab is off.
+void PreviewWindow::showHtml(const QByteArray& html)
+{
+    m_html = html;
+    m_htmlView->setHtml(QString::fromUtf8(m_html));
+    m_tabs->setTabEnabled(m_tabs->indexOf(m_htmlView), !m_html.isEmpty());
 }
 
 void PreviewWindow::updateButtons()

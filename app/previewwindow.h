@@ -10,13 +10,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTextBrowser;
 class QToolButton;
 class QTreeWidget;
 
 // The preview: the final message of one recipient of the main window's
 // list, as a run started now would send it. ◀ and ▶ step through the list,
 // an address typed and confirmed jumps to its row; "Source" shows the exact
-// bytes the client sends after DATA. Send Test sends the shown message.
+// bytes the client sends after DATA, "HTML" a Markdown message's HTML part
+// rendered, nothing remote loaded and no link followed. Send Test sends the shown message.
 class PreviewWindow : public QWidget {
     Q_OBJECT
     friend struct FormNames; // the table of form names reads the controls
@@ -35,16 +37,20 @@ public:
     qsizetype shownRow() const { return m_row; }
     // The bytes shown in Source.
     const QByteArray& shownSource() const { return m_source; }
+    // The HTML part shown in HTML; empty for a plain-text message.
+    const QByteArray& shownHtml() const { return m_html; }
 
 private:
     void showShown(const MessagePreview::Shown& shown);
     void showNothing(const QString& why);
+    void showHtml(const QByteArray& html);
     void updateButtons();
 
     MessagePreview& m_preview;
     std::function<void(qsizetype)> m_sendTest;
     qsizetype m_row = -1;
     QByteArray m_source;
+    QByteArray m_html;
 
     QToolButton* m_previousButton;
     QLineEdit* m_addressEdit;
@@ -58,5 +64,6 @@ private:
     QLineEdit* m_subjectEdit;
     QPlainTextEdit* m_textView;
     QTreeWidget* m_attachmentView;
+    QTextBrowser* m_htmlView;
     QPlainTextEdit* m_sourceView;
 };

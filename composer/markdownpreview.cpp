@@ -2,10 +2,8 @@
 
 #include "markdown/htmldocument.h"
 
-MarkdownPreview::MarkdownPreview(QWidget* parent) : QTextBrowser(parent)
+MarkdownPreview::MarkdownPreview(QWidget* parent) : OfflineBrowser(parent)
 {
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
 }
 
 void MarkdownPreview::showMessage(const QString& composerText)
@@ -14,9 +12,4 @@ void MarkdownPreview::showMessage(const QString& composerText)
     const QString subject = lineEnd < 0 ? composerText : composerText.left(lineEnd);
     const QString body = lineEnd < 0 ? QString() : composerText.mid(lineEnd + 1);
     setHtml(QString::fromUtf8(markdown::htmlDocument(body, {subject, {}, {}})));
-}
-
-QVariant MarkdownPreview::loadResource(int /*type*/, const QUrl& /*name*/)
-{
-    return {};
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QTextBrowser>
+#include "platform/widgets/offlinebrowser.h"
 
 // The composer's preview of a Markdown message: the HTML part the message
-// would get, shown by a text browser that loads nothing (no image, style
-// sheet or page from anywhere, and links are not followed), so that what it
-// shows is what the message holds.
-class MarkdownPreview : public QTextBrowser {
+// would get, shown by a browser that loads nothing and follows no link, so
+// that what it shows is what the message holds.
+class MarkdownPreview : public OfflineBrowser {
     Q_OBJECT
 
 public:
@@ -15,7 +14,4 @@ public:
     // Shows the composer's text: its first line is the subject, the rest
     // the Markdown of the body.
     void showMessage(const QString& composerText);
-
-    // Nothing is loaded: every resource is missing.
-    QVariant loadResource(int type, const QUrl& name) override;
 };

@@ -42,7 +42,8 @@ RecipientMessage MessagePreview::messageOf(qsizetype index) const
         message.refusal = m_unknownFields.join(QLatin1Char(' '));
         return message;
     }
-    return m_template.compose(m_template.hasFields() ? m_window.rowCells(index) : QStringList());
+    return m_template.compose(m_template.hasFields() ? m_window.rowCells(index) : QStringList(),
+                              m_window.messageFormat());
 }
 
 MessagePreview::Shown MessagePreview::at(qsizetype index) const
@@ -55,15 +56,17 @@ MessagePreview::Shown MessagePreview::at(qsizetype index) const
         shown.refused = true;
         return shown;
     }
-    const QStringList header =
-        listunsubscribe::Header(m_window.unsubscribeOptions(), shown.message.from).lines(shown.address);
-    const RecipientSource source = recipientSource(m_window.signOn(), shown.address, shown.message, header);
+    const listunsubscribe::Header unsubscribe(m_window.unsubscribeOptions(), shown.message.from);
+    const QStringList header = unsubscribe.lines(shown.address);
+    const QByteArray html = recipientHtml(shown.message, unsubscribe.oneClickUrl(shown.address));
+    const RecipientSource source = recipientSource(m_window.signOn(), shown.address, shown.message, header, html);
     if (!source.error.isEmpty()) {
         shown.refusal = QStringLiteral("Can't send to %1: %2").arg(shown.address, source.error);
         shown.refused = true;
         return shown;
     }
     shown.source = source.data;
+    shown.html = html;
     // Notes of what a run does instead of sending it as shown.
     if (!m_suppressionTrouble.isEmpty()) {
         shown.refusal = m_suppressionTrouble;

@@ -142,6 +142,15 @@ RecipientMessage MessageTemplate::compose(const QStringList& cells) const
     return message;
 }
 
+RecipientMessage MessageTemplate::compose(const QStringList& cells, MessageFormat format) const
+{
+    RecipientMessage message = compose(cells);
+    message.markdown = format == MessageFormat::Markdown;
+    if (message.markdown)
+        message.markdownRows = markdownRows(cells);
+    return message;
+}
+
 QStringList attachmentIdentity(const QStringList& attachments)
 {
     QStringList identity;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailing/mergefields.h"
+#include "mailing/messageformat.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,9 @@ public:
     // The message for the recipient of cells. Its attachments are files
     // that are there when this is called, else refusal says which is not.
     RecipientMessage compose(const QStringList& cells) const;
+    // compose() in the message's format: a Markdown message has its
+    // markdownRows too.
+    RecipientMessage compose(const QStringList& cells, MessageFormat format) const;
     // The body rows for the HTML part of a Markdown message: each value
     // literal for Markdown (Form::Markdown), so that it shows as it is.
     QStringList markdownRows(const QStringList& cells) const;

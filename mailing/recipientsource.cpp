@@ -1,5 +1,6 @@
 #include "mailing/recipientsource.h"
 
+#include "mailing/htmlbody.h"
 #include "transport/capturesocket.h"
 #include "transport/syncsmtpcli.h"
 
@@ -15,8 +16,14 @@ void putRecipientMessage(TSmtpCli& client, const QString& address, const Recipie
     client.SetBodyRows(message.bodyRows);
 }
 
+QByteArray recipientHtml(const RecipientMessage& message, const QString& unsubscribeUrl)
+{
+    return message.markdown ? HtmlBody().htmlPart(message.markdownRows, message.subject, unsubscribeUrl)
+                            : QByteArray();
+}
+
 RecipientSource recipientSource(const QString& signOn, const QString& address, const RecipientMessage& message,
-                                const QStringList& header)
+                                const QStringList& header, const QByteArray& html)
 {
     RecipientSource source;
     bool taken = false;
@@ -30,6 +37,7 @@ RecipientSource recipientSource(const QString& signOn, const QString& address, c
     client.OnProcessHeader = [&header](TCustomSmtpClient*, QStringList& lines) { lines += header; };
     try {
         putRecipientMessage(client, address, message);
+        client.SetHtmlBody(html);
         if (client.OpenSessionSync()) {
             client.SendMail();
             client.WaitForCompletion();

@@ -91,9 +91,5 @@ RecipientMessage SendRun::composeFor(const QStringList& cells)
     }
     if (!m_draftRefusal.isEmpty())
         return {{}, {}, {}, {}, m_draftRefusal, false, {}};
-    RecipientMessage message = m_message.compose(cells);
-    message.markdown = m_window.messageFormat() == MessageFormat::Markdown;
-    if (message.markdown)
-        message.markdownRows = m_message.markdownRows(cells);
-    return message;
+    return m_message.compose(cells, m_window.messageFormat());
 }

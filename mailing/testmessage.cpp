@@ -4,16 +4,18 @@
 #include "transport/syncsmtpcli.h"
 
 QString SendTestMessage(TSyncSmtpCli& client, const QString& address, RecipientMessage message,
-                        const QStringList& header, const std::function<bool()>& renewToken)
+                        const listunsubscribe::Header& unsubscribe, const std::function<bool()>& renewToken)
 {
     const QString failed = QStringLiteral("Test message not sent to %1: ").arg(address);
     if (!message.refusal.isEmpty())
         return failed + message.refusal;
     message.subject = QStringLiteral("[Test] ") + message.subject;
+    const QStringList header = unsubscribe.lines(address);
     client.OnProcessHeader = [&header](TCustomSmtpClient*, QStringList& lines) { lines += header; };
     QString outcome;
     try {
         putRecipientMessage(client, address, message);
+        client.SetHtmlBody(recipientHtml(message, unsubscribe.oneClickUrl(address)));
         bool opened = client.OpenSessionSync();
         if (!opened && client.AuthRefused() && renewToken && renewToken())
             opened = client.OpenSessionSync();

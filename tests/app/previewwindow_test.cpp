@@ -13,6 +13,7 @@
 #include "tests/support/tlsservers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -254,6 +257,69 @@ TEST_F(Preview, TheSourceIsWhatTheServerStoresForTheSameRecipient)
     EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"17.pdf", "application/pdf"}}));
 }
 
+// A Markdown message: the HTML tab shows the recipient's HTML part, the one
+// the source carries and the server stores; a hostile value is text there.
+TEST_F(Preview, AMarkdownMessagesHtmlPartIsRenderedFromItsSource)
+{
+    auto* tabs = control<QTabWidget>("m_tabs");
+    auto* browser = control<QTextBrowser>("m_htmlView");
+    const int htmlTab = tabs->indexOf(browser);
+    EXPECT_EQ(tabs->tabText(htmlTab), "&HTML");
+    EXPECT_EQ(browser->accessibleName(), "HTML");
+    EXPECT_FALSE(tabs->isTabEnabled(htmlTab)); // plain text has no HTML part
+    EXPECT_TRUE(preview->shownHtml().isEmpty());
+
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Markdown"));
+    formControl<QPlainTextEdit>(run.form(), "messageBody")
+        ->setPlainText(QStringLiteral("# Hello {{name}}\n\nSee [the shop](https://shop.example/{{id}}) "
+                                      "and {{note}}.\n\n![x](http://example.invalid/x.png)"));
+    run.dir.write(QStringLiteral("people.csv"), "email,name,id,note\r\n"
+                                                "ann@example.com,Ann,17,<script>alert(1)</script>\r\n");
+    formControl<QToolButton>(run.form(), "loadAddressesButton")->click();
+    preview->showRow(0);
+
+    EXPECT_TRUE(tabs->isTabEnabled(htmlTab));
+    const QString text = browser->document()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Hello Ann"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the shop"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<script>alert(1)</script>"))) << text.toStdString();
+    EXPECT_FALSE(preview->shownHtml().contains("<script")) << preview->shownHtml().toStdString();
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(preview->shownSource());
+    EXPECT_EQ(mail.defects, QStringList{});
+    EXPECT_EQ(mail.html.toUtf8(), preview->shownHtml());
+    EXPECT_TRUE(mail.body.contains(QStringLiteral("<script>alert(1)</script>")));
+
+    // The same part is what the run sends that recipient.
+    run.prompts.answers = {true};
+    formControl<QToolButton>(run.form(), "sendButton")->click();
+    const QList<QByteArray> stored = server.messages();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(withoutMoment(stored[0]), withoutMoment(preview->shownSource()));
+
+    // Back to plain text: the tab is off again.
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Plain text"));
+    preview->showRow(0);
+    EXPECT_FALSE(tabs->isTabEnabled(htmlTab));
+    EXPECT_TRUE(browser->document()->isEmpty());
+}
+
+// The HTML view fetches nothing a message names: no remote image, no
+// local file (which a plain text browser would read from disk).
+TEST_F(Preview, TheHtmlViewLoadsNothing)
+{
+    auto* browser = control<QTextBrowser>("m_htmlView");
+    const QString localFile = run.dir.write(QStringLiteral("pixel.png"), "not really a picture");
+    for (const QUrl& url : {QUrl(QStringLiteral("http://example.invalid/x.png")), QUrl::fromLocalFile(localFile),
+                            QUrl(QStringLiteral("pixel.png"))}) {
+        SCOPED_TRACE(url.toString().toStdString());
+        for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource,
+                         QTextDocument::HtmlResource})
+            EXPECT_FALSE(browser->loadResource(type, url).isValid());
+    }
+    EXPECT_FALSE(browser->openLinks());
+    EXPECT_FALSE(browser->openExternalLinks());
+}
+
 // The strict Postfix delivers the same bytes after the trace lines it puts
 // on top: the 8-bit text as declared, the file, the dots.
 TEST_F(Preview, TheSourceIsWhatAStrictPostfixDeliversAfterItsTraceLines)
@@ -346,6 +412,20 @@ TEST_F(Preview, SendTestInThePreviewSendsTheShownMessageToTheAddressTyped)
     EXPECT_EQ(run.prompts.texts(Kind::Warning),
               QStringList{"No test message: can't send to cy@example.org: attachment " + run.dir.path("19.pdf") +
                           " not found"});
+}
+
+// A Markdown message's test carries its HTML part too, titled as the test.
+TEST_F(Preview, SendTestOfAMarkdownMessageHasItsHtmlPart)
+{
+    formControl<QComboBox>(run.form(), "formatBox")->setCurrentText(QStringLiteral("Markdown"));
+    formControl<QPlainTextEdit>(run.form(), "messageBody")->setPlainText(QStringLiteral("# Hello {{name}}"));
+    formControl<QToolButton>(run.form(), "sendTestButton")->click();
+    ASSERT_EQ(server.messages().size(), 1);
+    const testsupport::StrictMail mail = testsupport::strictlyParsed(server.messages()[0]);
+    EXPECT_EQ(mail.defects, QStringList{});
+    EXPECT_EQ(mail.body, "# Hello Ann\n");
+    EXPECT_TRUE(mail.html.contains(QStringLiteral("<title>[Test] Invoice 17</title>"))) << mail.html.toStdString();
+    EXPECT_TRUE(mail.html.contains(QStringLiteral("Hello Ann</h1>"))) << mail.html.toStdString();
 }
 
 // A server that refuses the test: the box has its reply, and a run's
