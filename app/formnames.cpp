@@ -13,29 +13,27 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QMenu>
-#include <QTableWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
 // Taking the member function's address is what ties a row to it.
-template <auto Handler>
-HandlerName handler(const char* window, const char* name, const char* formHandler)
+template <auto Handler> HandlerName handler(const char* window, const char* name, const char* formHandler)
 {
     return {window, name, formHandler};
 }
@@ -43,15 +41,24 @@ HandlerName handler(const char* window, const char* name, const char* formHandle
 } // namespace
 
 // NOLINTBEGIN(bugprone-macro-parentheses): Window names a type and member a member, which parentheses would break
-#define WINDOW(Window, formName, caption) \
-    ControlName<Window>{#Window, formName, caption, [](Window& w) -> QObject* { return &w; }}
-#define CONTROL(Window, member, formName, caption) \
-    ControlName<Window>{#member, formName, caption, [](Window& w) -> QObject* { return w.member; }}
+#define WINDOW(Window, formName, caption)                                                                              \
+    ControlName<Window>                                                                                                \
+    {                                                                                                                  \
+#Window, formName, caption, [](Window & w) -> QObject* { return &w; }                                          \
+    }
+#define CONTROL(Window, member, formName, caption)                                                                     \
+    ControlName<Window>                                                                                                \
+    {                                                                                                                  \
+#member, formName, caption, [](Window & w) -> QObject* { return w.member; }                                    \
+    }
 // A control of the list manager's Suppressed window, named by its path from
 // the list manager: its members' names are the list manager's own too.
-#define SUPPRESSED_CONTROL(member, formName, caption)                                                            \
-    ControlName<ListManagerWindow>{"m_suppressedWindow->" #member, formName, caption,                            \
-                                   [](ListManagerWindow& w) -> QObject* { return w.m_suppressedWindow->member; }}
+#define SUPPRESSED_CONTROL(member, formName, caption)                                                                  \
+    ControlName<ListManagerWindow>                                                                                     \
+    {                                                                                                                  \
+        "m_suppressedWindow->" #member, formName, caption,                                                             \
+            [](ListManagerWindow& w) -> QObject* { return w.m_suppressedWindow->member; }                              \
+    }
 // NOLINTEND(bugprone-macro-parentheses)
 #define HANDLER(Window, member, formHandler) handler<&Window::member>(#Window, #member, formHandler)
 

@@ -26,8 +26,7 @@ class ReplaceDialog;
 // box's title, a window's or a toolbar's title, else its accessible name (a
 // label without one: its text at creation). A row whose member is the
 // window's class name stands for the window itself.
-template <class Window>
-struct ControlName {
+template <class Window> struct ControlName {
     const char* member;
     const char* formName;
     const char* caption;
@@ -55,18 +54,32 @@ struct FormNames {
 // outside the window (tests, benchmarks) to reach a control, which the window
 // keeps private; null while the member holds none. A member without a row,
 // or of another class, ends the program with its name.
-inline QList<ControlName<MainWindow>> formNamesOf(const MainWindow&) { return FormNames::mainWindow(); }
-inline QList<ControlName<SetupWindow>> formNamesOf(const SetupWindow&) { return FormNames::setupWindow(); }
+inline QList<ControlName<MainWindow>> formNamesOf(const MainWindow&)
+{
+    return FormNames::mainWindow();
+}
+inline QList<ControlName<SetupWindow>> formNamesOf(const SetupWindow&)
+{
+    return FormNames::setupWindow();
+}
 inline QList<ControlName<ListManagerWindow>> formNamesOf(const ListManagerWindow&)
 {
     return FormNames::listManagerWindow();
 }
-inline QList<ControlName<ComposerWindow>> formNamesOf(const ComposerWindow&) { return FormNames::composerWindow(); }
-inline QList<ControlName<ReplaceDialog>> formNamesOf(const ReplaceDialog&) { return FormNames::replaceDialog(); }
-inline QList<ControlName<PreviewWindow>> formNamesOf(const PreviewWindow&) { return FormNames::previewWindow(); }
+inline QList<ControlName<ComposerWindow>> formNamesOf(const ComposerWindow&)
+{
+    return FormNames::composerWindow();
+}
+inline QList<ControlName<ReplaceDialog>> formNamesOf(const ReplaceDialog&)
+{
+    return FormNames::replaceDialog();
+}
+inline QList<ControlName<PreviewWindow>> formNamesOf(const PreviewWindow&)
+{
+    return FormNames::previewWindow();
+}
 
-template <class T, class Window>
-T* formControl(Window& window, std::string_view member)
+template <class T, class Window> T* formControl(Window& window, std::string_view member)
 {
     static const auto rows = formNamesOf(window);
     for (const auto& row : rows) {
@@ -84,8 +97,7 @@ T* formControl(Window& window, std::string_view member)
 
 // The member whose row names control, the other way round; null for a
 // control without a row.
-template <class Window>
-const char* formMember(Window& window, const QObject* control)
+template <class Window> const char* formMember(Window& window, const QObject* control)
 {
     static const auto rows = formNamesOf(window);
     for (const auto& row : rows)

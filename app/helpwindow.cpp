@@ -114,8 +114,7 @@ QUrl HelpWindow::pageAbout(const QWidget* window)
 std::optional<QUrl> HelpWindow::manualTarget(const QUrl& current, const QUrl& link)
 {
     const QUrl target = current.resolved(link);
-    if (target.scheme() != QLatin1String("qrc") || !target.host().isEmpty()
-        || !target.path().startsWith(kManualFolder))
+    if (target.scheme() != QLatin1String("qrc") || !target.host().isEmpty() || !target.path().startsWith(kManualFolder))
         return std::nullopt;
     if (!QFileInfo(QLatin1Char(':') + target.path()).isFile())
         return std::nullopt;
@@ -134,8 +133,7 @@ void HelpWindow::followLink(const QUrl& link)
         m_pages->setSource(*target);
         return;
     }
-    m_notFollowed->setText(
-        QStringLiteral("Not opened: %1 is outside the manual.").arg(link.toDisplayString()));
+    m_notFollowed->setText(QStringLiteral("Not opened: %1 is outside the manual.").arg(link.toDisplayString()));
     m_notFollowed->show();
 }
 

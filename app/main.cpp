@@ -24,8 +24,7 @@ int main(int argc, char* argv[])
     // An error in a handler of the SMTP client's events reaches the same report.
     smtp::setEventErrorReporter([](const std::exception& e) { Application::reportError(e); });
     MailerWindows windows;
-    QObject::connect(windows.main.get(), &MainWindow::closed, &qapp, &QApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(windows.main.get(), &MainWindow::closed, &qapp, &QApplication::quit, Qt::QueuedConnection);
     const auto endRequests = closeOnEndRequests(*windows.main);
     windows.main->show();
     // Files named on the command line open as if chosen from the recent files.

@@ -37,8 +37,7 @@
 
 namespace {
 
-template <class Edit>
-Edit* edit(QWidget* parent, const char* name, const QString& text, const QString& accessibleName)
+template <class Edit> Edit* edit(QWidget* parent, const char* name, const QString& text, const QString& accessibleName)
 {
     auto* e = new Edit(text, parent);
     e->setObjectName(QLatin1String(name));
@@ -65,9 +64,8 @@ void useInfoBackground(QWidget* w)
     w->setPalette(p);
 }
 
-const QString kWelcome = QStringLiteral(
-    "Welcome! First click SetUp: enter your mail server, press Test. "
-    "Then load a list and write your message.");
+const QString kWelcome = QStringLiteral("Welcome! First click SetUp: enter your mail server, press Test. "
+                                        "Then load a list and write your message.");
 
 constexpr int kDisplayStartHeight = 44;
 constexpr int kSplitterHeight = 9;
@@ -119,9 +117,9 @@ void MainWindow::createToolbars()
                                         QStringLiteral("Save Email List"));
     mailboxEdit = edit<QLineEdit>(row1, "MbxFileEdit97", QStringLiteral("Extract From Mbx File"),
                                   QStringLiteral("MBX file"));
-    mailboxEdit->setToolTip(QStringLiteral(
-        "Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
-        "addresses. An MBX file is a Microsoft Internet Mail file."));
+    mailboxEdit->setToolTip(
+        QStringLiteral("Enter the full path for the MBX file to scan the subject for SUBSCRIBE and extract EMail "
+                       "addresses. An MBX file is a Microsoft Internet Mail file."));
     mailboxEdit->setFixedWidth(84); // room for Remove Bounced in the row
     extractButton = captionButton(row1, "ToolbarButton972", QStringLiteral("E&xtract"));
     // A picture, like Load and Save, so that the row still fits the window.
@@ -143,9 +141,9 @@ void MainWindow::createToolbars()
     // run widens it once for its largest caption.
     statusLabel->setFixedSize(90, statusLabel->sizeHint().height());
     statusLabel->setStyleSheet(QStringLiteral("color: blue"));
-    for (QWidget* w : std::initializer_list<QWidget*>{setupButton, addressFileLabel, addressFileEdit, loadAddressesButton,
-                                                      saveAddressesButton, mailboxEdit, extractButton,
-                                                      removeUnsubscribedButton, removeBouncedButton, statusLabel})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             setupButton, addressFileLabel, addressFileEdit, loadAddressesButton, saveAddressesButton, mailboxEdit,
+             extractButton, removeUnsubscribedButton, removeBouncedButton, statusLabel})
         row1->addWidget(w);
 
     addToolBarBreak();
@@ -162,7 +160,8 @@ void MainWindow::createToolbars()
     QFont bold = sendButton->font();
     bold.setBold(true);
     sendButton->setFont(bold);
-    abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort Sending"));
+    abortButton = pictureButton(row2, "ToolbarButton977", style()->standardIcon(QStyle::SP_BrowserStop),
+                                QStringLiteral("Abort Sending"));
     abortButton->setEnabled(false);
     // After the abort button, which a run needs in view: a window of the
     // first size shows these two through the row's extension button.
@@ -212,11 +211,10 @@ void MainWindow::createClientArea()
     fromEdit->setPlaceholderText(QStringLiteral("Your From Email Address"));
     fromEdit->setToolTip(QStringLiteral("Your From Email Address"));
     signOnEdit->setPlaceholderText(QStringLiteral("A domain name, or empty"));
-    signOnEdit->setToolTip(QStringLiteral(
-        "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
-        "Left empty, or when it is not a domain name, the computer's own name is given."));
-    subjectEdit = edit<QLineEdit>(middlePanel, "SubjectEdit", QStringLiteral("Subject"),
-                                  QStringLiteral("Subject"));
+    signOnEdit->setToolTip(
+        QStringLiteral("Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
+                       "Left empty, or when it is not a domain name, the computer's own name is given."));
+    subjectEdit = edit<QLineEdit>(middlePanel, "SubjectEdit", QStringLiteral("Subject"), QStringLiteral("Subject"));
     for (QWidget* w : std::initializer_list<QWidget*>{messageFileEdit, fromEdit, signOnEdit, subjectEdit})
         useInfoBackground(w);
     // Beside the message it is about: how its text is meant.
@@ -295,8 +293,8 @@ void MainWindow::createHiddenControls()
     hiddenExtractButton = hiddenButton("GetFromMbxButton", QStringLiteral("&Get List from MBX"));
     hiddenSaveAddressesButton = hiddenButton("SaveToListButton", QStringLiteral("&Save List to file"));
     hiddenLoadAddressesButton = hiddenButton("LoadFromListButton", QStringLiteral("&Load From File"));
-    hiddenAddressFileEdit =
-        edit<DoubleClickEdit>(hiddenPanel, "LstFileEdit", QString(), QStringLiteral("Email list file"));
+    hiddenAddressFileEdit = edit<DoubleClickEdit>(hiddenPanel, "LstFileEdit", QString(),
+                                                  QStringLiteral("Email list file"));
     hiddenMailboxEdit = edit<QLineEdit>(hiddenPanel, "MbxFileEdit", QString(), QStringLiteral("MBX file"));
     hiddenStatusLabel = new QLabel(hiddenPanel);
     hiddenStatusLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -324,9 +322,13 @@ void MainWindow::createMenu()
     helpAction->setShortcut(QKeySequence::HelpContents);
     helpAction->setShortcutContext(Qt::ApplicationShortcut);
     aboutAction = menuBar()->addAction(QStringLiteral("&About"));
-    for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"}, {openMessageAction, "Open1"},
-                                {openAddressListAction, "OpenEmailList1"}, {printAction, "Print1"},
-                                {ipCheckAction, "IPchk1"}, {exitAction, "Exit1"}, {helpAction, "Help1"},
+    for (auto [action, name] : {std::pair{recentFilesPlaceholder, "Click1"},
+                                {openMessageAction, "Open1"},
+                                {openAddressListAction, "OpenEmailList1"},
+                                {printAction, "Print1"},
+                                {ipCheckAction, "IPchk1"},
+                                {exitAction, "Exit1"},
+                                {helpAction, "Help1"},
                                 {aboutAction, "About1"}})
         action->setObjectName(QLatin1String(name));
 }

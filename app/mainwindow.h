@@ -148,7 +148,7 @@ public:
     void onPrintMessage(); // the body lines, on the default printer
     void onShowHelp();
     void onShowAbout();
-    void onExit();         // closes the window once the user says Yes
+    void onExit(); // closes the window once the user says Yes
 
     // The composer and the list manager, each shown without blocking by its
     // button ("Message Composer", "List Manager").
@@ -208,16 +208,16 @@ private:
     class ExtractionView; // the extraction's (mainwindow_extract.cpp)
 
     // Toolbar, row 1.
-    QToolButton* setupButton;         // "SetUp"
-    QLabel* addressFileLabel;         // "List"
-    DoubleClickEdit* addressFileEdit; // path of the address file
-    QToolButton* loadAddressesButton; // Load (picture only)
-    QToolButton* saveAddressesButton; // Save (picture only)
-    QLineEdit* mailboxEdit;           // path of the MBX mailbox
-    QToolButton* extractButton;       // "Extract"
+    QToolButton* setupButton;              // "SetUp"
+    QLabel* addressFileLabel;              // "List"
+    DoubleClickEdit* addressFileEdit;      // path of the address file
+    QToolButton* loadAddressesButton;      // Load (picture only)
+    QToolButton* saveAddressesButton;      // Save (picture only)
+    QLineEdit* mailboxEdit;                // path of the MBX mailbox
+    QToolButton* extractButton;            // "Extract"
     QToolButton* removeUnsubscribedButton; // "Remove Unsubscribed" (picture only)
     QToolButton* removeBouncedButton;      // "Remove Bounced" (picture only)
-    QLabel* statusLabel;              // one-line status
+    QLabel* statusLabel;                   // one-line status
     // Toolbar, row 2.
     QToolButton* listManagerButton; // "List Manager"
     QToolButton* loadMessageButton; // "Load Message File"
@@ -239,15 +239,15 @@ private:
     QLineEdit* fromEdit;
     QLineEdit* signOnEdit;
     QLineEdit* subjectEdit;
-    QComboBox* formatBox;             // "Plain text" or "Markdown"
+    QComboBox* formatBox; // "Plain text" or "Markdown"
     // The labels before the fields.
     QLabel* messageFileLabel;
     QLabel* fromLabel;
     QLabel* signOnLabel;
     QLabel* subjectLabel;
     QPlainTextEdit* messageBody;
-    FileDropTree* attachmentView;       // beside the message
-    QPushButton* addAttachmentButton;   // "Add…"
+    FileDropTree* attachmentView;        // beside the message
+    QPushButton* addAttachmentButton;    // "Add…"
     QPushButton* removeAttachmentButton; // "Remove"
     QStatusBar* dateStatusBar;
     QLabel* dateLabel; // its one simple panel: a blank and the date
@@ -336,6 +336,6 @@ private:
     void createPreview();
     std::unique_ptr<MessagePreview> m_preview;
     std::unique_ptr<PreviewWindow> m_previewWindow; // made when first shown
-    bool m_sendingTest = false; // Send Test waits for the server
-    MemoRows* m_bodyRows = nullptr; // the memo's rows, read again only after they may have changed
+    bool m_sendingTest = false;                     // Send Test waits for the server
+    MemoRows* m_bodyRows = nullptr;                 // the memo's rows, read again only after they may have changed
 };

@@ -23,11 +23,13 @@ void MainWindow::clearAddressList()
 
 void MainWindow::prepareAddressFileDialog(const QString& title)
 {
-    openDialog = FileDialogOptions{title,
-                                   filefilters::addressLists(lists::withColumnFiles(
-                                       QStringLiteral("Skyvane Email Address files (*.ema)|*.ema"))),
-                                   QStringLiteral(".ema"), paths::folderPart(addressFileEdit->text()),
-                                   QString(), true};
+    openDialog = FileDialogOptions{
+        title,
+        filefilters::addressLists(lists::withColumnFiles(QStringLiteral("Skyvane Email Address files (*.ema)|*.ema"))),
+        QStringLiteral(".ema"),
+        paths::folderPart(addressFileEdit->text()),
+        QString(),
+        true};
 }
 
 void MainWindow::readAddressFile(const QString& fileName)
@@ -37,8 +39,7 @@ void MainWindow::readAddressFile(const QString& fileName)
     // Nothing is painted before the command ends, so only the lines that
     // the display keeps at the end are made; they reach the widget at once
     // with the count line, in one edit, as the command's end.
-    displayArea->appendRolling(addressList.count(),
-                               [this](qsizetype i) { return addressList.text(i); });
+    displayArea->appendRolling(addressList.count(), [this](qsizetype i) { return addressList.text(i); });
     QStringList end{QString::number(addressList.count()) + QStringLiteral(" EMails loaded")};
     if (leftOut > 0)
         end.append(leftOutLine(leftOut));

@@ -8,11 +8,11 @@
 #include "platform/guard.h"
 #include "platform/prompts.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QBoxLayout>
 
 QWidget* MainWindow::createAttachmentPanel(QWidget* parent)
 {
@@ -67,7 +67,11 @@ QWidget* MainWindow::createAttachmentPanel(QWidget* parent)
 void MainWindow::onAddAttachment()
 {
     FileDialogOptions options{QStringLiteral("Skyvane Mailer - Add attachment"),
-                              QStringLiteral("All files (*)|*"), QString(), QString(), QString(), true};
+                              QStringLiteral("All files (*)|*"),
+                              QString(),
+                              QString(),
+                              QString(),
+                              true};
     const QString file = Application::prompts().openFile(options);
     if (file.isEmpty())
         return;

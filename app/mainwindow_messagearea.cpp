@@ -101,7 +101,7 @@ void MainWindow::loadWorkingMessage()
     constexpr int kKeptCopies = 100;
     for (int n = 1; n <= kKeptCopies; ++n) {
         const QString kept = workingMessageFileName + QStringLiteral(".refused")
-                             + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n));
+            + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n));
         if (QFile::rename(workingMessageFileName, kept)) {
             writeLog(QStringLiteral("The working message is kept as ") + kept);
             return;
@@ -122,8 +122,10 @@ void MainWindow::prepareMessageFileDialog()
 {
     openDialog = FileDialogOptions{QStringLiteral("Skyvane Mailer - Open message file"),
                                    filefilters::messages(QStringLiteral("Skyvane Email Message files (*.ems)|*.ems")),
-                                   QStringLiteral(".ems"), paths::folderPart(messageFileEdit->text()),
-                                   QString(), true};
+                                   QStringLiteral(".ems"),
+                                   paths::folderPart(messageFileEdit->text()),
+                                   QString(),
+                                   true};
 }
 
 void MainWindow::onLoadMessageFile()

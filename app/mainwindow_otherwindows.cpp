@@ -25,7 +25,9 @@ void MainWindow::setOtherWindows(ComposerWindow* composer, ListManagerWindow* li
     connect(composerButton, &QToolButton::clicked, this, guarded([this] { onShowComposer(); }));
     connect(listManagerButton, &QToolButton::clicked, this, guarded([this] { onShowListManager(); }));
     // The composer's Markdown preview is there for Markdown messages.
-    const auto tellComposer = [this] { composerWindow->setMarkdownMessages(messageFormat() == MessageFormat::Markdown); };
+    const auto tellComposer = [this] {
+        composerWindow->setMarkdownMessages(messageFormat() == MessageFormat::Markdown);
+    };
     connect(formatBox, &QComboBox::currentIndexChanged, this, guarded(tellComposer));
     tellComposer();
 }

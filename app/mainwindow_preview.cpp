@@ -79,7 +79,7 @@ void MainWindow::sendTest(qsizetype row)
         return;
     }
     const QString to = prompts.entry(QStringLiteral("Send the message of %1 as a test to:").arg(address),
-        headertext::addrSpec(message.from.isEmpty() ? fromEdit->text() : message.from));
+                                     headertext::addrSpec(message.from.isEmpty() ? fromEdit->text() : message.from));
     if (to.isEmpty())
         return;
     TSyncSmtpCli client;
@@ -94,7 +94,7 @@ void MainWindow::sendTest(qsizetype row)
         m_sendingTest = false;
         sendTestButton->setEnabled(true);
     });
-    const QString outcome =
-        SendTestMessage(client, to, message, unsubscribe, [this, &client] { return setupWindow->renewSignIn(client); });
+    const QString outcome = SendTestMessage(client, to, message, unsubscribe,
+                                            [this, &client] { return setupWindow->renewSignIn(client); });
     prompts.information(outcome);
 }

@@ -17,8 +17,8 @@ namespace {
 // After a recent file failed to open: the user may drop it from the list.
 void offerToForget(const QString& fileName)
 {
-    if (Application::prompts().question(QStringLiteral("Remove ") + fileName +
-                                        QStringLiteral(" from the Recent Files menu?")))
+    if (Application::prompts().question(QStringLiteral("Remove ") + fileName
+                                        + QStringLiteral(" from the Recent Files menu?")))
         recentfiles::forget(fileName);
 }
 
@@ -78,8 +78,7 @@ void MainWindow::openFile(const QString& fileName)
             messageFileEdit->setText(fileName);
             loadMessageFile(fileName);
             break;
-        case recentfiles::EntryKind::Other:
-            break; // a mailbox is opened by the extraction only
+        case recentfiles::EntryKind::Other: break; // a mailbox is opened by the extraction only
         }
     } catch (...) {
         // A load that fails still moves its entry to the top.

@@ -44,6 +44,6 @@ void MainWindow::onRemoveBounced()
     const qsizetype removed = removeSuppressed(addressList, Suppression(outcome.leaving));
     displayArea->appendLine(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" addresses"));
     if (outcome.softCounted > 0)
-        displayArea->appendLine(QString::number(outcome.softCounted) +
-                                QStringLiteral(" soft bounces counted, not yet suppressed"));
+        displayArea->appendLine(QString::number(outcome.softCounted)
+                                + QStringLiteral(" soft bounces counted, not yet suppressed"));
 }

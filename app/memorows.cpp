@@ -33,9 +33,7 @@ QStringList memoRows(QPlainTextEdit* memo)
     return rows;
 }
 
-MemoRows::MemoRows(QPlainTextEdit* memo) : QObject(memo), m_memo(memo)
-{
-}
+MemoRows::MemoRows(QPlainTextEdit* memo) : QObject(memo), m_memo(memo) {}
 
 QStringList MemoRows::rows()
 {

@@ -20,8 +20,7 @@
 
 namespace {
 
-template <class T>
-T* named(T* control, const char* objectName, const QString& accessibleName)
+template <class T> T* named(T* control, const char* objectName, const QString& accessibleName)
 {
     control->setObjectName(QString::fromLatin1(objectName));
     control->setAccessibleName(accessibleName);

@@ -16,8 +16,7 @@ QPrinter* replacedDefault = nullptr;
 
 QString printerName(const QPrinter& printer)
 {
-    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                         : printer.printerName();
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
 }
 
 } // namespace

@@ -138,11 +138,12 @@ SetupWindow::SetupWindow(QWidget* parent)
     listUnsubscribeBox->setAccessibleName(QStringLiteral("Add List-Unsubscribe header"));
     listUnsubscribeBox->setChecked(true);
     unsubscribeUrlEdit = setupEdit("UnsubscribeUrlEdit", QStringLiteral("Unsubscribe URL"), this);
-    unsubscribeUrlLabel = setupLabel("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe UR&L"), this, unsubscribeUrlEdit);
+    unsubscribeUrlLabel = setupLabel("UnsubscribeUrlLabel", QStringLiteral("Unsubscribe UR&L"), this,
+                                     unsubscribeUrlEdit);
     unsubscribeUrlEdit->setPlaceholderText(QStringLiteral("https://example.com/unsubscribe?address={address}"));
-    unsubscribeUrlEdit->setToolTip(QStringLiteral(
-        "Optional: a web page that unsubscribes with one click; {address} stands for the recipient. "
-        "Without it the header offers an UNSUBSCRIBE email to the From address."));
+    unsubscribeUrlEdit->setToolTip(
+        QStringLiteral("Optional: a web page that unsubscribes with one click; {address} stands for the recipient. "
+                       "Without it the header offers an UNSUBSCRIBE email to the From address."));
     auto* unsubscribe = new QGridLayout;
     unsubscribe->setColumnStretch(1, 1);
     unsubscribe->addWidget(listUnsubscribeBox, 0, 0, 1, 2);
@@ -171,11 +172,12 @@ SetupWindow::SetupWindow(QWidget* parent)
 
     // Tab walks the window as it reads: row by row, top to bottom.
     QWidget* const readingOrder[] = {
-        hostEdit,       portEdit,           securityCombo,        userEdit,     passwordEdit,
-        testButton,     authenticationCombo, providerCombo,       clientIdEdit, clientSecretEdit,
-        tenantEdit,     authorizationUrlEdit, tokenUrlEdit,       scopesEdit,   signInButton,
-        listUnsubscribeBox, unsubscribeUrlEdit, perMinuteSpin,    perDaySpin,   retriesSpin,
-        saveButton,     cancelButton,
+        hostEdit,           portEdit,         securityCombo,       userEdit,
+        passwordEdit,       testButton,       authenticationCombo, providerCombo,
+        clientIdEdit,       clientSecretEdit, tenantEdit,          authorizationUrlEdit,
+        tokenUrlEdit,       scopesEdit,       signInButton,        listUnsubscribeBox,
+        unsubscribeUrlEdit, perMinuteSpin,    perDaySpin,          retriesSpin,
+        saveButton,         cancelButton,
     };
     for (std::size_t i = 1; i < std::size(readingOrder); ++i)
         setTabOrder(readingOrder[i - 1], readingOrder[i]);

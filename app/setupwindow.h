@@ -130,26 +130,26 @@ private:
     QLineEdit* userEdit;
     QLabel* passwordLabel;
     QLineEdit* passwordEdit; // masked
-    QToolButton* testButton;   // "Test"
+    QToolButton* testButton; // "Test"
     // How the session signs in (setupwindow_oauth.cpp).
     QLabel* authenticationLabel;
     QComboBox* authenticationCombo; // "Password", "OAuth 2.0"
     QGroupBox* oauthGroup;          // shown for OAuth 2.0
     QLabel* providerLabel;
-    QComboBox* providerCombo;       // "Google", "Microsoft 365 / Outlook.com", "Custom"
+    QComboBox* providerCombo; // "Google", "Microsoft 365 / Outlook.com", "Custom"
     QLabel* clientIdLabel;
     QLineEdit* clientIdEdit;
     QLabel* clientSecretLabel;
-    QLineEdit* clientSecretEdit;    // Google only: its desktop clients' secret, not secret there
+    QLineEdit* clientSecretEdit; // Google only: its desktop clients' secret, not secret there
     QLabel* tenantLabel;
-    QLineEdit* tenantEdit;          // Microsoft only; "common" at start
+    QLineEdit* tenantEdit; // Microsoft only; "common" at start
     QLabel* authorizationUrlLabel;
     QLineEdit* authorizationUrlEdit; // Custom only
     QLabel* tokenUrlLabel;
-    QLineEdit* tokenUrlEdit;         // Custom only
+    QLineEdit* tokenUrlEdit; // Custom only
     QLabel* scopesLabel;
-    QLineEdit* scopesEdit;           // Custom only
-    QToolButton* signInButton;       // "Sign in"
+    QLineEdit* scopesEdit;     // Custom only
+    QToolButton* signInButton; // "Sign in"
     QLabel* signInStatusLabel;
     // The List-Unsubscribe header of every message, below the server.
     QCheckBox* listUnsubscribeBox; // "Add List-Unsubscribe header", checked at start
@@ -160,12 +160,12 @@ private:
     QLabel* perMinuteLabel;
     QSpinBox* perMinuteSpin; // 0: as fast as the server answers
     QLabel* perDayLabel;
-    QSpinBox* perDaySpin;    // 0: no limit
+    QSpinBox* perDaySpin; // 0: no limit
     QLabel* retriesLabel;
-    QSpinBox* retriesSpin;   // attempts in all for a recipient refused for now
+    QSpinBox* retriesSpin;       // attempts in all for a recipient refused for now
     QScrollArea* m_settingsArea; // everything above Save and Cancel
-    QToolButton* saveButton;   // "Save"
-    QToolButton* cancelButton; // "Cancel"
+    QToolButton* saveButton;     // "Save"
+    QToolButton* cancelButton;   // "Cancel"
 
     std::function<QString()> senderAddress;
     QHostAddress nameserver;

@@ -50,12 +50,13 @@ QLayout* SetupWindow::createAuthenticationControls()
         providerCombo->addItem(providerName(p));
     providerLabel = setupLabel("ProviderLabel", QStringLiteral("P&rovider"), oauthGroup, providerCombo);
     clientIdEdit = setupEdit("ClientIdEdit", QStringLiteral("Client ID"), oauthGroup);
-    clientIdEdit->setToolTip(QStringLiteral("The client ID of your own registration with the provider (see the README)"));
+    clientIdEdit->setToolTip(
+        QStringLiteral("The client ID of your own registration with the provider (see the README)"));
     clientIdLabel = setupLabel("ClientIdLabel", QStringLiteral("Client I&D"), oauthGroup, clientIdEdit);
     clientSecretEdit = setupEdit("ClientSecretEdit", QStringLiteral("Client secret"), oauthGroup);
-    clientSecretEdit->setToolTip(QStringLiteral("Google's desktop clients have one; Google says it is not secret there"));
-    clientSecretLabel = setupLabel("ClientSecretLabel", QStringLiteral("Cl&ient secret"), oauthGroup,
-                                   clientSecretEdit);
+    clientSecretEdit->setToolTip(
+        QStringLiteral("Google's desktop clients have one; Google says it is not secret there"));
+    clientSecretLabel = setupLabel("ClientSecretLabel", QStringLiteral("Cl&ient secret"), oauthGroup, clientSecretEdit);
     tenantEdit = setupEdit("TenantEdit", QStringLiteral("Tenant"), oauthGroup);
     tenantEdit->setText(QStringLiteral("common"));
     tenantLabel = setupLabel("TenantLabel", QStringLiteral("Te&nant"), oauthGroup, tenantEdit);
@@ -74,9 +75,13 @@ QLayout* SetupWindow::createAuthenticationControls()
     auto* grid = new QGridLayout(oauthGroup);
     grid->setColumnStretch(1, 1);
     const std::pair<QLabel*, QWidget*> rows[] = {
-        {providerLabel, providerCombo}, {clientIdLabel, clientIdEdit},   {clientSecretLabel, clientSecretEdit},
-        {tenantLabel, tenantEdit},      {authorizationUrlLabel, authorizationUrlEdit},
-        {tokenUrlLabel, tokenUrlEdit},  {scopesLabel, scopesEdit},
+        {providerLabel, providerCombo},
+        {clientIdLabel, clientIdEdit},
+        {clientSecretLabel, clientSecretEdit},
+        {tenantLabel, tenantEdit},
+        {authorizationUrlLabel, authorizationUrlEdit},
+        {tokenUrlLabel, tokenUrlEdit},
+        {scopesLabel, scopesEdit},
     };
     int row = 0;
     for (const auto& [l, field] : rows) {
@@ -139,7 +144,7 @@ void SetupWindow::showAuthenticationControls()
 void SetupWindow::onProviderChosen()
 {
     static const ProviderServer servers[] = {
-        {"smtp.gmail.com", "465", "TLS"},      // Google; 587 with STARTTLS serves as well
+        {"smtp.gmail.com", "465", "TLS"},          // Google; 587 with STARTTLS serves as well
         {"smtp.office365.com", "587", "STARTTLS"}, // Microsoft 365 and Outlook.com
     };
     const int index = providerCombo->currentIndex();
@@ -171,7 +176,7 @@ void SetupWindow::showSignInStatus()
         return;
     }
     signInStatusLabel->setText(m_tokens.signedIn(oauthAccount(), userEdit->text()) ? QStringLiteral("Signed in")
-                                                                                    : QStringLiteral("Not signed in"));
+                                                                                   : QStringLiteral("Not signed in"));
 }
 
 void SetupWindow::onSignIn()

@@ -34,8 +34,7 @@ QGroupBox* SetupWindow::createPaceControls()
     perDaySpin->setSpecialValueText(QStringLiteral("No limit"));
     retriesSpin = spin("RetriesSpin", QStringLiteral("Retries"), 1, 10, defaults.attempts, paceGroup);
     retriesSpin->setToolTip(QStringLiteral("Attempts in all for a recipient the server puts off (4xx)"));
-    perMinuteLabel =
-        setupLabel("PerMinuteLabel", QStringLiteral("&Messages per minute"), paceGroup, perMinuteSpin);
+    perMinuteLabel = setupLabel("PerMinuteLabel", QStringLiteral("&Messages per minute"), paceGroup, perMinuteSpin);
     perDayLabel = setupLabel("PerDayLabel", QStringLiteral("Messages per da&y"), paceGroup, perDaySpin);
     retriesLabel = setupLabel("RetriesLabel", QStringLiteral("Retrie&s"), paceGroup, retriesSpin);
 

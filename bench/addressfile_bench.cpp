@@ -28,15 +28,13 @@
 
 namespace {
 
-
 struct Figure {
     double seconds;
     qint64 peakAboveIdle;
 };
 
 // The time without the user's part, the dialog on the screen.
-template <class F>
-Figure measure(const BenchProgram& program, qint64 idle, F&& work)
+template <class F> Figure measure(const BenchProgram& program, qint64 idle, F&& work)
 {
     resetPeak();
     const qsizetype answered = program.dialogsAnswered();
@@ -78,19 +76,20 @@ int main(int argc, char** argv)
     const Figure load = measure(program, idle, [&] { formControl<QToolButton>(form, "loadAddressesButton")->click(); });
     // The time counts until the user sees the Load's end: its count line in the widget.
     const bool loadShown = formControl<DisplayArea>(form, "displayArea")->document()->lastBlock().text()
-                           == QString::number(count) + QStringLiteral(" EMails loaded");
+        == QString::number(count) + QStringLiteral(" EMails loaded");
     const qint64 loaded = statusField("VmRSS:");
     formControl<DoubleClickEdit>(form, "addressFileEdit")->setText(out);
-    const Figure save
-        = measure(program, loaded, [&] { formControl<QToolButton>(form, "saveAddressesButton")->click(); });
+    const Figure save = measure(program, loaded,
+                                [&] { formControl<QToolButton>(form, "saveAddressesButton")->click(); });
 
     QElapsedTimer timer;
     timer.start();
     QProcess peer;
     if (csv) {
         peer.setStandardOutputFile(QProcess::nullDevice());
-        peer.start(QStringLiteral("mlr"), {QStringLiteral("--icsv"), QStringLiteral("--ocsv"), QStringLiteral("cut"),
-                                           QStringLiteral("-f"), QStringLiteral("email"), in});
+        peer.start(QStringLiteral("mlr"),
+                   {QStringLiteral("--icsv"), QStringLiteral("--ocsv"), QStringLiteral("cut"), QStringLiteral("-f"),
+                    QStringLiteral("email"), in});
     } else {
         peer.setStandardOutputFile(program.filePath(QStringLiteral("sorted.ema")));
         peer.start(QStringLiteral("sort"), {QStringLiteral("-u"), in});
@@ -99,8 +98,7 @@ int main(int argc, char** argv)
     const double peerSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     const bool ok = program.dialogsAnswered() == 1 && form.addresses().count() == count && loadShown
-                    && QFile(out).size() == fileSize && peer.exitStatus() == QProcess::NormalExit
-                    && peer.exitCode() == 0;
+        && QFile(out).size() == fileSize && peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0;
     std::printf("%s: %d %s, %.1f MB; %s platform, %s\n", csv ? "list with columns" : "address file", count,
                 csv ? "rows" : "addresses", mb(fileSize), qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("Load (onLoadAddressFile): %.3f s, peak %.1f MB above the idle program (%.2fx the file)\n",

@@ -96,8 +96,7 @@ class Bus {
 public:
     explicit Bus(QDBusConnection connection) : m_bus(std::move(connection)) {}
 
-    QDBusMessage call(const Object& o, const QString& interface, const QString& method,
-                      const QVariantList& args = {})
+    QDBusMessage call(const Object& o, const QString& interface, const QString& method, const QVariantList& args = {})
     {
         QDBusMessage message = QDBusMessage::createMethodCall(o.service, o.path, interface, method);
         message.setArguments(args);
@@ -177,9 +176,8 @@ public:
     // waited for.
     void press(const Object& button)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(button.service, button.path,
-                                                              QStringLiteral("org.a11y.atspi.Action"),
-                                                              QStringLiteral("DoAction"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            button.service, button.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
         message << *pressAction(button);
         if (!m_bus.send(message))
             fail(QStringLiteral("pressing %1 failed: %2").arg(button.path, m_bus.lastError().message()));
@@ -191,10 +189,10 @@ public:
         const Object registry{QStringLiteral("org.a11y.atspi.Registry"), kRootPath};
         for (const Object& app : children(registry)) {
             const QDBusMessage reply = m_bus.call(
-                QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                               QStringLiteral("org.freedesktop.DBus"),
-                                               QStringLiteral("GetConnectionUnixProcessID"))
-                    << app.service);
+                QDBusMessage::createMethodCall(
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
+                << app.service);
             if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toLongLong() == pid)
                 return app;
         }
@@ -229,10 +227,10 @@ class Events : public QObject {
 public:
     QElapsedTimer clock;
     bool trace = qEnvironmentVariableIntValue("ATSPIDRIVER_TRACE") != 0;
-    QString wantedText;     // a text insertion holding it ends the command
-    QString endLine;        // the line of the insertion that holds it
+    QString wantedText; // a text insertion holding it ends the command
+    QString endLine;    // the line of the insertion that holds it
     qint64 endNs = -1;
-    Object watchedWindow;   // the dialog, until it is gone
+    Object watchedWindow; // the dialog, until it is gone
     qint64 windowGoneNs = -1;
 
 public slots:
@@ -242,10 +240,11 @@ public slots:
         const QVariantList args = event.arguments();
         const QString detail = args.value(0).toString();
         if (trace)
-            std::fprintf(stderr, "%10.3f ms %s %s %s %s %s\n", double(now) / 1e6, qPrintable(event.interface().section('.', -1)),
-                         qPrintable(event.member()), qPrintable(detail), qPrintable(args.value(1).toString()),
-                         qPrintable(event.path()));
-        if (!watchedWindow.isNull() && windowGoneNs < 0 && event.path() == watchedWindow.path && goneEvent(event, detail, args))
+            std::fprintf(stderr, "%10.3f ms %s %s %s %s %s\n", double(now) / 1e6,
+                         qPrintable(event.interface().section('.', -1)), qPrintable(event.member()), qPrintable(detail),
+                         qPrintable(args.value(1).toString()), qPrintable(event.path()));
+        if (!watchedWindow.isNull() && windowGoneNs < 0 && event.path() == watchedWindow.path
+            && goneEvent(event, detail, args))
             windowGoneNs = now;
         if (endNs < 0 && !wantedText.isEmpty() && event.member() == QLatin1String("TextChanged")
             && detail == QLatin1String("insert")) {
@@ -264,8 +263,7 @@ private:
         if (event.interface() == QLatin1String("org.a11y.atspi.Event.Window"))
             return event.member() == QLatin1String("Deactivate") || event.member() == QLatin1String("Destroy");
         return event.member() == QLatin1String("StateChanged")
-               && (detail == QLatin1String("showing") || detail == QLatin1String("visible"))
-               && args.value(1).toInt() == 0;
+            && (detail == QLatin1String("showing") || detail == QLatin1String("visible")) && args.value(1).toInt() == 0;
     }
 };
 
@@ -337,13 +335,15 @@ int main(int argc, char** argv)
     if (!waitUntil([&] { return !(program = bus.application(pid)).isNull(); }, kFindTimeoutMs))
         fail(QStringLiteral("process %1 is not on the accessibility bus").arg(pid));
     for (const char* kind : {"Object", "Window"}) {
-        bus.connection().connect(program.service, QString(), QStringLiteral("org.a11y.atspi.Event.") + QLatin1String(kind),
-                                 QString(), &events, SLOT(take(QDBusMessage)));
+        bus.connection().connect(program.service, QString(),
+                                 QStringLiteral("org.a11y.atspi.Event.") + QLatin1String(kind), QString(), &events,
+                                 SLOT(take(QDBusMessage)));
     }
     // The program tells these events only while a tool asks for them.
     const Object registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
     for (const char* event : {"object:", "window:"})
-        bus.call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"), {QString::fromLatin1(event)});
+        bus.call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
+                 {QString::fromLatin1(event)});
 
     Object button;
     if (!waitUntil([&] { return !(button = bus.findButton(program, buttonName)).isNull(); }, kFindTimeoutMs))

@@ -30,8 +30,9 @@ QByteArray crlfLines(const QStringList& lines)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: benchfiles mailbox|recipients|addresses FILE N, or benchfiles message FILE\n"
-                         "       (mailbox: --fourth-without-subject after N)\n");
+    std::fprintf(stderr,
+                 "usage: benchfiles mailbox|recipients|addresses FILE N, or benchfiles message FILE\n"
+                 "       (mailbox: --fourth-without-subject after N)\n");
     return 2;
 }
 
@@ -47,8 +48,8 @@ int main(int argc, char** argv)
     const char* path = argv[2];
     const int count = std::atoi(argv[3]);
     if (std::strcmp(verb, "mailbox") == 0 && argc <= 5) {
-        const std::optional<MailboxSubjects> subjects =
-            argc == 5 ? mailboxSubjectsOption(argv[4]) : MailboxSubjects::Every;
+        const std::optional<MailboxSubjects> subjects = argc == 5 ? mailboxSubjectsOption(argv[4])
+                                                                  : MailboxSubjects::Every;
         if (!subjects)
             return usage();
         writeBenchmarkMailbox(path, count, *subjects);

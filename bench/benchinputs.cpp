@@ -49,10 +49,10 @@ QByteArray benchmarkCsvList(int count)
         const char* last = lastNames[(x >> 12) % 6];
         const char* city = cities[(x >> 16) % 6];
         const int n = i % 4 == 0
-                          ? std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid,%s,%s,\"%s, Austria\",%07d\r\n",
-                                          x % 10000000u, (x >> 24) % 100u, first, last, city, i)
-                          : std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid,%s,%s,%s,%07d\r\n",
-                                          x % 10000000u, (x >> 24) % 100u, first, last, city, i);
+            ? std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid,%s,%s,\"%s, Austria\",%07d\r\n",
+                            x % 10000000u, (x >> 24) % 100u, first, last, city, i)
+            : std::snprintf(line, sizeof line, "user%07u@mail%02u.invalid,%s,%s,%s,%07d\r\n", x % 10000000u,
+                            (x >> 24) % 100u, first, last, city, i);
         text.append(line, n);
     }
     return text;

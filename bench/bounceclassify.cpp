@@ -18,13 +18,13 @@ int main(int argc, char** argv)
         try {
             const bounces::Reading reading = bounces::read(fileio::readFile(file, qsizetype(64) << 20));
             line += reading.type == bounces::MessageType::DeliveryReport ? "report"
-                    : reading.type == bounces::MessageType::AutoReply    ? "auto-reply"
+                : reading.type == bounces::MessageType::AutoReply        ? "auto-reply"
                                                                          : "ordinary";
             line += '\t';
             QStringList found;
             for (const bounces::Bounce& bounce : reading.bounces)
-                found.append((bounce.kind == bounces::Kind::Hard ? QStringLiteral("hard ") : QStringLiteral("soft ")) +
-                             bounce.address + QLatin1Char(' ') + bounce.status);
+                found.append((bounce.kind == bounces::Kind::Hard ? QStringLiteral("hard ") : QStringLiteral("soft "))
+                             + bounce.address + QLatin1Char(' ') + bounce.status);
             line += found.join(QLatin1Char(';')).toUtf8();
         } catch (const std::exception& e) {
             line += "error\t" + QByteArray(e.what());

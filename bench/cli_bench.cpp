@@ -67,7 +67,7 @@ void writeCsvList(const QString& path, int count)
     QByteArray rows = "email,first name,last name,city,id\r\n";
     for (int i = 0; i < count; ++i)
         rows += "r" + QByteArray::number(i) + "@bench.test,Anna" + QByteArray::number(i % 97) + ",Smith,Lyon,"
-                + QByteArray::number(100000 + i) + "\r\n";
+            + QByteArray::number(100000 + i) + "\r\n";
     list.write(rows);
 }
 
@@ -153,8 +153,9 @@ int compareFields(int pairs, int count)
         double rates[2] = {};
         for (int i = 0; i < 2; ++i) {
             Sink sink;
-            const SkyvaneSend run = sink.start() ? sendWithCommand(count, sink.port, false, i == 0 ? withFields : without)
-                                              : SkyvaneSend{};
+            const SkyvaneSend run = sink.start()
+                ? sendWithCommand(count, sink.port, false, i == 0 ? withFields : without)
+                : SkyvaneSend{};
             if (!run.ok) {
                 std::printf("FAILED: skyvane send %s fields did not send every message\n", i == 0 ? "with" : "without");
                 return 1;

@@ -12,8 +12,7 @@ void ReplaceAll(benchmark::State& state)
         text += QStringLiteral("Dear friend, this Offer is for you and your family.") + QChar::ParagraphSeparator;
     for (auto _ : state) {
         composer::FindReplace search({text, 0, 0}, {QStringLiteral("offer"), false, true});
-        while (search.replaceAndFindNext(QStringLiteral("deal"))) {
-        }
+        while (search.replaceAndFindNext(QStringLiteral("deal"))) {}
         benchmark::DoNotOptimize(search.change());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -77,8 +77,7 @@ private:
         static const char greeting[] = "220 endless.test\r\n";
         ::send(client, greeting, sizeof greeting - 1, MSG_NOSIGNAL);
         char c = 0;
-        while (::recv(client, &c, 1, 0) == 1 && c != '\n') {
-        }
+        while (::recv(client, &c, 1, 0) == 1 && c != '\n') {}
         while (!m_stop) {
             const ssize_t sent = ::send(client, m_lines.data(), m_lines.size(), MSG_NOSIGNAL);
             if (sent <= 0)

@@ -28,8 +28,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,8 +46,7 @@ struct Times {
     }
 };
 
-template <class F>
-double seconds(F&& work)
+template <class F> double seconds(F&& work)
 {
     QElapsedTimer timer;
     timer.start();
@@ -92,9 +91,8 @@ int main(int argc, char** argv)
     writeBenchmarkMailbox(QFile::encodeName(file).toStdString(), messages, *subjects);
     Times cat, pipeline, extract;
     const bool shellOk = shell(QStringLiteral("cat %1 > /dev/null").arg(quoted(file)), cat) // also fills the cache
-                         && shell(QStringLiteral("grep -a '^Subject: SUBSCRIBE' %1 | awk '{print $NF}' | sort -u")
-                                      .arg(quoted(file)),
-                                  pipeline);
+        && shell(QStringLiteral("grep -a '^Subject: SUBSCRIBE' %1 | awk '{print $NF}' | sort -u").arg(quoted(file)),
+                 pipeline);
 
     MailerWindows windows;
     MainWindow& form = *windows.main;
@@ -130,8 +128,9 @@ int main(int argc, char** argv)
     std::printf("mailbox: %d messages%s, %.1f MB; %s platform, %s\n", messages,
                 *subjects == MailboxSubjects::FourthMissing ? ", every fourth without Subject" : "",
                 mb(QFile(file).size()), qPrintable(QApplication::platformName()), program.dialogs());
-    std::printf("Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
-                extract.best, extract.worst, mb(peak), (long long)list);
+    std::printf(
+        "Extract (onExtractSubscribers): %.3f-%.3f s, peak %.1f MB above the program before it, %lld addresses\n",
+        extract.best, extract.worst, mb(peak), (long long)list);
     std::printf("grep | awk | sort -u:            %.3f-%.3f s\n", pipeline.best, pipeline.worst);
     std::printf("cat > /dev/null:                 %.3f-%.3f s\n", cat.best, cat.worst);
     std::printf("Extract / pipeline (best):       %.1fx\n", extract.best / pipeline.best);

@@ -39,18 +39,23 @@ void writeBenchmarkMailbox(const std::string& path, int messages, MailboxSubject
     for (int i = 0; i < messages; ++i) {
         const std::string address = "subscriber" + std::to_string((i / 2) % pool) + "@example.com";
         // The same size either way: the SUBSCRIBE requests stay where they are.
-        const std::string subject = i % 2 == 0 ? "Subject: SUBSCRIBE " + address
-                                    : subjects == MailboxSubjects::FourthMissing && i % 4 == 3
-                                        ? "Summary: Re: question " + std::to_string(i)
-                                        : "Subject: Re: question " + std::to_string(i);
+        const std::string subject = i % 2 == 0                         ? "Subject: SUBSCRIBE " + address
+            : subjects == MailboxSubjects::FourthMissing && i % 4 == 3 ? "Summary: Re: question " + std::to_string(i)
+                                                                       : "Subject: Re: question " + std::to_string(i);
         // NOLINTBEGIN(performance-inefficient-string-concatenation): the benchmark's input, made once
         std::string text = "Received: from mail.example.com by mx.example.com; Sun, 5 Mar 2000 14:03:07 +0100\r\n"
-                           "Message-ID: <" + std::to_string(i) + ".bench@example.com>\r\n"
-                           "Date: Sun, 5 Mar 2000 14:03:07 +0100\r\n"
-                           "From: " + address + "\r\n"
-                           "To: list@example.com\r\n" + subject + "\r\n"
-                           "MIME-Version: 1.0\r\n"
-                           "Content-Type: text/plain; charset=iso-8859-1\r\n\r\n";
+                           "Message-ID: <"
+            + std::to_string(i)
+            + ".bench@example.com>\r\n"
+              "Date: Sun, 5 Mar 2000 14:03:07 +0100\r\n"
+              "From: "
+            + address
+            + "\r\n"
+              "To: list@example.com\r\n"
+            + subject
+            + "\r\n"
+              "MIME-Version: 1.0\r\n"
+              "Content-Type: text/plain; charset=iso-8859-1\r\n\r\n";
         // NOLINTEND(performance-inefficient-string-concatenation)
         text += body;
         out << mbxwriter::record(i, text);

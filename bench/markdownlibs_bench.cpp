@@ -20,9 +20,11 @@ std::string newsletter()
     for (int section = 1; section <= 6; ++section) {
         text += "## Section " + std::to_string(section) + "\n\n";
         text += "We moved the *bench* to the north wall, fixed ~~two~~ three looms and wrote it up at "
-                "https://example.com/notes/" + std::to_string(section) + " for everyone who asked. "
-                "The long paragraph goes on for a while, as newsletters do, with a [link](https://example.org/a?b=c) "
-                "and some `inline code` in it.\n\n";
+                "https://example.com/notes/"
+            + std::to_string(section)
+            + " for everyone who asked. "
+              "The long paragraph goes on for a while, as newsletters do, with a [link](https://example.org/a?b=c) "
+              "and some `inline code` in it.\n\n";
         text += "- first point of the section\n- second point, with **bold**\n- third point\n\n";
         text += "| item | count | price |\n|---|---:|---:|\n| thread | 12 | 3.50 |\n| needles | 40 | 0.20 |\n\n";
         text += "```\nmake loom\n./loom --warp 40\n```\n\n";
@@ -33,9 +35,9 @@ std::string newsletter()
 
 std::string smallMessage(int i)
 {
-    return "# Hello member " + std::to_string(i) + "\n\nYour order **" + std::to_string(1000 + i) +
-           "** has shipped: see https://example.com/track/" + std::to_string(i) +
-           ".\n\n- one\n- two\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
+    return "# Hello member " + std::to_string(i) + "\n\nYour order **" + std::to_string(1000 + i)
+        + "** has shipped: see https://example.com/track/" + std::to_string(i)
+        + ".\n\n- one\n- two\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
 }
 
 void appendOutput(const MD_CHAR* text, MD_SIZE size, void* out)

@@ -65,10 +65,10 @@ int main(int argc, char** argv)
         double cpuMicroseconds[2] = {0, 0};
         for (int markdown = 0; markdown < 2; ++markdown) {
             Sink sink;
-            const SkyvaneSend run = sink.start() ? runSkyvaneSend(count, sink.port, message,
-                                                                  markdown ? QStringList{"--format", "markdown"}
-                                                                           : QStringList{})
-                                                 : SkyvaneSend{};
+            const SkyvaneSend run = sink.start()
+                ? runSkyvaneSend(count, sink.port, message,
+                                 markdown ? QStringList{"--format", "markdown"} : QStringList{})
+                : SkyvaneSend{};
             if (!run.ok) {
                 std::printf("FAILED: skyvane send did not send every message\n");
                 return 1;

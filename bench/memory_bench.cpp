@@ -35,7 +35,7 @@ namespace {
 
 struct Command {
     const char* name;
-    std::function<bool()> run; // false when it did not do all of its work
+    std::function<bool()> run;    // false when it did not do all of its work
     std::vector<qint64> resident; // after each round
 };
 
@@ -60,8 +60,9 @@ int main(int argc, char** argv)
     const auto commandLetter = [](char c) { return c == 'e' || c == 'l' || c == 's'; };
     if (rounds < 1 || order.isEmpty() || !std::all_of(order.begin(), order.end(), commandLetter) || messages < 1
         || recipients < 1 || argc > 6 || !subjects) {
-        std::fprintf(stderr, "usage: memory_bench [rounds] [commands of e, l, s] [messages] [recipients] "
-                             "[--fourth-without-subject]\n");
+        std::fprintf(stderr,
+                     "usage: memory_bench [rounds] [commands of e, l, s] [messages] [recipients] "
+                     "[--fourth-without-subject]\n");
         return 2;
     }
 
@@ -70,7 +71,8 @@ int main(int argc, char** argv)
     const QString list = program.filePath(QStringLiteral("list.ema"));
     {
         QFile f(list);
-        if (!f.open(QIODevice::WriteOnly) || f.write(benchmarkRecipients(recipients).join(QStringLiteral("\r\n")).toLatin1()) < 0) {
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(benchmarkRecipients(recipients).join(QStringLiteral("\r\n")).toLatin1()) < 0) {
             std::printf("FAILED: cannot write %s\n", qPrintable(list));
             return 1;
         }
@@ -111,15 +113,16 @@ int main(int argc, char** argv)
     };
     std::vector<Command> commands;
     for (const char c : order)
-        commands.push_back(c == 'e'   ? Command{"Extract", extract, {}}
-                           : c == 'l' ? Command{"Load Email List", load, {}}
-                                      : Command{"Send Emails", send, {}});
+        commands.push_back(c == 'e'       ? Command{"Extract", extract, {}}
+                               : c == 'l' ? Command{"Load Email List", load, {}}
+                                          : Command{"Send Emails", send, {}});
     const qint64 start = statusField("VmRSS:");
     bool ok = true;
     std::printf("%d rounds of %s: Extract of %d messages%s (%d addresses), Load of %d addresses, Send Emails to the "
                 "list; %s platform, %s\n",
-                rounds, order.constData(), messages, *subjects == MailboxSubjects::FourthMissing ? ", every fourth without Subject" : "",
-                addresses, recipients, qPrintable(QApplication::platformName()), program.dialogs());
+                rounds, order.constData(), messages,
+                *subjects == MailboxSubjects::FourthMissing ? ", every fourth without Subject" : "", addresses,
+                recipients, qPrintable(QApplication::platformName()), program.dialogs());
     std::printf("resident before the first: %.1f MB\nround", mb(start));
     for (const Command& c : commands)
         std::printf("  %12s", c.name);

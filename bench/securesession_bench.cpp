@@ -30,7 +30,7 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // One session of count messages; false on a failure.
@@ -52,7 +52,8 @@ bool sendAll(Run& best, TlsSmtpd& server, TSmtpSecurity security, int count)
     client.OnGetData = [](TCustomSmtpClient*, int lineNum, char* line, int maxLen, bool& more) {
         more = lineNum <= 16; // 16 lines of 63 characters and CR LF: 1 KB
         if (more)
-            std::snprintf(line, size_t(maxLen), "%.63s", "The quick brown fox jumps over the lazy dog, line after line ...");
+            std::snprintf(line, size_t(maxLen), "%.63s",
+                          "The quick brown fox jumps over the lazy dog, line after line ...");
     };
 
     const double cpuBefore = cpuSeconds();

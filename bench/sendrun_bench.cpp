@@ -35,22 +35,22 @@
 #include "mailing/sendreport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTemporaryDir>
-#include <QUrl>
-#include <algorithm>
-#include <vector>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -65,8 +65,7 @@ struct Figure {
 
 // work() returns the number of messages sent. The time is without the
 // user's part, the dialogs on the screen.
-template <class F>
-Figure measure(const BenchProgram& program, F&& work)
+template <class F> Figure measure(const BenchProgram& program, F&& work)
 {
     const double onScreen = program.secondsOnScreen();
     const qint64 idle = statusField("VmRSS:");
@@ -84,8 +83,8 @@ Figure measure(const BenchProgram& program, F&& work)
 
 void print(const char* what, const Figure& f)
 {
-    std::printf("%-36s %6d messages  %7.0f messages/s  %6.1f us CPU/message", what, f.messages,
-                f.messages / f.seconds, f.cpuSeconds / f.messages * 1e6);
+    std::printf("%-36s %6d messages  %7.0f messages/s  %6.1f us CPU/message", what, f.messages, f.messages / f.seconds,
+                f.cpuSeconds / f.messages * 1e6);
     std::printf("  peak %5.1f MB above idle\n", mb(f.peakAboveIdle));
 }
 
@@ -136,7 +135,7 @@ QString writeFieldsInputs(const QString& folder, int count)
     for (int i = 0; i < count; ++i) {
         const QByteArray id = QByteArray::number(100000 + i);
         rows += "r" + QByteArray::number(i) + "@bench.test,Anna" + QByteArray::number(i % 97) + ",Smith,Lyon," + id
-                + "\r\n";
+            + "\r\n";
         write(QString::fromLatin1(id) + QStringLiteral(".txt"), kilobyte);
     }
     write(QStringLiteral("all.txt"), kilobyte);
@@ -299,7 +298,8 @@ int main(int argc, char** argv)
     if (clientRate > 0)
         std::printf("the window's run reaches %.0f %% of the client alone's rate\n",
                     100.0 * (window.messages / window.seconds) / clientRate);
-    const bool ok = window.messages == count && program.dialogsAnswered() == 2 && small.messages == tenth.size() && transport.exitCode() == 0;
+    const bool ok = window.messages == count && program.dialogsAnswered() == 2 && small.messages == tenth.size()
+        && transport.exitCode() == 0;
     if (!ok)
         std::printf("FAILED: not every message was sent\n");
     return ok ? 0 : 1;

@@ -37,8 +37,8 @@ SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments)
     finished.seconds = double(timer.nsecsElapsed()) / 1e9;
     finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     finished.peakBytes = qint64(usage.ru_maxrss) * 1024;
-    finished.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    finished.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return finished;
 }
 

@@ -300,8 +300,8 @@ int runCommandLine(const QStringList& arguments)
     QStringList rest = arguments.mid(1);
     if (command == QLatin1String("send"))
         return sendCommand(rest);
-    if (command == QLatin1String("extract") || command == QLatin1String("unsubscribe") ||
-        command == QLatin1String("bounces"))
+    if (command == QLatin1String("extract") || command == QLatin1String("unsubscribe")
+        || command == QLatin1String("bounces"))
         return listCommand(rest, command);
     if (command == QLatin1String("report"))
         return reportCommand(rest);

@@ -16,8 +16,8 @@
 class ConsolePrompts : public Prompts {
 public:
     struct Answers {
-        std::optional<bool> skipDelivered; // --skip-delivered: true, --resend: false
-        std::optional<bool> skipUnknown;   // --skip-unknown: true, --send-unknown: false
+        std::optional<bool> skipDelivered;   // --skip-delivered: true, --resend: false
+        std::optional<bool> skipUnknown;     // --skip-unknown: true, --send-unknown: false
         std::optional<bool> skipEmptyFields; // --empty-fields=skip: true, =send: false
     };
     // stopRun ends the run before its first transaction.

@@ -7,8 +7,13 @@
 
 ConsoleSendRun::ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server,
                                SendLimits limits, listunsubscribe::Options unsubscribe, ProgressReport& progress)
-    : m_list(list), m_listFileName(std::move(listFileName)), m_message(std::move(message)),
-      m_server(std::move(server)), m_limits(limits), m_unsubscribe(std::move(unsubscribe)), m_progress(progress)
+    : m_list(list),
+      m_listFileName(std::move(listFileName)),
+      m_message(std::move(message)),
+      m_server(std::move(server)),
+      m_limits(limits),
+      m_unsubscribe(std::move(unsubscribe)),
+      m_progress(progress)
 {
 }
 

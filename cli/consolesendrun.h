@@ -23,7 +23,7 @@ public:
         QString port;
         TSmtpSecurity security = smtpSecurityNone;
         QString user;
-        QString password;         // for a password sign-in
+        QString password;              // for a password sign-in
         OAuthTokens* tokens = nullptr; // for OAuth 2.0
         OAuthAccount account;
     };
@@ -36,8 +36,8 @@ public:
         MessageFormat format = MessageFormat::PlainText;
     };
 
-    ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server,
-                   SendLimits limits, listunsubscribe::Options unsubscribe, ProgressReport& progress);
+    ConsoleSendRun(const TAddressList& list, QString listFileName, Message message, Server server, SendLimits limits,
+                   listunsubscribe::Options unsubscribe, ProgressReport& progress);
 
     // The OAuth 2.0 refresh token was refused: only a new sign-in helps.
     bool signInNeeded() const { return m_signInNeeded; }

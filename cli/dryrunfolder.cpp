@@ -43,7 +43,7 @@ QString DryRunFolder::fileNameSafe(const QString& address)
 bool DryRunFolder::write(const CaptureSocket::Message& message)
 {
     const QString base = m_path + QLatin1Char('/') + QStringLiteral("%1").arg(++m_written, 6, 10, QLatin1Char('0'))
-                         + QLatin1Char('-') + fileNameSafe(addressOf(message.rcptTo));
+        + QLatin1Char('-') + fileNameSafe(addressOf(message.rcptTo));
     try {
         fileio::saveFile(base + QStringLiteral(".eml"), message.data);
         fileio::saveFile(base + QStringLiteral(".envelope"), message.mailFrom + ' ' + message.rcptTo + '\n');

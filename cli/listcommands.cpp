@@ -2,9 +2,9 @@
 
 #include "cli/consoleprompts.h"
 #include "lists/bouncedaddresses.h"
-#include "lists/reportaddresses.h"
 #include "lists/listfile.h"
 #include "lists/mailboxreader.h"
+#include "lists/reportaddresses.h"
 #include "lists/subscriberextraction.h"
 #include "lists/unsubscriberequests.h"
 #include "mailbox/mbxhandler.h"

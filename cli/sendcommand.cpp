@@ -149,10 +149,12 @@ ConsoleSendRun::Server serverOf(const MailerSettings& s, const SendOptions& opti
         server.password = Passwords(Application::secrets()).password(server.host, server.user);
         if (server.password.isEmpty())
             throw Refusal{QStringLiteral("No password for %1 at %2 in the keyring: keep it there with the "
-                                         "window's SetUp, or give --password-file FILE").arg(server.user, server.host)};
+                                         "window's SetUp, or give --password-file FILE")
+                              .arg(server.user, server.host)};
     } else {
         throw Refusal{QStringLiteral("No keyring here (no session bus): give the password of %1 with "
-                                     "--password-file FILE").arg(server.user)};
+                                     "--password-file FILE")
+                          .arg(server.user)};
     }
     return server;
 }
@@ -217,8 +219,8 @@ int runSend(const SendOptions& options)
     }
 
     const ProgressReport::Style style = options.json ? ProgressReport::Style::Json
-                                        : ::isatty(STDERR_FILENO) ? ProgressReport::Style::TerminalLine
-                                                                  : ProgressReport::Style::Lines;
+        : ::isatty(STDERR_FILENO)                    ? ProgressReport::Style::TerminalLine
+                                                     : ProgressReport::Style::Lines;
     ProgressReport progress(style, list.count());
     ConsoleSendRun window(list, QFileInfo(options.listFile).absoluteFilePath(), std::move(message), server,
                           limitsOf(settings), {settings.listUnsubscribe, settings.unsubscribeUrl}, progress);
@@ -235,7 +237,8 @@ int runSend(const SendOptions& options)
         log.write(QStringLiteral("Dry run into %1: nothing is sent").arg(options.dryRunFolder));
     }
 
-    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown, options.skipEmptyFields}, terminal, [&] { run.stopForClose(); });
+    ConsolePrompts prompts({options.skipDelivered, options.skipUnknown, options.skipEmptyFields}, terminal,
+                           [&] { run.stopForClose(); });
     Application::setPrompts(&prompts);
     bool signalled = false;
     // The first signal lets the transaction in flight end, with the journal

@@ -8,11 +8,11 @@
 struct SendOptions {
     QString listFile;
     QString messageFile;
-    QString settingsFile;  // empty: the window's
+    QString settingsFile;                 // empty: the window's
     QString server, port, from, security; // empty: as the settings have them
-    QString format;        // plain or markdown; empty: as the settings have it
+    QString format;                       // plain or markdown; empty: as the settings have it
     QString passwordFile;
-    QString dryRunFolder;  // empty: a real run
+    QString dryRunFolder; // empty: a real run
     std::optional<bool> skipDelivered;
     std::optional<bool> skipUnknown;
     std::optional<bool> skipEmptyFields; // --empty-fields=skip: true, =send: false

@@ -33,20 +33,19 @@ namespace {
 constexpr qsizetype kMaxMessageFileSize = 64 << 20;
 
 // What the editor shows until the user opens a file: the file layout.
-const char* const kInstructions =
-    "THE FIRST LINE WILL BE THE SUBJECT\n"
-    "\n"
-    " Type in a message you want to send by \n"
-    "Email to everyone on your list, then click the \n"
-    "save button.\n"
-    "\n"
-    " To edit an Email message, click the Open \n"
-    "button, make your changes then click the\n"
-    "Save button.\n"
-    "\n"
-    " You can make and use as many message\n"
-    "files as you need. Just load one before you\n"
-    "send Emails to your list.\n";
+const char* const kInstructions = "THE FIRST LINE WILL BE THE SUBJECT\n"
+                                  "\n"
+                                  " Type in a message you want to send by \n"
+                                  "Email to everyone on your list, then click the \n"
+                                  "save button.\n"
+                                  "\n"
+                                  " To edit an Email message, click the Open \n"
+                                  "button, make your changes then click the\n"
+                                  "Save button.\n"
+                                  "\n"
+                                  " You can make and use as many message\n"
+                                  "files as you need. Just load one before you\n"
+                                  "send Emails to your list.\n";
 
 FileDialogOptions messageFileDialog(const QString& title, const QString& fileName)
 {
@@ -109,9 +108,8 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     m_replaceDialog = new ReplaceDialog(this);
     connect(m_replaceDialog, &ReplaceDialog::findNextClicked, this, guarded([this] { onFindNext(); }));
-    connect(m_replaceDialog, &ReplaceDialog::replaceClicked, this, [this](ReplaceDialog::Action action) {
-        runGuarded([&] { onReplace(action); });
-    });
+    connect(m_replaceDialog, &ReplaceDialog::replaceClicked, this,
+            [this](ReplaceDialog::Action action) { runGuarded([&] { onReplace(action); }); });
 
     auto* buttons = new QHBoxLayout;
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
@@ -119,8 +117,8 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
                               &ComposerWindow::onOpenMessage);
     m_saveButton = makeButton("ToolbarButton971", QStringLiteral("Save"), icon(QStyle::SP_DialogSaveButton),
                               &ComposerWindow::onSaveMessage);
-    m_replaceButton = makeButton("ToolbarButton974", QStringLiteral("Replace"),
-                                 icon(QStyle::SP_FileDialogContentsView), &ComposerWindow::onShowReplace);
+    m_replaceButton = makeButton("ToolbarButton974", QStringLiteral("Replace"), icon(QStyle::SP_FileDialogContentsView),
+                                 &ComposerWindow::onShowReplace);
     m_closeButton = makeButton("ToolbarButton972", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
                                &ComposerWindow::onCloseWindow);
     m_previewButton = captionButton(this, "PreviewButton", QStringLiteral("Markdown Preview"));
@@ -140,7 +138,8 @@ ComposerWindow::ComposerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_previewTimer = new QTimer(this);
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(150);
-    connect(m_previewTimer, &QTimer::timeout, this, guarded([this] { m_preview->showMessage(m_editor->toPlainText()); }));
+    connect(m_previewTimer, &QTimer::timeout, this,
+            guarded([this] { m_preview->showMessage(m_editor->toPlainText()); }));
     connect(m_editor, &QPlainTextEdit::textChanged, this, guarded([this] {
                 if (!m_preview->isHidden())
                     m_previewTimer->start();
@@ -298,6 +297,6 @@ void ComposerWindow::replaceAll(const QString& replacement)
     }
     apply(*m_editor, all);
     m_editor->ensureCursorVisible();
-    Application::prompts().message(QStringLiteral("Replaced ") + QString::number(replaced) +
-                                   QStringLiteral(" occurrences."));
+    Application::prompts().message(QStringLiteral("Replaced ") + QString::number(replaced)
+                                   + QStringLiteral(" occurrences."));
 }

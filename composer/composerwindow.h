@@ -74,7 +74,7 @@ private:
     QToolButton* m_closeButton;
     QToolButton* m_previewButton; // "Markdown Preview", a toggle
     MarkdownPreview* m_preview;
-    QTimer* m_previewTimer;       // the preview follows typing a moment later, once
+    QTimer* m_previewTimer; // the preview follows typing a moment later, once
     ReplaceDialog* m_replaceDialog;
     QString m_lastOpened; // the file last chosen in the Open dialog
     // The encoding of the file last opened; saves keep it while the text

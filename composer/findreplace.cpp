@@ -101,8 +101,7 @@ void FindReplace::replaceSelection(const QString& replacement)
 qsizetype FindReplace::replaceAll(const QString& replacement)
 {
     m_anchor = m_caret = 0;
-    while (replaceAndFindNext(replacement)) {
-    }
+    while (replaceAndFindNext(replacement)) {}
     return m_replaced;
 }
 
@@ -111,11 +110,11 @@ qsizetype FindReplace::find(qsizetype from) const
     if (m_find.isEmpty())
         return -1;
     const qsizetype length = m_find.size();
-    for (qsizetype at = m_searched.indexOf(m_find, from - m_shift); at >= 0;
-         at = m_searched.indexOf(m_find, at + 1)) {
+    for (qsizetype at = m_searched.indexOf(m_find, from - m_shift); at >= 0; at = m_searched.indexOf(m_find, at + 1)) {
         const qsizetype end = at + length;
-        if (!m_wholeWord || (wordBoundaryBefore(at + m_shift) &&
-                             (end == m_searched.size() || !isWordCharacter(characterAt(m_searched, end)))))
+        if (!m_wholeWord
+            || (wordBoundaryBefore(at + m_shift)
+                && (end == m_searched.size() || !isWordCharacter(characterAt(m_searched, end)))))
             return at + m_shift;
     }
     return -1;

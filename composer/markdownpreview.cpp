@@ -2,9 +2,7 @@
 
 #include "markdown/htmldocument.h"
 
-MarkdownPreview::MarkdownPreview(QWidget* parent) : OfflineBrowser(parent)
-{
-}
+MarkdownPreview::MarkdownPreview(QWidget* parent) : OfflineBrowser(parent) {}
 
 void MarkdownPreview::showMessage(const QString& composerText)
 {

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const bounces::Reading reading = bounces::read(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const bounces::Reading reading = bounces::read(
+        QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (const bounces::Bounce& bounce : reading.bounces)
         if (bounce.address.isEmpty() || bounce.diagnostic.size() > bounces::kMaxDiagnostic)
             __builtin_trap(); // every bounce names an address, its diagnostic is short

@@ -31,7 +31,8 @@ QByteArray written(const csv::Table& table)
                         table.format, csv::Place::Header);
     }
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        out.append(i % columns == 0 ? csv::lineEndBytes(table.format.lineEnd) : QByteArrayView(&table.format.separator, 1));
+        out.append(i % columns == 0 ? csv::lineEndBytes(table.format.lineEnd)
+                                    : QByteArrayView(&table.format.separator, 1));
         csv::appendCell(out, QByteArrayView(cells[i]), table.format, csv::rowPlace(columns));
     }
     out.append(csv::lineEndBytes(table.format.lineEnd));

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool textBreaks = text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
     if (!textBreaks && (header.contains(QLatin1Char('\r')) || header.contains(QLatin1Char('\n'))))
         std::abort(); // a value started a header line of its own
-    if (!parsed.hasFields() && (header != QString(text).replace(QStringLiteral("{{{{"), QStringLiteral("{{")) || body != header))
+    if (!parsed.hasFields()
+        && (header != QString(text).replace(QStringLiteral("{{{{"), QStringLiteral("{{")) || body != header))
         std::abort(); // a text without fields is itself, "{{{{" read as "{{"
     return 0;
 }

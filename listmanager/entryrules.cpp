@@ -8,8 +8,7 @@ namespace {
 
 // The first of count entries, from the second on and round to the first,
 // that matches.
-template <class Matches>
-qsizetype firstFromTheSecond(qsizetype count, Matches matches)
+template <class Matches> qsizetype firstFromTheSecond(qsizetype count, Matches matches)
 {
     for (qsizetype step = 1; step <= count; ++step) {
         const qsizetype i = step % count;
@@ -40,9 +39,8 @@ qsizetype findTyped(const QStringList& entries, const QString& typed)
 CellPosition findTypedCell(const QList<QStringList>& rows, const QString& typed)
 {
     const auto begins = beginsWith(typed);
-    const qsizetype row = firstFromTheSecond(rows.size(), [&](qsizetype i) {
-        return std::any_of(rows[i].begin(), rows[i].end(), begins);
-    });
+    const qsizetype row = firstFromTheSecond(
+        rows.size(), [&](qsizetype i) { return std::any_of(rows[i].begin(), rows[i].end(), begins); });
     if (row < 0)
         return {};
     return {row, std::find_if(rows[row].begin(), rows[row].end(), begins) - rows[row].begin()};
@@ -71,11 +69,10 @@ QStringList testWarnings(const QStringList& entries)
     QStringList warnings;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString& entry = entries[i];
-        const QString warning = QLatin1String("Warning: Rec ") + QString::number(i) +
-                                QLatin1String(" -> ") + entry +
-                                QLatin1String(" is not a valid email address.");
-        const bool hits[] = {entry.size() < 4, !entry.contains(QLatin1Char('.')),
-                             !entry.contains(QLatin1Char('@')), hasBlank(entry)};
+        const QString warning = QLatin1String("Warning: Rec ") + QString::number(i) + QLatin1String(" -> ") + entry
+            + QLatin1String(" is not a valid email address.");
+        const bool hits[] = {entry.size() < 4, !entry.contains(QLatin1Char('.')), !entry.contains(QLatin1Char('@')),
+                             hasBlank(entry)};
         for (bool hit : hits)
             if (hit)
                 warnings.append(warning);

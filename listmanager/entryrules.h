@@ -73,14 +73,12 @@ private:
         qsizetype column;
         QString operator()(const QStringList& row) const { return row.value(column); }
     };
-    template <class T, class Key>
-    QList<T> sortedBy(QList<T> items, Key key) const
+    template <class T, class Key> QList<T> sortedBy(QList<T> items, Key key) const
     {
         std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return less(key(a), key(b)); });
         return items;
     }
-    template <class T, class Key>
-    QList<T> withoutDuplicatesBy(QList<T> sortedItems, Key key) const
+    template <class T, class Key> QList<T> withoutDuplicatesBy(QList<T> sortedItems, Key key) const
     {
         const auto end = std::unique(sortedItems.begin(), sortedItems.end(),
                                      [&](const T& a, const T& b) { return equal(key(a), key(b)); });

@@ -1,7 +1,7 @@
 #include "listmanager/listmanagerwindow.h"
 
-#include "listmanager/suppressedwindow.h"
 #include "listmanager/listtablemodel.h"
+#include "listmanager/suppressedwindow.h"
 #include "lists/listfile.h"
 #include "lists/listlines.h"
 #include "lists/reportaddresses.h"
@@ -106,21 +106,19 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                               &ListManagerWindow::onSortList);
     m_dupesButton = makeButton(editBar, "ToolbarButton978", QStringLiteral("Dupes"),
                                icon(QStyle::SP_DialogDiscardButton), &ListManagerWindow::onRemoveDuplicates);
-    m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"),
-                              icon(QStyle::SP_DialogApplyButton), &ListManagerWindow::onTestList);
+    m_testButton = makeButton(editBar, "ToolbarButton977", QStringLiteral("Test"), icon(QStyle::SP_DialogApplyButton),
+                              &ListManagerWindow::onTestList);
     m_addColumnButton = makeButton(editBar, "AddColumnButton", QStringLiteral("Add Column"),
-                                   icon(QStyle::SP_FileDialogNewFolder),
-                                   &ListManagerWindow::onAddColumn);
+                                   icon(QStyle::SP_FileDialogNewFolder), &ListManagerWindow::onAddColumn);
     m_removeColumnButton = makeButton(editBar, "RemoveColumnButton", QStringLiteral("Remove Column"),
-                                      icon(QStyle::SP_TrashIcon),
-                                      &ListManagerWindow::onRemoveColumn);
+                                      icon(QStyle::SP_TrashIcon), &ListManagerWindow::onRemoveColumn);
     m_removeUnsubscribedButton = makeButton(leaveBar, "RemoveUnsubscribedButton", QStringLiteral("Remove Unsubscribed"),
-                                            icon(QStyle::SP_DialogCancelButton), &ListManagerWindow::onRemoveUnsubscribed);
+                                            icon(QStyle::SP_DialogCancelButton),
+                                            &ListManagerWindow::onRemoveUnsubscribed);
     m_suppressedButton = makeButton(leaveBar, "SuppressedButton", QStringLiteral("Suppressed"),
                                     icon(QStyle::SP_FileDialogDetailedView), &ListManagerWindow::onShowSuppressed);
     m_fromReportButton = makeButton(leaveBar, "FromReportButton", QStringLiteral("From Report"),
-                                    icon(QStyle::SP_FileDialogListView),
-                                    &ListManagerWindow::onListFromReport);
+                                    icon(QStyle::SP_FileDialogListView), &ListManagerWindow::onListFromReport);
     m_reportOutcomes = new QMenu(m_fromReportButton);
     m_reportOutcomes->setObjectName(QStringLiteral("ReportOutcomesMenu"));
     m_reportOutcomes->setTitle(QStringLiteral("Outcomes"));
@@ -141,8 +139,8 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                   icon(QStyle::SP_DialogSaveButton), &ListManagerWindow::onSaveList);
     m_viewLogButton = makeButton(fileBar, "ToolbarButton979", kViewLog, icon(QStyle::SP_FileDialogContentsView),
                                  &ListManagerWindow::onViewLog);
-    m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"),
-                               icon(QStyle::SP_DialogCloseButton), &ListManagerWindow::onCloseWindow);
+    m_closeButton = makeButton(fileBar, "ToolbarButton973", QStringLiteral("Close"), icon(QStyle::SP_DialogCloseButton),
+                               &ListManagerWindow::onCloseWindow);
     // After Close, which the window's first size keeps in view.
     m_previewButton = makeButton(fileBar, "PreviewButton", QStringLiteral("Preview"),
                                  icon(QStyle::SP_FileDialogInfoView), &ListManagerWindow::onPreview);
@@ -162,8 +160,8 @@ ListManagerWindow::ListManagerWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     connect(m_findEdit, &QLineEdit::textChanged, this, guarded([this] { onFindTyped(); }));
 }
 
-QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, const QString& caption,
-                                          const QIcon& icon, void (ListManagerWindow::*handler)())
+QToolButton* ListManagerWindow::makeButton(QToolBar* bar, const char* name, const QString& caption, const QIcon& icon,
+                                           void (ListManagerWindow::*handler)())
 {
     QToolButton* button = captionButton(bar, name, caption);
     button->setIcon(icon);
@@ -305,8 +303,7 @@ void ListManagerWindow::onAddEntry()
     case AddCheck::HasBlank:
         Application::prompts().message(QStringLiteral("Your address contains a blank character"));
         return;
-    case AddCheck::Refused:
-        break;
+    case AddCheck::Refused: break;
     case AddCheck::Accepted: {
         QStringList cells(table().columnCount());
         cells[table().addressColumn] = text;
@@ -343,8 +340,8 @@ void ListManagerWindow::onRemoveDuplicates()
         return;
     const int before = m_model->rowCount();
     setRows(m_order.sortedRowsWithoutDuplicates(table().rows, table().addressColumn));
-    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount()) +
-                                   QStringLiteral(" duplicates"));
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount())
+                                   + QStringLiteral(" duplicates"));
     updateCount();
 }
 
@@ -387,8 +384,8 @@ void ListManagerWindow::onViewLog()
     if (!Application::prompts().question(QStringLiteral("View Log File?")))
         return;
     updateCount();
-    const QByteArray log =
-        fileio::readFile(Application::derivedFileName(QStringLiteral("log")), fileio::kMaxListFileSize);
+    const QByteArray log = fileio::readFile(Application::derivedFileName(QStringLiteral("log")),
+                                            fileio::kMaxListFileSize);
     const QStringList lines = lists::linesOfFile(textcodec::decodeText(log).text);
     m_logList->clear();
     m_logList->addItems(lines);
@@ -410,8 +407,8 @@ void ListManagerWindow::onRemoveUnsubscribed()
         if (!leaving.contains(row.value(table().addressColumn)))
             kept.append(row);
     setRows(std::move(kept));
-    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount()) +
-                                   QStringLiteral(" addresses"));
+    Application::prompts().message(QStringLiteral("Removed ") + QString::number(before - m_model->rowCount())
+                                   + QStringLiteral(" addresses"));
     updateCount();
 }
 

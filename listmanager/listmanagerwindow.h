@@ -86,8 +86,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption,
-                            const QIcon& icon, void (ListManagerWindow::*handler)());
+    QToolButton* makeButton(QToolBar* bar, const char* name, const QString& caption, const QIcon& icon,
+                            void (ListManagerWindow::*handler)());
     // Shows the table, sorted in sorted mode.
     void showTable(listmanager::ListTable table);
     void setRows(QList<QStringList> rows);
@@ -125,7 +125,7 @@ private:
 
     listmanager::EntryOrder m_order;
     bool m_sorted = false;
-    QString m_lastOpened; // the file last chosen in Open List, proposed by Save List
-    QString m_currentFile;                 // the file last opened or saved
-    listmanager::ListTable m_savedTable;   // its list as it was then (with the encoding Save List keeps)
+    QString m_lastOpened;                // the file last chosen in Open List, proposed by Save List
+    QString m_currentFile;               // the file last opened or saved
+    listmanager::ListTable m_savedTable; // its list as it was then (with the encoding Save List keeps)
 };

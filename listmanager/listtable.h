@@ -13,9 +13,9 @@
 namespace listmanager {
 
 struct ListTable {
-    QStringList columns;   // empty for an address file: one column of addresses
-    int addressColumn = 0; // the column Add, Sort, Dupes, Test and the suppression use
-    QList<QStringList> rows; // each with a cell for every column (one without columns)
+    QStringList columns;               // empty for an address file: one column of addresses
+    int addressColumn = 0;             // the column Add, Sort, Dupes, Test and the suppression use
+    QList<QStringList> rows;           // each with a cell for every column (one without columns)
     std::optional<csv::Format> format; // how a file with columns is written back
     textcodec::TextEncoding encoding = textcodec::TextEncoding::Utf8; // an address file's
 

@@ -111,8 +111,8 @@ void SuppressedWindow::onAddEntry()
         return;
     }
     Suppression suppression = Suppression::read(m_path);
-    if (suppression.add(Suppression::Entry{address, Suppression::kAddedByHand,
-                                           QDate::currentDate().toString(Qt::ISODate), {}}))
+    if (suppression.add(
+            Suppression::Entry{address, Suppression::kAddedByHand, QDate::currentDate().toString(Qt::ISODate), {}}))
         suppression.write(m_path);
     m_addressEdit->clear();
     fill();

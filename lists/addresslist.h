@@ -30,7 +30,6 @@ struct Table;
 // shown or sent.
 class TAddressList {
 public:
-
     qsizetype count() const { return qsizetype(m_slices.size()); }
     bool isEmpty() const { return m_slices.empty(); }
 
@@ -67,18 +66,15 @@ public:
 
     // Orders the entries by less(QByteArrayView, QByteArrayView); rows move
     // with their addresses.
-    template <class Less>
-    void sort(Less less)
+    template <class Less> void sort(Less less)
     {
-        std::stable_sort(m_slices.begin(), m_slices.end(), [&](const Slice& a, const Slice& b) {
-            return less(viewOf(a), viewOf(b));
-        });
+        std::stable_sort(m_slices.begin(), m_slices.end(),
+                         [&](const Slice& a, const Slice& b) { return less(viewOf(a), viewOf(b)); });
     }
 
     // Keeps the entries for which keep(entry) is true, asked in list order in
     // one pass; the views of the entries kept before stay valid meanwhile.
-    template <class Keep>
-    void keepIf(Keep keep)
+    template <class Keep> void keepIf(Keep keep)
     {
         auto kept = m_slices.begin();
         for (const Slice& slice : m_slices)

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "lists/bounces.h"
 #include "lists/bouncerecord.h"
+#include "lists/bounces.h"
 #include "lists/suppression.h"
 
 class MailboxReader;

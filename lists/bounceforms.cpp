@@ -34,7 +34,8 @@ QList<QList<Field>> fieldBlocks(QStringView body)
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)
             return;
-        blocks.back().append({line.left(colon).trimmed().toString().toLower(), line.mid(colon + 1).trimmed().toString()});
+        blocks.back().append(
+            {line.left(colon).trimmed().toString().toLower(), line.mid(colon + 1).trimmed().toString()});
     });
     if (blocks.back().isEmpty())
         blocks.removeLast();
@@ -78,8 +79,9 @@ QString addressToken(QStringView token)
     // Exchange: "a@example.com<mailto:a@example.com>"
     if (const qsizetype mailto = t.indexOf(QLatin1String("<mailto:")); mailto > 0)
         t = t.left(mailto);
-    if (t.size() >= 2 && ((t.front() == QLatin1Char('<') && t.back() == QLatin1Char('>')) ||
-                          (t.front() == QLatin1Char('\'') && t.back() == QLatin1Char('\''))))
+    if (t.size() >= 2
+        && ((t.front() == QLatin1Char('<') && t.back() == QLatin1Char('>'))
+            || (t.front() == QLatin1Char('\'') && t.back() == QLatin1Char('\''))))
         t = t.mid(1, t.size() - 2);
     const QString address = t.toString();
     return addrspec::isAddrSpec(address) ? address : QString();
@@ -157,25 +159,22 @@ QString labelledAddress(QStringView line)
 
 std::optional<Kind> wordingOf(const QString& lowerNotice)
 {
-    if (containsAny(lowerNotice, {QLatin1StringView("has not yet been delivered"),
-                                  QLatin1StringView("has been delayed"),
-                                  QLatin1StringView("could not send message for past"),
-                                  QLatin1StringView("transient non-fatal"),
-                                  QLatin1StringView("will continue trying"),
-                                  QLatin1StringView("will retry"), QLatin1StringView("temporary failure"),
-                                  QLatin1StringView("is delayed"),
-                                  QLatin1StringView("this is a temporary")}))
+    if (containsAny(lowerNotice,
+                    {QLatin1StringView("has not yet been delivered"), QLatin1StringView("has been delayed"),
+                     QLatin1StringView("could not send message for past"), QLatin1StringView("transient non-fatal"),
+                     QLatin1StringView("will continue trying"), QLatin1StringView("will retry"),
+                     QLatin1StringView("temporary failure"), QLatin1StringView("is delayed"),
+                     QLatin1StringView("this is a temporary")}))
         return Kind::Soft;
-    if (containsAny(lowerNotice, {QLatin1StringView("permanent error"), QLatin1StringView("failed permanently"),
-                                  QLatin1StringView("permanent fatal"), QLatin1StringView("recipients failed"),
-                                  QLatin1StringView("could not be delivered"),
-                                  QLatin1StringView("cannot be reached"), QLatin1StringView("could not be reached"),
-                                  QLatin1StringView("delivery has failed"),
-                                  QLatin1StringView("did not reach"),
-                                  QLatin1StringView("error has occurred while attempting to deliver"),
-                                  QLatin1StringView("unable to deliver"),
-                                  QLatin1StringView("wasn't able to deliver"),
-                                  QLatin1StringView("address(es) failed")}))
+    if (containsAny(lowerNotice,
+                    {QLatin1StringView("permanent error"), QLatin1StringView("failed permanently"),
+                     QLatin1StringView("permanent fatal"), QLatin1StringView("recipients failed"),
+                     QLatin1StringView("could not be delivered"), QLatin1StringView("cannot be reached"),
+                     QLatin1StringView("could not be reached"), QLatin1StringView("delivery has failed"),
+                     QLatin1StringView("did not reach"),
+                     QLatin1StringView("error has occurred while attempting to deliver"),
+                     QLatin1StringView("unable to deliver"), QLatin1StringView("wasn't able to deliver"),
+                     QLatin1StringView("address(es) failed")}))
         return Kind::Hard;
     return std::nullopt;
 }
@@ -185,16 +184,16 @@ std::optional<Kind> wordingOf(const QString& lowerNotice)
 bool saysTemporary(const QString& text)
 {
     const QString lower = text.simplified().toLower();
-    return containsAny(lower, {QLatin1StringView("retry timeout exceeded"),
-                               QLatin1StringView("retry time not reached"), QLatin1StringView("message expired"),
-                               QLatin1StringView("after multiple retries"), QLatin1StringView("envelope expired"),
-                               QLatin1StringView("did not accept our requests to connect"),
-                               QLatin1StringView("have been failing for a long time"),
-                               QLatin1StringView("mailbox full"), QLatin1StringView("mailbox is full"),
-                               QLatin1StringView("over quota"), QLatin1StringView("quota exceeded"),
-                               QLatin1StringView("exceeded storage"), QLatin1StringView("mailbox size limit"),
-                               QLatin1StringView("exceeded its quota"), QLatin1StringView("over its quota"),
-                               QLatin1StringView("insufficient storage")});
+    return containsAny(lower,
+                       {QLatin1StringView("retry timeout exceeded"), QLatin1StringView("retry time not reached"),
+                        QLatin1StringView("message expired"), QLatin1StringView("after multiple retries"),
+                        QLatin1StringView("envelope expired"),
+                        QLatin1StringView("did not accept our requests to connect"),
+                        QLatin1StringView("have been failing for a long time"), QLatin1StringView("mailbox full"),
+                        QLatin1StringView("mailbox is full"), QLatin1StringView("over quota"),
+                        QLatin1StringView("quota exceeded"), QLatin1StringView("exceeded storage"),
+                        QLatin1StringView("mailbox size limit"), QLatin1StringView("exceeded its quota"),
+                        QLatin1StringView("over its quota"), QLatin1StringView("insufficient storage")});
 }
 
 std::optional<Kind> kindOfClass(QChar statusClass)
@@ -234,9 +233,10 @@ QList<Recipient> deliveryStatus(QStringView body)
 qsizetype copyStart(QStringView body)
 {
     static const QRegularExpression copyLine(
-        QStringLiteral("^(-+ ?(Below this line is a copy of the message|This is a copy of the message|"
-                       "Original message|Original Message|Returned message|The header of the original message|"
-                       "Your original message)|Original message follows|Below is a copy of the original|Message headers follow)"),
+        QStringLiteral(
+            "^(-+ ?(Below this line is a copy of the message|This is a copy of the message|"
+            "Original message|Original Message|Returned message|The header of the original message|"
+            "Your original message)|Original message follows|Below is a copy of the original|Message headers follow)"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = copyLine.match(body);
     return match.hasMatch() ? match.capturedStart() : -1;
@@ -282,8 +282,8 @@ TextForm textForm(QStringView body)
             // Indented (Exim, Gmail) or flush left (Exchange, OpenSMTPD),
             // or as an item of a list ("* address").
             QString item = line.trimmed();
-            if (item.startsWith(QLatin1String("* ")) || item.startsWith(QLatin1String("- ")) ||
-                item.startsWith(QLatin1String("> ")))
+            if (item.startsWith(QLatin1String("* ")) || item.startsWith(QLatin1String("- "))
+                || item.startsWith(QLatin1String("> ")))
                 item = item.mid(2).trimmed();
             const QString first = item.section(QLatin1Char(' '), 0, 0);
             if (const QString address = addressToken(first); !address.isEmpty()) {
@@ -296,7 +296,8 @@ TextForm textForm(QStringView body)
         if (static const QLatin1StringView expanded("(expanded from:");
             current != nullptr && line.trimmed().startsWith(expanded) && line.trimmed().endsWith(QLatin1Char(')'))) {
             const QString trimmed = line.trimmed();
-            if (const QString original = addressToken(trimmed.mid(expanded.size(), trimmed.size() - expanded.size() - 1));
+            if (const QString original = addressToken(
+                    trimmed.mid(expanded.size(), trimmed.size() - expanded.size() - 1));
                 !original.isEmpty())
                 current->address = original;
             continue;
@@ -322,11 +323,11 @@ QString statusIn(QStringView text)
 
 std::optional<Kind> kindOf(const Recipient& recipient, std::optional<Kind> fallback)
 {
-    if (recipient.action == QLatin1String("delivered") || recipient.action == QLatin1String("relayed") ||
-        recipient.action == QLatin1String("expanded"))
+    if (recipient.action == QLatin1String("delivered") || recipient.action == QLatin1String("relayed")
+        || recipient.action == QLatin1String("expanded"))
         return std::nullopt;
-    if (recipient.action == QLatin1String("delayed") || saysTemporary(recipient.text) ||
-        recipient.status.startsWith(QLatin1String("5.2.2")))
+    if (recipient.action == QLatin1String("delayed") || saysTemporary(recipient.text)
+        || recipient.status.startsWith(QLatin1String("5.2.2")))
         return Kind::Soft;
     for (const QString& status : {recipient.status.trimmed(), statusIn(recipient.text)})
         if (!status.isEmpty())

@@ -41,8 +41,8 @@ void BounceRecord::write(const QString& fileName) const
         if (found == m_addresses.cend())
             continue; // forgotten
         for (const Bounce& bounce : found->bounces)
-            lines.append(found->address + QLatin1Char('\t') + bounce.day.toString(Qt::ISODate) + QLatin1Char('\t') +
-                         bounce.evidence);
+            lines.append(found->address + QLatin1Char('\t') + bounce.day.toString(Qt::ISODate) + QLatin1Char('\t')
+                         + bounce.evidence);
     }
     lines.append(m_junk);
     fileio::saveFile(fileName, lists::fileOfLines(lines).toUtf8());

@@ -22,8 +22,7 @@ constexpr int kMaxDepth = 8;
 struct GObjectUnref {
     void operator()(void* object) const { g_object_unref(object); }
 };
-template <class T>
-using Owned = std::unique_ptr<T, GObjectUnref>;
+template <class T> using Owned = std::unique_ptr<T, GObjectUnref>;
 
 void initGMime()
 {
@@ -63,8 +62,8 @@ QByteArray partBytes(GMimePart* part)
 struct Parts {
     bool feedbackReport = false; // a complaint (RFC 5965): no bounce
     std::optional<QString> deliveryStatus;
-    QString text;                        // the first text/plain part outside a returned message
-    Owned<GMimeMessage> returned;        // the returned message, or its headers
+    QString text;                            // the first text/plain part outside a returned message
+    Owned<GMimeMessage> returned;            // the returned message, or its headers
     GMimeMessage* returnedMessage = nullptr; // inside a message/rfc822 part, owned by it
 };
 
@@ -97,18 +96,18 @@ void walk(GMimeObject* object, int depth, Parts& parts)
     if (!GMIME_IS_PART(object))
         return;
     GMimePart* part = GMIME_PART(object);
-    if (g_mime_content_type_is_type(type, "message", "delivery-status") ||
-        g_mime_content_type_is_type(type, "message", "global-delivery-status")) {
+    if (g_mime_content_type_is_type(type, "message", "delivery-status")
+        || g_mime_content_type_is_type(type, "message", "global-delivery-status")) {
         if (!parts.deliveryStatus)
             parts.deliveryStatus = QString::fromUtf8(partBytes(part));
-    } else if (g_mime_content_type_is_type(type, "text", "rfc822-headers") ||
-               g_mime_content_type_is_type(type, "message", "global-headers")) {
+    } else if (g_mime_content_type_is_type(type, "text", "rfc822-headers")
+               || g_mime_content_type_is_type(type, "message", "global-headers")) {
         if (parts.returnedMessage == nullptr && !parts.returned) {
             const QByteArray headers = partBytes(part) + "\n\n";
             parts.returned = parseMessage(headers.constData(), headers.size());
         }
-    } else if (g_mime_content_type_is_type(type, "text", "plain") && parts.text.isEmpty() &&
-               GMIME_IS_TEXT_PART(object)) {
+    } else if (g_mime_content_type_is_type(type, "text", "plain") && parts.text.isEmpty()
+               && GMIME_IS_TEXT_PART(object)) {
         char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
         parts.text = QString::fromUtf8(text);
         g_free(text);
@@ -142,8 +141,8 @@ bool fromMailSystem(const MailMessage& head)
         return true;
     // As written: a sender such as "MAILER-DAEMON <>" is no address to parse.
     const QString from = head.header("From").toLower();
-    for (const char* sender : {"mailer-daemon", "mailer daemon", "mailerdaemon", "mail-daemon", "mdaemon@", "postmaster",
-                               "mail delivery"})
+    for (const char* sender :
+         {"mailer-daemon", "mailer daemon", "mailerdaemon", "mail-daemon", "mdaemon@", "postmaster", "mail delivery"})
         if (from.contains(QLatin1String(sender)))
             return true;
     return false;
@@ -155,8 +154,8 @@ bool fromMailSystem(const MailMessage& head)
 // alone is no sign (autoReplyHeader()).
 bool saysAutoReply(const MailMessage& head)
 {
-    if (!head.header("X-Autoreply").isEmpty() || !head.header("X-Autorespond").isEmpty() ||
-        head.header("Precedence").compare(QLatin1String("auto_reply"), Qt::CaseInsensitive) == 0)
+    if (!head.header("X-Autoreply").isEmpty() || !head.header("X-Autorespond").isEmpty()
+        || head.header("Precedence").compare(QLatin1String("auto_reply"), Qt::CaseInsensitive) == 0)
         return true;
     const QString subject = head.subject().toLower();
     for (const char* start : {"auto:", "automatic reply", "autoreply", "auto-reply", "auto reply", "out of office",
@@ -195,14 +194,14 @@ Owned<GMimeMessage> quotedCopy(const QString& text)
 // Whether the recipients are one address (a form may name it twice).
 bool namesOneAddress(const QList<forms::Recipient>& recipients)
 {
-    return !recipients.isEmpty() &&
-           std::all_of(recipients.cbegin(), recipients.cend(), [&recipients](const forms::Recipient& r) {
+    return !recipients.isEmpty()
+        && std::all_of(recipients.cbegin(), recipients.cend(), [&recipients](const forms::Recipient& r) {
                return r.address.compare(recipients.front().address, Qt::CaseInsensitive) == 0;
            });
 }
 
-void addBounce(Reading& reading, QSet<QString>& seen, const forms::Recipient& recipient,
-               std::optional<Kind> fallback, const QString& notice)
+void addBounce(Reading& reading, QSet<QString>& seen, const forms::Recipient& recipient, std::optional<Kind> fallback,
+               const QString& notice)
 {
     // Without lines of its own, the notice's words tell about the recipient.
     forms::Recipient judged = recipient;
@@ -230,8 +229,8 @@ Reading read(QByteArrayView bytes)
     // is no report, most of a mailbox, names nobody.
     const MailMessage head = MailMessage::parse(bytes.toByteArray());
     const bool mailSystem = fromMailSystem(head);
-    if (!mailSystem &&
-        !head.header("Content-Type").startsWith(QLatin1String("multipart/report"), Qt::CaseInsensitive)) {
+    if (!mailSystem
+        && !head.header("Content-Type").startsWith(QLatin1String("multipart/report"), Qt::CaseInsensitive)) {
         reading.type = isAutoReply(head) ? MessageType::AutoReply : MessageType::Ordinary;
         return reading;
     }
@@ -264,8 +263,8 @@ Reading read(QByteArrayView bytes)
     if (parts.returnedMessage == nullptr && !parts.returned)
         quoted = quotedCopy(parts.text);
     GMimeMessage* returned = parts.returnedMessage != nullptr ? parts.returnedMessage
-                             : parts.returned                ? parts.returned.get()
-                                                             : quoted.get();
+        : parts.returned                                      ? parts.returned.get()
+                                                              : quoted.get();
 
     QSet<QString> seen;
     const forms::TextForm form = forms::textForm(parts.text);
@@ -305,8 +304,8 @@ Reading read(QByteArrayView bytes)
         }
     }
     reading.type = !reading.bounces.isEmpty() || parts.deliveryStatus ? MessageType::DeliveryReport
-                   : isAutoReply(head)                               ? MessageType::AutoReply
-                                                                     : MessageType::Ordinary;
+        : isAutoReply(head)                                           ? MessageType::AutoReply
+                                                                      : MessageType::Ordinary;
     return reading;
 }
 

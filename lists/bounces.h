@@ -17,7 +17,7 @@ enum class Kind {
 };
 
 struct Bounce {
-    QString address;    // an addr-spec, as the report gives it
+    QString address; // an addr-spec, as the report gives it
     Kind kind = Kind::Hard;
     QString status;     // the enhanced status ("5.1.1"), else the reply code ("550"), else empty
     QString diagnostic; // the reason in one line of at most kMaxDiagnostic characters

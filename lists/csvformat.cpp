@@ -7,24 +7,20 @@ namespace csv {
 QByteArrayView lineEndBytes(LineEnd end)
 {
     switch (end) {
-    case LineEnd::Lf:
-        return "\n";
-    case LineEnd::Cr:
-        return "\r";
-    case LineEnd::CrLf:
-        break;
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::CrLf: break;
     }
     return "\r\n";
 }
 
 namespace {
 
-template <class View>
-bool quoted(View cell, const Format& format, Place place)
+template <class View> bool quoted(View cell, const Format& format, Place place)
 {
     return format.quoteAll || std::any_of(cell.begin(), cell.end(), [&](auto c) {
                return c == format.separator || c == '"' || c == '\r' || c == '\n'
-                      || (place != Place::Row && (c == ',' || c == ';' || c == '\t'));
+                   || (place != Place::Row && (c == ',' || c == ';' || c == '\t'));
            });
 }
 

@@ -13,7 +13,7 @@ namespace csv {
 enum class LineEnd { CrLf, Lf, Cr };
 
 struct Format {
-    char separator = ',';     // ',' ';' or a tab, as the header row uses
+    char separator = ',';            // ',' ';' or a tab, as the header row uses
     LineEnd lineEnd = LineEnd::CrLf; // that of the header row
     bool byteOrderMark = false;
     bool quoteAll = false;    // every cell of the file stood in quotes
@@ -48,8 +48,7 @@ bool needsQuotes(QStringView cell, const Format& format, Place place);
 
 // Appends a cell as the format writes it, in quotes with its quotes doubled
 // where needsQuotes(); as bytes of the list, or as text.
-template <class Out, class View>
-void appendCell(Out& out, View cell, const Format& format, Place place = Place::Row)
+template <class Out, class View> void appendCell(Out& out, View cell, const Format& format, Place place = Place::Row)
 {
     if (!needsQuotes(cell, format, place)) {
         out.append(cell);

@@ -61,8 +61,12 @@ char separatorOf(QByteArrayView text)
 class RowReader {
 public:
     RowReader(Table& table, qsizetype start, const QString& fileName)
-        : m_table(table), m_base(table.text.data()), m_out(m_base), m_p(m_base + start),
-          m_end(m_base + table.text.size()), m_fileName(fileName)
+        : m_table(table),
+          m_base(table.text.data()),
+          m_out(m_base),
+          m_p(m_base + start),
+          m_end(m_base + table.text.size()),
+          m_fileName(fileName)
     {
         const char separator = table.format.separator;
         for (char c : {separator, '\r', '\n'})
@@ -196,13 +200,12 @@ void checkHeader(const Table& table, const QString& fileName)
     for (int c = 0; c < table.columns.size(); ++c) {
         const QString name = table.columns[c].trimmed();
         if (name.isEmpty())
-            throw AppError(QStringLiteral("Column %1 of the header of %2 has no name: %3")
-                               .arg(c + 1)
-                               .arg(fileName, header));
+            throw AppError(
+                QStringLiteral("Column %1 of the header of %2 has no name: %3").arg(c + 1).arg(fileName, header));
         for (int earlier = 0; earlier < c; ++earlier)
             if (table.columns[earlier].trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                throw AppError(QStringLiteral("The header of %1 names the column \"%2\" twice: %3")
-                                   .arg(fileName, name, header));
+                throw AppError(
+                    QStringLiteral("The header of %1 names the column \"%2\" twice: %3").arg(fileName, name, header));
     }
 }
 

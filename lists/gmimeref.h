@@ -16,8 +16,7 @@ namespace gmime {
 void initialise();
 
 // Owns one reference to a GObject.
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     // Takes over a reference the caller owns (what a *_new call returns).

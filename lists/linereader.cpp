@@ -74,8 +74,7 @@ bool LineReader::fill()
 
 QByteArrayView LineReader::peek(qsizetype size)
 {
-    while (m_end - m_begin < size && m_end < m_buffer.size() && fill()) {
-    }
+    while (m_end - m_begin < size && m_end < m_buffer.size() && fill()) {}
     return QByteArrayView(m_buffer.constData() + m_begin, std::min(size, m_end - m_begin));
 }
 

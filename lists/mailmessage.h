@@ -22,9 +22,9 @@
 
 // One node of a message's MIME tree.
 struct MailPart {
-    QByteArray contentType;                 // "type/subtype" in lower case; "text/plain" when none is given
+    QByteArray contentType;                   // "type/subtype" in lower case; "text/plain" when none is given
     QHash<QByteArray, QByteArray> parameters; // of the Content-Type header, names in lower case ("report-type")
-    int depth = 0;                          // 0 for the message's own top part, one more inside each container
+    int depth = 0;                            // 0 for the message's own top part, one more inside each container
     // The content with its transfer encoding undone (base64, quoted-printable),
     // at most MaxPartBodyBytes; empty for a multipart container.
     QByteArray body;

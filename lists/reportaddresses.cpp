@@ -16,8 +16,8 @@ namespace {
 QString reportCell(const csv::Table& table, size_t index)
 {
     const csv::Cell& cell = table.cells[index];
-    QString text =
-        textcodec::decodeAs(QByteArrayView(table.text.constData() + cell.offset, cell.size), table.format.encoding);
+    QString text = textcodec::decodeAs(QByteArrayView(table.text.constData() + cell.offset, cell.size),
+                                       table.format.encoding);
     if (text.size() > 1 && text.front() == QLatin1Char('\'') && QStringLiteral("=+-@\t\r").contains(text[1]))
         text.remove(0, 1);
     return text.trimmed();

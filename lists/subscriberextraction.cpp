@@ -40,8 +40,7 @@ QString leftOutLine(qsizetype count)
     return QStringLiteral("Left out ") + QString::number(count) + QStringLiteral(" unsubscribed addresses");
 }
 
-void runExtraction(MailboxReader& mailbox, ExtractionWindow& window, const Suppression& unsubscribed,
-                   FramePacer pacer)
+void runExtraction(MailboxReader& mailbox, ExtractionWindow& window, const Suppression& unsubscribed, FramePacer pacer)
 {
     window.displayRolling(QStringLiteral("Clear list"));
     window.clearAddressList();

@@ -22,10 +22,10 @@
 class Suppression {
 public:
     // The reasons the program writes.
-    static const QString kUnsubscribed;  // "unsubscribed"
-    static const QString kBouncedHard;   // "bounced hard"
-    static const QString kBouncedSoft;   // "bounced soft ×3"
-    static const QString kAddedByHand;   // "added by hand"
+    static const QString kUnsubscribed; // "unsubscribed"
+    static const QString kBouncedHard;  // "bounced hard"
+    static const QString kBouncedSoft;  // "bounced soft ×3"
+    static const QString kAddedByHand;  // "added by hand"
 
     struct Entry {
         QString address;

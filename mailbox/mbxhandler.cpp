@@ -32,10 +32,7 @@ std::string cannotOpen(const std::string& fileName)
 
 } // namespace
 
-TCustomMbxHandler::TCustomMbxHandler()
-    : m_messageText(BufferStep)
-{
-}
+TCustomMbxHandler::TCustomMbxHandler() : m_messageText(BufferStep) {}
 
 TCustomMbxHandler::~TCustomMbxHandler()
 {

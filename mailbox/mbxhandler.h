@@ -95,5 +95,4 @@ private:
 };
 
 // The reader as the main window holds it.
-class TMbxHandler : public TCustomMbxHandler {
-};
+class TMbxHandler : public TCustomMbxHandler {};

@@ -10,7 +10,8 @@
 
 ActivityLog::ActivityLog(std::function<void(const QString&)> onFailure,
                          std::function<void(const QString&)> onWriteFailure)
-    : m_onFailure(std::move(onFailure)), m_onWriteFailure(std::move(onWriteFailure)),
+    : m_onFailure(std::move(onFailure)),
+      m_onWriteFailure(std::move(onWriteFailure)),
       m_stamp([](const QDateTime& moment) { return datetime::logTimeStamp(moment).toUtf8(); })
 {
 }
@@ -32,7 +33,7 @@ void ActivityLog::open()
     m_fd = opened.fd;
     if (m_fd < 0 && m_onFailure)
         m_onFailure(opened.symbolicLink || opened.notRegular ? opened.refusal
-                                                              : QStringLiteral("Can't create log file ") + m_fileName);
+                                                             : QStringLiteral("Can't create log file ") + m_fileName);
 }
 
 void ActivityLog::close()

@@ -19,8 +19,8 @@ QString DayCount::pathFor(const QString& host, const QString& port, const QStrin
         hash.addData(QByteArray::number(bytes.size()) + ':');
         hash.addData(bytes);
     }
-    return Application::dataFolder() + QStringLiteral("/account-") +
-           QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".daycount");
+    return Application::dataFolder() + QStringLiteral("/account-") + QString::fromLatin1(hash.result().toHex().left(16))
+        + QStringLiteral(".daycount");
 }
 
 bool DayCount::open(const QString& path, const QDateTime& now)

@@ -38,7 +38,7 @@ private:
     int m_fd = -1;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_dirty = false;    // written since the last sync started
+    bool m_dirty = false; // written since the last sync started
     bool m_stopping = false;
     std::atomic<bool> m_failed{false};
     std::thread m_thread;

@@ -12,12 +12,12 @@ inline const QString kEmptyFieldsStart = QStringLiteral("Rows with an empty fiel
 
 inline QString emptyFieldsQuestion(qsizetype rows, const QString& field)
 {
-    return kEmptyFieldsStart +
-           QStringLiteral("%1 recipients have no value for {{%2}} (or another field without a fallback). "
-                          "Send their messages with it empty? Yes sends them, No skips those recipients, "
-                          "Cancel sends nothing.")
-               .arg(rows)
-               .arg(field);
+    return kEmptyFieldsStart
+        + QStringLiteral("%1 recipients have no value for {{%2}} (or another field without a fallback). "
+                         "Send their messages with it empty? Yes sends them, No skips those recipients, "
+                         "Cancel sends nothing.")
+              .arg(rows)
+              .arg(field);
 }
 
 inline bool isEmptyFieldsQuestion(const QString& text)

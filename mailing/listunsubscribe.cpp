@@ -36,8 +36,8 @@ QString httpsUrl(const QString& urlTemplate, const QString& recipientSpec)
 bool isUrlText(const QString& text)
 {
     for (const QChar c : text)
-        if (c.unicode() <= 32 || c.unicode() >= 127 || c == QLatin1Char('<') || c == QLatin1Char('>') ||
-            c == QLatin1Char('"'))
+        if (c.unicode() <= 32 || c.unicode() >= 127 || c == QLatin1Char('<') || c == QLatin1Char('>')
+            || c == QLatin1Char('"'))
             return false;
     return true;
 }
@@ -51,9 +51,9 @@ QString urlProblem(const QString& urlTemplate)
     QString sample = urlTemplate;
     sample.replace(kAddressField, QStringLiteral("a%40example.com"));
     const QUrl url(sample, QUrl::StrictMode);
-    if (urlTemplate.size() > kMaxTemplate || !isUrlText(sample) || !url.isValid() ||
-        url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
-        !sample.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    if (urlTemplate.size() > kMaxTemplate || !isUrlText(sample) || !url.isValid()
+        || url.scheme() != QLatin1String("https") || url.host().isEmpty()
+        || !sample.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return QStringLiteral("The Unsubscribe URL must be a web address that starts with https:// (at most 900 "
                               "characters, {address} standing for the recipient), for example "
                               "https://example.com/unsubscribe?address={address}");
@@ -65,8 +65,7 @@ QStringList headerLines(const Options& options, const QString& from, const QStri
     return Header(options, from).lines(recipient);
 }
 
-Header::Header(Options options, QString from)
-    : m_made(true), m_options(std::move(options)), m_from(std::move(from))
+Header::Header(Options options, QString from) : m_made(true), m_options(std::move(options)), m_from(std::move(from))
 {
     if (!m_options.addHeader)
         return;

@@ -21,10 +21,14 @@ struct IntegerKey {
 };
 
 const QList<TextKey> kFirstKeys = {
-    {"MailServer", &MailerSettings::mailServer}, {"SmtpPort", &MailerSettings::smtpPort},
-    {"From", &MailerSettings::from},             {"SignOn", &MailerSettings::signOn},
-    {"MbxFile", &MailerSettings::mbxFile},       {"LstFile", &MailerSettings::lstFile},
-    {"MtgFile", &MailerSettings::mtgFile},       {"Security", &MailerSettings::security},
+    {"MailServer", &MailerSettings::mailServer},
+    {"SmtpPort", &MailerSettings::smtpPort},
+    {"From", &MailerSettings::from},
+    {"SignOn", &MailerSettings::signOn},
+    {"MbxFile", &MailerSettings::mbxFile},
+    {"LstFile", &MailerSettings::lstFile},
+    {"MtgFile", &MailerSettings::mtgFile},
+    {"Security", &MailerSettings::security},
     {"AuthUser", &MailerSettings::authUser},
 };
 const QList<IntegerKey> kPaceKeys = {

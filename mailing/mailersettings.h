@@ -32,7 +32,7 @@ struct MailerSettings {
     int messagesPerDay = 0;
     int retries = 0;
     QString authentication = QStringLiteral("Password"); // by caption
-    QString oauthProvider = QStringLiteral("Google");     // by caption
+    QString oauthProvider = QStringLiteral("Google");    // by caption
     QString oauthClientId;
     QString oauthClientSecret;
     QString oauthTenant = QStringLiteral("common");

@@ -190,8 +190,8 @@ QStringList unknownFieldLines(const QStringList& unknownNames, const QStringList
             lines.append(line + QStringLiteral(" — the list has no columns"));
         else if (closest.contains(kClose) || closest.contains(QLatin1Char('|')))
             // A field ends at the first "}}" and its name at "|".
-            lines.append(line + QStringLiteral(" — the column ") + closest +
-                         QStringLiteral(" cannot be named in a field: its name holds }} or |"));
+            lines.append(line + QStringLiteral(" — the column ") + closest
+                         + QStringLiteral(" cannot be named in a field: its name holds }} or |"));
         else
             lines.append(line + QStringLiteral(" — did you mean {{") + closest + QStringLiteral("}}?"));
     }

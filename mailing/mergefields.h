@@ -51,11 +51,11 @@ public:
 
 private:
     struct Part {
-        QString text;     // the literal text, or the field's name
+        QString text; // the literal text, or the field's name
         QString fallback;
         bool isField = false;
         bool hasFallback = false;
-        int column = -1;  // once bound
+        int column = -1; // once bound
     };
     QList<Part> m_parts;
     bool m_hasFields = false;

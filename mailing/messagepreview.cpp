@@ -75,7 +75,8 @@ MessagePreview::Shown MessagePreview::at(qsizetype index) const
     } else if (m_template.hasFields()) {
         if (const QString field = m_template.emptyField(m_window.rowCells(index)); !field.isEmpty())
             shown.refusal = QStringLiteral("No value for {{%1}}: the run asks whether to send it empty or to skip "
-                                           "this recipient").arg(field);
+                                           "this recipient")
+                                .arg(field);
     }
     return shown;
 }

@@ -33,9 +33,9 @@ public:
         // skipped as unsubscribed), or would ask first (a field left empty);
         // empty when it sends it as shown.
         QString refusal;
-        bool refused = false;      // a run refuses it; else refusal is only a note
-        QByteArray source;        // the bytes after DATA; empty when refused
-        QByteArray html;          // a Markdown message's HTML part (UTF-8), as in source; empty when plain or refused
+        bool refused = false; // a run refuses it; else refusal is only a note
+        QByteArray source;    // the bytes after DATA; empty when refused
+        QByteArray html;      // a Markdown message's HTML part (UTF-8), as in source; empty when plain or refused
     };
     // The message of row index (0 <= index < count()).
     Shown at(qsizetype index) const;

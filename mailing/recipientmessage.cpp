@@ -57,7 +57,10 @@ QString contentsHash(const QString& path)
 } // namespace
 
 MessageTemplate::MessageTemplate(MessageDraft draft)
-    : m_draft(std::move(draft)), m_from(m_draft.from), m_subject(m_draft.subject), m_rows(parsed(m_draft.bodyRows)),
+    : m_draft(std::move(draft)),
+      m_from(m_draft.from),
+      m_subject(m_draft.subject),
+      m_rows(parsed(m_draft.bodyRows)),
       m_attachments(parsed(m_draft.attachments))
 {
 }
@@ -155,7 +158,6 @@ QStringList attachmentIdentity(const QStringList& attachments)
 {
     QStringList identity;
     for (const QString& name : attachments)
-        identity.append(Template(name).hasFields() ? QStringLiteral("fields:") + name
-                                                   : contentsHash(name.trimmed()));
+        identity.append(Template(name).hasFields() ? QStringLiteral("fields:") + name : contentsHash(name.trimmed()));
     return identity;
 }

@@ -18,8 +18,7 @@ void putRecipientMessage(TSmtpCli& client, const QString& address, const Recipie
 
 QByteArray recipientHtml(const RecipientMessage& message, const QString& unsubscribeUrl)
 {
-    return message.markdown ? HtmlBody().htmlPart(message.markdownRows, message.subject, unsubscribeUrl)
-                            : QByteArray();
+    return message.markdown ? HtmlBody().htmlPart(message.markdownRows, message.subject, unsubscribeUrl) : QByteArray();
 }
 
 RecipientSource recipientSource(const QString& signOn, const QString& address, const RecipientMessage& message,
@@ -28,9 +27,9 @@ RecipientSource recipientSource(const QString& signOn, const QString& address, c
     RecipientSource source;
     bool taken = false;
     TSyncSmtpCli client(nullptr, std::make_unique<CaptureSocket>([&](const CaptureSocket::Message& m) {
-        source.data = m.data;
-        taken = true;
-    }));
+                            source.data = m.data;
+                            taken = true;
+                        }));
     client.Host = QStringLiteral("preview.invalid");
     client.Port = QStringLiteral("25");
     client.SignOn = signOn;

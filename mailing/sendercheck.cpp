@@ -72,9 +72,11 @@ public:
     {
         for (const auto& lookup : m_lookups)
             lookup->lookup();
-        Application::waitFor([this] {
-            return std::all_of(m_lookups.begin(), m_lookups.end(), [](const auto& l) { return l->isFinished(); });
-        }, timeoutMs);
+        Application::waitFor(
+            [this] {
+                return std::all_of(m_lookups.begin(), m_lookups.end(), [](const auto& l) { return l->isFinished(); });
+            },
+            timeoutMs);
     }
 
     Answer answer(int index) const

@@ -54,8 +54,8 @@ QByteArray journalForm(const QString& address)
         const char16_t u = c.unicode();
         if (u >= 0x80)
             return QUrl::toPercentEncoding(address);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
-            u == '_' || u == '~') {
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.'
+            || u == '_' || u == '~') {
             *out++ = char(u);
         } else {
             *out++ = '%';
@@ -71,16 +71,16 @@ QByteArray journalForm(const QString& address)
 
 QString SendJournal::pathFor(const JournalKey& key)
 {
-    return Application::dataFolder() + QStringLiteral("/message-") + QString::fromLatin1(messageHash(key)) +
-           QStringLiteral(".journal");
+    return Application::dataFolder() + QStringLiteral("/message-") + QString::fromLatin1(messageHash(key))
+        + QStringLiteral(".journal");
 }
 
 QStringList SendJournal::listNamedPaths(const JournalKey& key)
 {
     // LIST-<hash of the list's path>-<hash of the message>.journal
     const QDir folder(Application::dataFolder());
-    const QString pattern = QStringLiteral("*-") + QString(8, QLatin1Char('?')) + QLatin1Char('-') +
-                            QString::fromLatin1(messageHash(key)) + QStringLiteral(".journal");
+    const QString pattern = QStringLiteral("*-") + QString(8, QLatin1Char('?')) + QLatin1Char('-')
+        + QString::fromLatin1(messageHash(key)) + QStringLiteral(".journal");
     QStringList paths;
     // Links and FIFOs too, so that opening them refuses them aloud.
     for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name))

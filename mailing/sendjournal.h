@@ -48,7 +48,7 @@ struct EarlierRun {
     // The distinct addresses looked up.
     qsizetype recipients() const { return addresses.size(); }
 
-    AddressIndex addresses; // percent-encoded
+    AddressIndex addresses;    // percent-encoded
     std::vector<State> states; // of each of addresses
 };
 
@@ -78,8 +78,7 @@ public:
     // What the journals at paths say of the count addresses address(0)...
     // (a missing journal says nothing; a null address is left out); a
     // delivery stands whatever follows it.
-    static EarlierRun read(const QStringList& paths, qsizetype count,
-                           const std::function<QString(qsizetype)>& address);
+    static EarlierRun read(const QStringList& paths, qsizetype count, const std::function<QString(qsizetype)>& address);
     static EarlierRun read(const QStringList& paths, const QStringList& addresses)
     {
         return read(paths, addresses.size(), [&](qsizetype i) { return addresses[i]; });
@@ -118,7 +117,7 @@ private:
     QString m_error;
     DiskSync m_sync{kSyncEvery};
     bool m_unsynced = false; // written since the last sync in this thread
-    QString m_encodedFrom;     // the address of the last line, and its encoding
+    QString m_encodedFrom;   // the address of the last line, and its encoding
     QByteArray m_encoded;
     SecondStamp m_stamp{[](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toLatin1(); }};
 };

@@ -7,9 +7,9 @@ class QEventLoop;
 
 // How fast and how much a send run may send, as the setup window has it.
 struct SendLimits {
-    int perMinute = 0;  // 0: as fast as the server answers
-    int perDay = 0;     // 0: no limit
-    int attempts = 3;   // transactions per recipient in all, a 4xx reply retried up to this
+    int perMinute = 0;         // 0: as fast as the server answers
+    int perDay = 0;            // 0: no limit
+    int attempts = 3;          // transactions per recipient in all, a 4xx reply retried up to this
     int retryPauseMs = 60'000; // between the end of a pass and its retries
 };
 

@@ -19,8 +19,8 @@ QString SendReport::baseFor(const QString& listFileName)
     QString name;
     for (const QChar c : QFileInfo(listFileName).completeBaseName())
         name += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('-')
-                    ? c
-                    : QLatin1Char('_');
+            ? c
+            : QLatin1Char('_');
     return Application::dataFolder() + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("list") : name);
 }
 

@@ -167,13 +167,13 @@ public:
     // from "some failed" or "the day's limit".
     struct Ending {
         int sent = 0;
-        int failed = 0;           // refused, deferred or unknown after its last transaction
+        int failed = 0;             // refused, deferred or unknown after its last transaction
         bool sessionOpened = false; // the run got as far as its first session
-        bool listDone = false;    // every recipient had its transactions
-        bool dailyLimit = false;  // the day's limit ended the run
-        bool stopped = false;     // stopForClose() ended it
-        QString openingFailure;   // why the last session that could not be opened failed, as shown
-        QString reportPath;       // the run's report, when it has rows
+        bool listDone = false;      // every recipient had its transactions
+        bool dailyLimit = false;    // the day's limit ended the run
+        bool stopped = false;       // stopForClose() ended it
+        QString openingFailure;     // why the last session that could not be opened failed, as shown
+        QString reportPath;         // the run's report, when it has rows
     };
     const Ending& lastRun() const { return m_lastRun; }
 
@@ -236,40 +236,40 @@ private:
     TSyncSmtpCli& m_client;
     ActivityLog& m_log;
     bool m_running = false;
-    bool m_cancelRequested = false; // a second "Send Emails" asked the run to stop
-    bool m_cancelShown = false;     // "Canceled" is in the report
-    bool m_closing = false;         // stopForClose() was called
-    bool m_rehearsal = false;       // setRehearsal()
-    bool m_logKeptOpen = false;     // setLogKeptOpen()
-    Suppression m_unsubscribed;     // read at the start of each run
-    MessageTemplate m_message;      // the draft of the last message, its fields bound to the list's columns
-    bool m_skipEmptyFields = false; // the user chose to leave out rows with an empty field
-    bool m_fieldsChecked = false;   // the run started with fields, checked against the list
-    QString m_draftRefusal;         // why the message as changed during the run goes to nobody
+    bool m_cancelRequested = false;             // a second "Send Emails" asked the run to stop
+    bool m_cancelShown = false;                 // "Canceled" is in the report
+    bool m_closing = false;                     // stopForClose() was called
+    bool m_rehearsal = false;                   // setRehearsal()
+    bool m_logKeptOpen = false;                 // setLogKeptOpen()
+    Suppression m_unsubscribed;                 // read at the start of each run
+    MessageTemplate m_message;                  // the draft of the last message, its fields bound to the list's columns
+    bool m_skipEmptyFields = false;             // the user chose to leave out rows with an empty field
+    bool m_fieldsChecked = false;               // the run started with fields, checked against the list
+    QString m_draftRefusal;                     // why the message as changed during the run goes to nobody
     listunsubscribe::Header m_unsubscribeMaker; // of the sender and the options of the last message
-    QStringList m_unsubscribeHeader; // the List-Unsubscribe lines of the message being sent
-    HtmlBody m_htmlBody;             // the HTML part of a Markdown message
+    QStringList m_unsubscribeHeader;            // the List-Unsubscribe lines of the message being sent
+    HtmlBody m_htmlBody;                        // the HTML part of a Markdown message
 
     // The run's bookkeeping.
     SendLimits m_limits;
     SendPace m_pace{0};
     PaceWait m_wait;
-    DayCount m_dayCount;             // of the account the run's first session opened
-    int m_leftToday = -1;            // messages the day's limit still allows; -1: no limit
-    bool m_dailyStop = false;        // the day's limit ended the run
+    DayCount m_dayCount;      // of the account the run's first session opened
+    int m_leftToday = -1;     // messages the day's limit still allows; -1: no limit
+    bool m_dailyStop = false; // the day's limit ended the run
     SendJournal m_journal;
     SendReport m_report;
     int m_reportRows = 0;
     bool m_journalTroubleShown = false;
     bool m_dayCountTroubleShown = false;
-    EarlierRun m_earlier;            // what the journals of the message say of the list
-    bool m_skipEarlier = false;      // who got it in an earlier run, or was counted so, is left out
-    bool m_skipUnknown = false;      // and who may have got it, as the user chose
-    QStringList m_deferred;          // refused for now, to try again after the pass
+    EarlierRun m_earlier;                         // what the journals of the message say of the list
+    bool m_skipEarlier = false;                   // who got it in an earlier run, or was counted so, is left out
+    bool m_skipUnknown = false;                   // and who may have got it, as the user chose
+    QStringList m_deferred;                       // refused for now, to try again after the pass
     QHash<QString, RecipientResult> m_lastResult; // of the deferred ones
-    QHash<QString, int> m_attempts;  // transactions so far, of the deferred ones
-    QHash<QString, QStringList> m_deferredCells; // the rows of the deferred ones, when the message has fields
+    QHash<QString, int> m_attempts;               // transactions so far, of the deferred ones
+    QHash<QString, QStringList> m_deferredCells;  // the rows of the deferred ones, when the message has fields
 
-    QString m_current;               // the recipient of the transaction in progress
+    QString m_current; // the recipient of the transaction in progress
     Ending m_lastRun;
 };

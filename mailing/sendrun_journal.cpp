@@ -127,8 +127,7 @@ bool SendRun::askWhomToLeaveOut(QStringList& settled)
     }
     if (delivered > 0) {
         const Prompts::Answer answer = prompts.yesNoCancel(
-            QStringLiteral("%1 recipients already received this message in an earlier run. Skip them?")
-                .arg(delivered));
+            QStringLiteral("%1 recipients already received this message in an earlier run. Skip them?").arg(delivered));
         if (answer == Prompts::Answer::Cancel)
             return false;
         if (answer == Prompts::Answer::No)
@@ -139,9 +138,10 @@ bool SendRun::askWhomToLeaveOut(QStringList& settled)
     if (!unknown.isEmpty()) {
         for (const QString& address : unknown)
             say(QStringLiteral("Outcome unknown: ") + shown(address));
-        m_skipUnknown = prompts.question(QStringLiteral("%1 recipients may have received this message in an earlier run "
-                                                        "that ended before the server answered. Skip them?")
-                                             .arg(unknown.size()));
+        m_skipUnknown = prompts.question(
+            QStringLiteral("%1 recipients may have received this message in an earlier run "
+                           "that ended before the server answered. Skip them?")
+                .arg(unknown.size()));
         settled = unknown;
     }
     return true;
@@ -154,8 +154,8 @@ EarlierRun::State SendRun::leftOutAs(const QString& address) const
     if (!m_skipEarlier)
         return EarlierRun::None;
     const EarlierRun::State state = m_earlier.stateOf(address);
-    const bool leftOut = state == EarlierRun::Delivered || state == EarlierRun::Assumed ||
-                         (state == EarlierRun::Unknown && m_skipUnknown);
+    const bool leftOut = state == EarlierRun::Delivered || state == EarlierRun::Assumed
+        || (state == EarlierRun::Unknown && m_skipUnknown);
     return leftOut ? state : EarlierRun::None;
 }
 

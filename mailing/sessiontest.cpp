@@ -15,5 +15,6 @@ QString SessionTest(TSyncSmtpCli& client, const std::function<bool()>& renewToke
         return QStringLiteral("Signed in as %1; the server accepted the token.").arg(client.AuthUser);
     if (opened)
         return QStringLiteral("Test passed: the mail server accepted the session.");
-    return QStringLiteral("Test failed: ") + (error.isEmpty() ? QStringLiteral("the session could not be opened.") : error);
+    return QStringLiteral("Test failed: ")
+        + (error.isEmpty() ? QStringLiteral("the session could not be opened.") : error);
 }

@@ -29,8 +29,8 @@ QString SendTestMessage(TSyncSmtpCli& client, const QString& address, RecipientM
             const QString reply = result.Code > 0 ? QString::number(result.Code) + QLatin1Char(' ') + result.Text
                                                   : result.Text;
             outcome = result.Outcome == roSent
-                          ? QStringLiteral("Test message sent to %1. The server replied: %2").arg(address, reply)
-                          : failed + (reply.isEmpty() ? client.ErrorMessage() : reply);
+                ? QStringLiteral("Test message sent to %1. The server replied: %2").arg(address, reply)
+                : failed + (reply.isEmpty() ? client.ErrorMessage() : reply);
             client.QuitSync();
         }
     } catch (const std::exception& e) {

@@ -57,16 +57,16 @@ bool inLinkTarget(QStringView markdown, qsizetype position)
     const qsizetype destination = before.lastIndexOf(QLatin1String("]("));
     if (destination >= 0) {
         const QStringView target = before.mid(destination + 2);
-        if (!target.contains(QLatin1Char(')')) && !target.contains(QLatin1Char(' ')) &&
-            !target.contains(QLatin1Char('\t')))
+        if (!target.contains(QLatin1Char(')')) && !target.contains(QLatin1Char(' '))
+            && !target.contains(QLatin1Char('\t')))
             return true;
     }
 
     // An autolink or a bare URL: the run of text since the last blank,
     // "<" or "(" starts like a URL.
     qsizetype start = before.size();
-    while (start > 0 && !isBlank(before[start - 1]) && before[start - 1] != QLatin1Char('<') &&
-           before[start - 1] != QLatin1Char('(') && before[start - 1] != QLatin1Char('>'))
+    while (start > 0 && !isBlank(before[start - 1]) && before[start - 1] != QLatin1Char('<')
+           && before[start - 1] != QLatin1Char('(') && before[start - 1] != QLatin1Char('>'))
         --start;
     return startsUrl(before.mid(start));
 }

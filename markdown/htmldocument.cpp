@@ -15,9 +15,8 @@ constexpr char kBodyOpen[] =
     "<div style=\"max-width: 40em; margin: 0 auto; padding: 16px; font-family: Helvetica, Arial, sans-serif; "
     "font-size: 16px; line-height: 1.5; color: #222222; overflow-wrap: break-word\">\n";
 // After the body's last line.
-constexpr char kUnsubscribeOpen[] =
-    "<hr style=\"border: 0; border-top: 1px solid #c8c8c8; margin-top: 2em\">"
-    "<p style=\"font-size: 13px; color: #666666\"><a href=\"";
+constexpr char kUnsubscribeOpen[] = "<hr style=\"border: 0; border-top: 1px solid #c8c8c8; margin-top: 2em\">"
+                                    "<p style=\"font-size: 13px; color: #666666\"><a href=\"";
 constexpr char kUnsubscribeClose[] = "\" style=\"color: #666666\">Unsubscribe</a></p>";
 constexpr char kBodyClose[] = "</div></body></html>\n";
 

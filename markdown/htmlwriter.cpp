@@ -38,12 +38,12 @@ struct NamedCharacter {
     char32_t code;
 };
 constexpr NamedCharacter kNamedCharacters[] = {
-    {"amp", U'&'},       {"lt", U'<'},        {"gt", U'>'},        {"quot", U'"'},      {"apos", U'\''},
-    {"nbsp", U'\u00A0'}, {"shy", U'\u00AD'},  {"copy", U'\u00A9'}, {"reg", U'\u00AE'},  {"trade", U'\u2122'},
-    {"hellip", U'\u2026'}, {"mdash", U'\u2014'}, {"ndash", U'\u2013'}, {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'},
-    {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'}, {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'}, {"euro", U'\u20AC'},
-    {"pound", U'\u00A3'}, {"yen", U'\u00A5'},  {"cent", U'\u00A2'}, {"sect", U'\u00A7'}, {"para", U'\u00B6'},
-    {"deg", U'\u00B0'},  {"plusmn", U'\u00B1'}, {"times", U'\u00D7'}, {"divide", U'\u00F7'}, {"middot", U'\u00B7'},
+    {"amp", U'&'},         {"lt", U'<'},          {"gt", U'>'},         {"quot", U'"'},        {"apos", U'\''},
+    {"nbsp", U'\u00A0'},   {"shy", U'\u00AD'},    {"copy", U'\u00A9'},  {"reg", U'\u00AE'},    {"trade", U'\u2122'},
+    {"hellip", U'\u2026'}, {"mdash", U'\u2014'},  {"ndash", U'\u2013'}, {"lsquo", U'\u2018'},  {"rsquo", U'\u2019'},
+    {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},  {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'},  {"euro", U'\u20AC'},
+    {"pound", U'\u00A3'},  {"yen", U'\u00A5'},    {"cent", U'\u00A2'},  {"sect", U'\u00A7'},   {"para", U'\u00B6'},
+    {"deg", U'\u00B0'},    {"plusmn", U'\u00B1'}, {"times", U'\u00D7'}, {"divide", U'\u00F7'}, {"middot", U'\u00B7'},
     {"bull", U'\u2022'},
 };
 
@@ -102,8 +102,8 @@ bool isAllowedTarget(const QByteArray& url)
 // and reserved characters. "%" is kept only where it starts an escape.
 bool isUrlCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
 }
 
 bool isHexDigit(char c)
@@ -148,8 +148,8 @@ private:
     static QByteArray decoded(const MD_ATTRIBUTE& attribute);
     bool inImage() const { return m_imageDepth > 0; }
 
-    std::string m_out; // appended to in many small pieces, which std::string takes cheaply
-    size_t m_lineStart = 0; // where the output's last line starts
+    std::string m_out;               // appended to in many small pieces, which std::string takes cheaply
+    size_t m_lineStart = 0;          // where the output's last line starts
     std::vector<bool> m_linkWritten; // one for each link open: its <a> was written
     int m_imageDepth = 0;            // inside an image its description is plain text
 };
@@ -209,8 +209,8 @@ QByteArray Writer::decoded(const MD_ATTRIBUTE& attribute)
         const char* piece = attribute.text + attribute.substr_offsets[i];
         const MD_SIZE size = attribute.substr_offsets[i + 1] - attribute.substr_offsets[i];
         const char32_t code = attribute.substr_types[i] == MD_TEXT_NULLCHAR ? kReplacement
-                              : attribute.substr_types[i] == MD_TEXT_ENTITY ? referenceCode(std::string_view(piece, size))
-                                                                            : kUnknownName;
+            : attribute.substr_types[i] == MD_TEXT_ENTITY ? referenceCode(std::string_view(piece, size))
+                                                          : kUnknownName;
         if (code == kUnknownName)
             text.append(piece, qsizetype(size));
         else

@@ -67,11 +67,13 @@ TokenResponse AuthorizationFlow::signIn(const OAuthAccount& account, const QStri
         return failed(QStringLiteral("No answer from the sign-in in the browser within %1 minutes")
                           .arg(answerTimeoutMs / 60000.0));
     if (answer->queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state)
-        return failed(QStringLiteral("The sign-in's answer does not belong to this sign-in (its state differs); it was not used"));
+        return failed(QStringLiteral(
+            "The sign-in's answer does not belong to this sign-in (its state differs); it was not used"));
     if (const QString error = answer->queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded); !error.isEmpty()) {
         const QString description = answer->queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
-        return failed(QStringLiteral("The provider refused the sign-in: %1%2")
-                          .arg(error, description.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(description.left(300))));
+        return failed(
+            QStringLiteral("The provider refused the sign-in: %1%2")
+                .arg(error, description.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(description.left(300))));
     }
     const QString code = answer->queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty())

@@ -7,7 +7,8 @@ OAuthEndpoints endpointsOf(const OAuthAccount& account)
     switch (account.provider) {
     case OAuthProvider::Google:
         return {QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth")),
-                QUrl(QStringLiteral("https://oauth2.googleapis.com/token")), QStringLiteral("https://mail.google.com/")};
+                QUrl(QStringLiteral("https://oauth2.googleapis.com/token")),
+                QStringLiteral("https://mail.google.com/")};
     case OAuthProvider::Microsoft: {
         const QString tenant = account.tenant.trimmed().isEmpty() ? QStringLiteral("common") : account.tenant.trimmed();
         const QString base = QStringLiteral("https://login.microsoftonline.com/%1/oauth2/v2.0/")
@@ -15,22 +16,18 @@ OAuthEndpoints endpointsOf(const OAuthAccount& account)
         return {QUrl(base + QLatin1String("authorize")), QUrl(base + QLatin1String("token")),
                 QStringLiteral("https://outlook.office.com/SMTP.Send offline_access")};
     }
-    case OAuthProvider::Custom:
-        break;
+    case OAuthProvider::Custom: break;
     }
-    return {QUrl(account.authorizationUrl.trimmed(), QUrl::StrictMode), QUrl(account.tokenUrl.trimmed(), QUrl::StrictMode),
-            account.scopes.simplified()};
+    return {QUrl(account.authorizationUrl.trimmed(), QUrl::StrictMode),
+            QUrl(account.tokenUrl.trimmed(), QUrl::StrictMode), account.scopes.simplified()};
 }
 
 QString providerName(OAuthProvider provider)
 {
     switch (provider) {
-    case OAuthProvider::Google:
-        return QStringLiteral("Google");
-    case OAuthProvider::Microsoft:
-        return QStringLiteral("Microsoft 365 / Outlook.com");
-    case OAuthProvider::Custom:
-        break;
+    case OAuthProvider::Google: return QStringLiteral("Google");
+    case OAuthProvider::Microsoft: return QStringLiteral("Microsoft 365 / Outlook.com");
+    case OAuthProvider::Custom: break;
     }
     return QStringLiteral("Custom");
 }
@@ -47,7 +44,7 @@ bool isLoopbackHost(const QString& host)
 {
     const QHostAddress address(host);
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-           || (!address.isNull() && address.isLoopback());
+        || (!address.isNull() && address.isLoopback());
 }
 
 QString endpointUrlProblem(const QUrl& url, const QString& which)

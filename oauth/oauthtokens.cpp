@@ -44,8 +44,9 @@ OAuthTokens::Access OAuthTokens::accessToken(const OAuthAccount& account, const 
     const TokenResponse response = endpoint.refresh(endpointsOf(account), account, refresh);
     if (response.error == QLatin1String("invalid_grant")) {
         keepRefreshToken(k, {});
-        return {{}, QStringLiteral("The sign-in for %1 has expired or was revoked: sign in again in the Setup window (%2)")
-                        .arg(user, response.failure),
+        return {{},
+                QStringLiteral("The sign-in for %1 has expired or was revoked: sign in again in the Setup window (%2)")
+                    .arg(user, response.failure),
                 true};
     }
     if (!response.ok())

@@ -30,8 +30,8 @@ public:
     bool signedIn(const OAuthAccount& account, const QString& user);
 
     struct Access {
-        QString token;        // empty on failure
-        QString failure;      // why there is none
+        QString token;            // empty on failure
+        QString failure;          // why there is none
         bool signInAgain = false; // the refresh token was refused: only a new sign-in helps
     };
     // An access token with at least a minute left: the one in memory, else

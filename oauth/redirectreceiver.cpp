@@ -10,7 +10,7 @@ namespace {
 QByteArray page(const char* status, const QByteArray& text)
 {
     return "HTTP/1.1 " + QByteArray(status) + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-           + QByteArray::number(text.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + text;
+        + QByteArray::number(text.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + text;
 }
 
 // The page goes to the system at once: the listener may be gone before the

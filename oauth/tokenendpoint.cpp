@@ -94,8 +94,8 @@ TokenResponse TokenEndpoint::post(const QUrl& url, const OAuthAccount& account, 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) {
         const QString reason = reply->error() == QNetworkReply::OperationCanceledError
-                                   ? QStringLiteral("no answer within %1 seconds").arg(timeoutMs / 1000.0)
-                                   : reply->errorString();
+            ? QStringLiteral("no answer within %1 seconds").arg(timeoutMs / 1000.0)
+            : reply->errorString();
         return {{}, {}, 0, {}, QStringLiteral("The token endpoint could not be reached: %1").arg(reason)};
     }
     return readAnswer(status, reply->read(256 * 1024));

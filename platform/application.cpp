@@ -6,11 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
-#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -112,7 +112,7 @@ QString Application::programFolder()
 static bool isSystemFolder(const QString& folder)
 {
     return folder.startsWith(QLatin1String("/usr/")) || folder == QLatin1String("/bin")
-           || folder == QLatin1String("/sbin");
+        || folder == QLatin1String("/sbin");
 }
 
 QString Application::dataFolder()

@@ -25,8 +25,7 @@ FileTooLargeError tooLarge(const QString& path, qsizetype maxSize)
     constexpr qsizetype kMB = 1 << 20;
     const QString bound = maxSize % kMB == 0 ? QString::number(maxSize / kMB) + QStringLiteral(" MB")
                                              : QString::number(maxSize) + QStringLiteral(" bytes");
-    return FileTooLargeError(withFileName("Cannot open file %s", path) + QStringLiteral(": larger than ")
-                             + bound);
+    return FileTooLargeError(withFileName("Cannot open file %s", path) + QStringLiteral(": larger than ") + bound);
 }
 
 class Descriptor {
@@ -97,8 +96,7 @@ QByteArray readFile(const QString& path, qsizetype maxSize)
     // Opened without waiting: open(2) of a FIFO would otherwise wait for a
     // writer. What the descriptor is, is asked of the descriptor itself, so
     // the file cannot be swapped between the check and the read.
-    const Descriptor fd(::open(QFile::encodeName(path).constData(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         throw cannotOpen(path);
     struct stat info {};
@@ -132,9 +130,10 @@ DataFile openDataFile(const QString& path, DataAccess access)
         // writer that will not wait with ENXIO.
         file.symbolicLink = file.error == ELOOP || (file.error == EEXIST && isSymbolicLink(name));
         file.notRegular = file.error == ENXIO;
-        file.refusal = cannotUse(path, file.symbolicLink ? QStringLiteral("a symbolic link")
-                                       : file.notRegular ? QStringLiteral("not a regular file")
-                                                         : qt_error_string(file.error));
+        file.refusal = cannotUse(path,
+                                 file.symbolicLink     ? QStringLiteral("a symbolic link")
+                                     : file.notRegular ? QStringLiteral("not a regular file")
+                                                       : qt_error_string(file.error));
         return file;
     }
     struct stat info {};

@@ -51,11 +51,11 @@ enum class DataAccess {
 };
 
 struct DataFile {
-    int fd = -1;     // the open file, the caller's to close; -1 when refused
-    int error = 0;   // errno of a refusal: ENOENT missing, EEXIST taken (CreateNew)
+    int fd = -1;               // the open file, the caller's to close; -1 when refused
+    int error = 0;             // errno of a refusal: ENOENT missing, EEXIST taken (CreateNew)
     bool symbolicLink = false; // refused because the name is a symbolic link
     bool notRegular = false;   // refused because it is a FIFO, a device, a folder…
-    QString refusal; // "Cannot use PATH: a symbolic link", "...: not a regular file", or the system's reason
+    QString refusal;           // "Cannot use PATH: a symbolic link", "...: not a regular file", or the system's reason
 };
 DataFile openDataFile(const QString& path, DataAccess access);
 
@@ -93,8 +93,7 @@ private:
 
 namespace detail {
 // The first CR or LF in [p, end), or end.
-template <class Char>
-const Char* findLineEnd(const Char* p, const Char* end)
+template <class Char> const Char* findLineEnd(const Char* p, const Char* end)
 {
     while (p < end && *p != '\r' && *p != '\n')
         ++p;
@@ -127,8 +126,7 @@ inline const char* findLineEnd(const char* p, const char* end)
     return end;
 }
 
-template <class View, class Char, class F>
-void forEachLine(const Char* p, qsizetype size, F&& line)
+template <class View, class Char, class F> void forEachLine(const Char* p, qsizetype size, F&& line)
 {
     const Char* const end = p + size;
     const Char* start = p;
@@ -146,15 +144,13 @@ void forEachLine(const Char* p, qsizetype size, F&& line)
 // Calls line(QByteArrayView) for each line of a text: each ends at CR LF, a
 // lone CR or a lone LF; a last line without a line end counts, a final line
 // end adds no empty line.
-template <class F>
-void forEachLine(QByteArrayView text, F&& line)
+template <class F> void forEachLine(QByteArrayView text, F&& line)
 {
     detail::forEachLine<QByteArrayView>(text.data(), text.size(), line);
 }
 
 // The same for a text, with line(QStringView).
-template <class F>
-void forEachLine(QStringView text, F&& line)
+template <class F> void forEachLine(QStringView text, F&& line)
 {
     detail::forEachLine<QStringView>(text.utf16(), text.size(), line);
 }

@@ -7,8 +7,7 @@
 
 // Runs a command handler so that no exception reaches the event loop: an
 // error ends the command and goes to the program-wide error report.
-template <class F>
-void runGuarded(F&& handler)
+template <class F> void runGuarded(F&& handler)
 {
     try {
         std::forward<F>(handler)();
@@ -20,8 +19,7 @@ void runGuarded(F&& handler)
 }
 
 // A slot for connect() that runs the handler through runGuarded.
-template <class F>
-auto guarded(F handler)
+template <class F> auto guarded(F handler)
 {
     return [handler = std::move(handler)]() mutable { runGuarded(handler); };
 }

@@ -35,8 +35,7 @@ QString sectionName(const QString& line)
 
 bool holdsLineBreak(QStringView text)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-           || text.contains(QChar(0));
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
 }
 
 // Splits "key=value"; false for lines without '=' or with an empty key.
@@ -91,8 +90,7 @@ IniFile::Position IniFile::find(const QString& section, const QString& key) cons
     return pos;
 }
 
-QString IniFile::readString(const QString& section, const QString& key,
-                               const QString& defaultValue) const
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const Position pos = find(section, key);
     if (pos.keyLine < 0)

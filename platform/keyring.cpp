@@ -11,12 +11,9 @@ namespace {
 SecretStore::Result resultOf(const QKeychain::Job& job)
 {
     switch (job.error()) {
-    case QKeychain::NoError:
-        return SecretStore::Result::Done;
-    case QKeychain::EntryNotFound:
-        return SecretStore::Result::NotFound;
-    default:
-        return SecretStore::Result::Unreachable;
+    case QKeychain::NoError: return SecretStore::Result::Done;
+    case QKeychain::EntryNotFound: return SecretStore::Result::NotFound;
+    default: return SecretStore::Result::Unreachable;
     }
 }
 

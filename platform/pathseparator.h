@@ -8,8 +8,8 @@
 inline qsizetype lastPathSeparator(const QString& path)
 {
 #ifdef Q_OS_WIN
-    return std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
-                     path.lastIndexOf(QLatin1Char(':'))});
+    return std::max(
+        {path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':'))});
 #else
     return path.lastIndexOf(QLatin1Char('/'));
 #endif

@@ -7,9 +7,9 @@
 struct FileDialogOptions {
     QString title;
     QString filter;
-    QString defaultExt;   // with its dot, ".ema"
+    QString defaultExt; // with its dot, ".ema"
     QString initialDir;
-    QString fileName;     // preset name
+    QString fileName; // preset name
     bool mustExist = false;
 };
 

@@ -27,8 +27,7 @@ bool isNumber(const QString& text)
 
 } // namespace
 
-QByteArray oauthBearerResponse(const QString& user, const QString& host, const QString& port,
-                               const QString& token)
+QByteArray oauthBearerResponse(const QString& user, const QString& host, const QString& port, const QString& token)
 {
     QByteArray response = "n,a=" + saslName(user) + ',' + kSeparator;
     response += "host=" + host.toUtf8() + kSeparator;

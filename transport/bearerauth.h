@@ -10,15 +10,20 @@ namespace bearerauth {
 
 // "n,a=USER,^Ahost=HOST^Aport=PORT^Aauth=Bearer TOKEN^A^A", before base64.
 // The port goes out only when it is a number.
-QByteArray oauthBearerResponse(const QString& user, const QString& host, const QString& port,
-                               const QString& token);
+QByteArray oauthBearerResponse(const QString& user, const QString& host, const QString& port, const QString& token);
 // "user=USER^Aauth=Bearer TOKEN^A^A", before base64.
 QByteArray xoauth2Response(const QString& user, const QString& token);
 
 // The client's answer to an error challenge, after which the server sends
 // its final reply: a lone ^A for OAUTHBEARER (RFC 7628 3.2.3), an empty line for XOAUTH2.
-inline QByteArray oauthBearerErrorAck() { return QByteArrayLiteral("AQ=="); }
-inline QByteArray xoauth2ErrorAck() { return {}; }
+inline QByteArray oauthBearerErrorAck()
+{
+    return QByteArrayLiteral("AQ==");
+}
+inline QByteArray xoauth2ErrorAck()
+{
+    return {};
+}
 
 // What the JSON of a "334 " error challenge says: its "status" and "scope".
 // Both are empty when the challenge is no JSON object.

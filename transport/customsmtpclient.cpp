@@ -277,18 +277,13 @@ void TCustomSmtpClient::GreetingReplied()
 void TCustomSmtpClient::DataAvailable()
 {
     for (;;) {
-        const int count = m_reply.receive([this](char* space, int room) {
-            return m_socket->Receive(space, room);
-        });
+        const int count = m_reply.receive([this](char* space, int room) { return m_socket->Receive(space, room); });
         if (count <= 0)
             return;
         for (;;) {
             switch (m_reply.nextLine(m_replyLine)) {
-            case ReplyReader::Cut::NeedMore:
-                break;
-            case ReplyReader::Cut::TooLong:
-                ReplyLineFailure(QStringLiteral("500 Reply line too long"));
-                return;
+            case ReplyReader::Cut::NeedMore: break;
+            case ReplyReader::Cut::TooLong: ReplyLineFailure(QStringLiteral("500 Reply line too long")); return;
             case ReplyReader::Cut::Line:
                 TakeReplyLine();
                 HandleReplyLine();
@@ -318,7 +313,7 @@ void TCustomSmtpClient::HandleReplyLine()
 bool TCustomSmtpClient::AwaitsReply() const
 {
     return m_awaiting != Awaiting::Nothing && m_awaiting != Awaiting::Handshake
-           && m_awaiting != Awaiting::ImplicitHandshake;
+        && m_awaiting != Awaiting::ImplicitHandshake;
 }
 
 // A reply line that cannot be cut, or a reply too long to keep, leaves the
@@ -353,8 +348,7 @@ void TCustomSmtpClient::FailInFlight(const QString& text)
 
 // Socket notifications come from the event loop, and no exception may cross
 // it: one raised in here (a refused step, a handler's own) fails the request.
-template <class F>
-void TCustomSmtpClient::RunEventHandler(F&& handler)
+template <class F> void TCustomSmtpClient::RunEventHandler(F&& handler)
 {
     QString failure;
     try {
@@ -383,41 +377,32 @@ bool TCustomSmtpClient::Accepts(Awaiting awaiting, int code)
 {
     switch (awaiting) {
     case Awaiting::Greeting:
-    case Awaiting::StartTls:
-        return code == 220;
+    case Awaiting::StartTls: return code == 220;
     case Awaiting::Ehlo:
         // The refusals of a server that knows no EHLO (RFC 5321 4.1.4) lead to HELO.
         return code == 250 || code == 500 || code == 501 || code == 502 || code == 504 || code == 550;
     case Awaiting::AuthPlain:
-    case Awaiting::AuthLoginPassword:
-        return code == 235;
+    case Awaiting::AuthLoginPassword: return code == 235;
     case Awaiting::AuthOAuthBearer:
-    case Awaiting::AuthXOAuth2:
-        return code == 235 || code == 334;
+    case Awaiting::AuthXOAuth2: return code == 235 || code == 334;
     case Awaiting::AuthTokenErrorAck: // the exchange failed whatever the reply
         break;
     case Awaiting::AuthLogin:
-    case Awaiting::AuthLoginUser:
-        return code == 334;
-    case Awaiting::RcptTo:
-        return code == 250 || code == 251;
-    case Awaiting::DataCommand:
-        return code == 354;
-    case Awaiting::Quit:
-        return code == 221;
+    case Awaiting::AuthLoginUser: return code == 334;
+    case Awaiting::RcptTo: return code == 250 || code == 251;
+    case Awaiting::DataCommand: return code == 354;
+    case Awaiting::Quit: return code == 221;
     case Awaiting::Helo:
     case Awaiting::HeloFallback:
     case Awaiting::FreshEhlo:
     case Awaiting::Vrfy:
     case Awaiting::MailFrom:
     case Awaiting::DataEnd:
-    case Awaiting::Rset:
-        return code == 250;
+    case Awaiting::Rset: return code == 250;
     case Awaiting::AbandonedDataEnd: // decides nothing: the transaction had failed
     case Awaiting::Nothing:
     case Awaiting::Handshake:
-    case Awaiting::ImplicitHandshake:
-        break;
+    case Awaiting::ImplicitHandshake: break;
     }
     return false;
 }
@@ -428,39 +413,28 @@ TSmtpRequest TCustomSmtpClient::RequestOf(Awaiting awaiting)
     switch (awaiting) {
     case Awaiting::Nothing:
     case Awaiting::Greeting:
-    case Awaiting::ImplicitHandshake:
-        return rqConnect;
-    case Awaiting::Helo:
-        return rqHelo;
+    case Awaiting::ImplicitHandshake: return rqConnect;
+    case Awaiting::Helo: return rqHelo;
     case Awaiting::Ehlo:
-    case Awaiting::HeloFallback:
-        return rqEhlo;
+    case Awaiting::HeloFallback: return rqEhlo;
     case Awaiting::StartTls:
     case Awaiting::Handshake:
-    case Awaiting::FreshEhlo:
-        return rqStartTls;
+    case Awaiting::FreshEhlo: return rqStartTls;
     case Awaiting::AuthPlain:
     case Awaiting::AuthLogin:
     case Awaiting::AuthLoginUser:
     case Awaiting::AuthLoginPassword:
     case Awaiting::AuthOAuthBearer:
     case Awaiting::AuthXOAuth2:
-    case Awaiting::AuthTokenErrorAck:
-        return rqAuth;
-    case Awaiting::Vrfy:
-        return rqVrfy;
-    case Awaiting::MailFrom:
-        return rqMailFrom;
-    case Awaiting::RcptTo:
-        return rqRcptTo;
+    case Awaiting::AuthTokenErrorAck: return rqAuth;
+    case Awaiting::Vrfy: return rqVrfy;
+    case Awaiting::MailFrom: return rqMailFrom;
+    case Awaiting::RcptTo: return rqRcptTo;
     case Awaiting::DataCommand:
     case Awaiting::DataEnd:
-    case Awaiting::AbandonedDataEnd:
-        return rqData;
-    case Awaiting::Quit:
-        return rqQuit;
-    case Awaiting::Rset:
-        return rqRset;
+    case Awaiting::AbandonedDataEnd: return rqData;
+    case Awaiting::Quit: return rqQuit;
+    case Awaiting::Rset: return rqRset;
     }
     return rqConnect;
 }
@@ -555,43 +529,23 @@ void TCustomSmtpClient::EvaluateReply()
 
     // A refusal ends its request, but for the replies that decide it themselves.
     const bool decidesRefusal = replied == Awaiting::Greeting || replied == Awaiting::StartTls
-                                || replied == Awaiting::RcptTo || replied == Awaiting::AbandonedDataEnd;
+        || replied == Awaiting::RcptTo || replied == Awaiting::AbandonedDataEnd;
     if (m_requestResult != 0 && !decidesRefusal) {
         TriggerRequestDone(quint16(m_requestResult));
         return;
     }
     switch (replied) {
-    case Awaiting::Greeting:
-        GreetingReplied();
-        break;
-    case Awaiting::StartTls:
-        StartTlsReplied();
-        break;
-    case Awaiting::RcptTo:
-        RcptToReplied();
-        break;
-    case Awaiting::Ehlo:
-        EhloReplied();
-        break;
-    case Awaiting::FreshEhlo:
-        CapabilitiesReplied();
-        break;
-    case Awaiting::AuthLogin:
-        AuthLoginReplied();
-        break;
-    case Awaiting::AuthLoginUser:
-        AuthLoginUserReplied();
-        break;
+    case Awaiting::Greeting: GreetingReplied(); break;
+    case Awaiting::StartTls: StartTlsReplied(); break;
+    case Awaiting::RcptTo: RcptToReplied(); break;
+    case Awaiting::Ehlo: EhloReplied(); break;
+    case Awaiting::FreshEhlo: CapabilitiesReplied(); break;
+    case Awaiting::AuthLogin: AuthLoginReplied(); break;
+    case Awaiting::AuthLoginUser: AuthLoginUserReplied(); break;
     case Awaiting::AuthOAuthBearer:
-    case Awaiting::AuthXOAuth2:
-        TokenAuthReplied(replied);
-        break;
-    case Awaiting::DataCommand:
-        DataCommandReplied();
-        break;
-    case Awaiting::AbandonedDataEnd:
-        EndFailedGroup();
-        break;
+    case Awaiting::AuthXOAuth2: TokenAuthReplied(replied); break;
+    case Awaiting::DataCommand: DataCommandReplied(); break;
+    case Awaiting::AbandonedDataEnd: EndFailedGroup(); break;
     default: // the reply ends its request
         TriggerRequestDone(0);
         break;
@@ -670,9 +624,10 @@ void TCustomSmtpClient::RcptTo()
 void TCustomSmtpClient::RcptToNext()
 {
     m_itemIndex = NextSendable(m_itemIndex);
-    ExecCommand(Awaiting::RcptTo, QStringLiteral("RCPT TO:<")
-                                      + headertext::asciiDomain(headertext::addrSpec(m_transaction.recipients[m_itemIndex].Address))
-                                      + QLatin1Char('>'));
+    ExecCommand(Awaiting::RcptTo,
+                QStringLiteral("RCPT TO:<")
+                    + headertext::asciiDomain(headertext::addrSpec(m_transaction.recipients[m_itemIndex].Address))
+                    + QLatin1Char('>'));
 }
 
 // A rejected recipient does not stop the others: the reply to the last one
@@ -1053,11 +1008,8 @@ void TCustomSmtpClient::RecipientsReplied(Awaiting replied)
             DecideOpen(result); // the last one's refusal ends the transaction
         break;
     }
-    case Awaiting::DataEnd:
-        DecideOpen(ReplyResult(roSent));
-        break;
-    default:
-        break;
+    case Awaiting::DataEnd: DecideOpen(ReplyResult(roSent)); break;
+    default: break;
     }
 }
 

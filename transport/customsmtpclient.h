@@ -47,20 +47,20 @@ public:
     ~TCustomSmtpClient() override;
 
     // Properties.
-    QString Host;                                  // host name or dotted IPv4 address
-    QString Port = QStringLiteral("smtp");         // port number or service name
-    QString SignOn;                                // the EHLO name when it is a domain or address literal
-    QString FromName;                              // MAIL FROM address ("<…>" taken from "Name <…>")
-    QStringList RcptName;                          // RCPT TO addresses, in order
-    QString HdrFrom;                               // the From header: an address, or "Name <address>"
-    QString HdrTo;                                 // the To header (as HdrFrom) and the VRFY argument
-    QString HdrSubject;                            // the Subject header, any Unicode text
-    QString CharSet = QStringLiteral("utf-8");     // charset of the body's Content-Type (of OnGetData's lines)
-    TSmtpBodyText BodyText = btAnyText;            // what OnGetData's lines are known to be
-    qint32 Tag = 0;                                // free for the user
+    QString Host;                              // host name or dotted IPv4 address
+    QString Port = QStringLiteral("smtp");     // port number or service name
+    QString SignOn;                            // the EHLO name when it is a domain or address literal
+    QString FromName;                          // MAIL FROM address ("<…>" taken from "Name <…>")
+    QStringList RcptName;                      // RCPT TO addresses, in order
+    QString HdrFrom;                           // the From header: an address, or "Name <address>"
+    QString HdrTo;                             // the To header (as HdrFrom) and the VRFY argument
+    QString HdrSubject;                        // the Subject header, any Unicode text
+    QString CharSet = QStringLiteral("utf-8"); // charset of the body's Content-Type (of OnGetData's lines)
+    TSmtpBodyText BodyText = btAnyText;        // what OnGetData's lines are known to be
+    qint32 Tag = 0;                            // free for the user
     TSmtpSecurity Security = smtpSecurityNone;
-    QString AuthUser;                              // AUTH in OpenSession when not empty
-    QString Password;                              // sent only over TLS; the echo shows "****"
+    QString AuthUser; // AUTH in OpenSession when not empty
+    QString Password; // sent only over TLS; the echo shows "****"
     // An OAuth 2.0 access token: when not empty, AUTH signs in with it
     // (OAUTHBEARER, else XOAUTH2) instead of the password, under the same rules.
     QString OAuthToken;
@@ -117,10 +117,10 @@ public:
     const QList<TSmtpRcptResult>& Recipients() const { return m_transaction.recipients; }
 
     // Events.
-    TSmtpDisplay OnDisplay;       // trace: "> " + command or data line, "< " + reply line
-    TSmtpDisplay OnCommand;       // every command line sent
-    TSmtpDisplay OnResponse;      // every reply line received
-    TSmtpGetDataEvent OnGetData;  // supplies the message body, line by line (before BodyRows)
+    TSmtpDisplay OnDisplay;      // trace: "> " + command or data line, "< " + reply line
+    TSmtpDisplay OnCommand;      // every command line sent
+    TSmtpDisplay OnResponse;     // every reply line received
+    TSmtpGetDataEvent OnGetData; // supplies the message body, line by line (before BodyRows)
     TSmtpHeaderLineEvent OnHeaderLine;
     TSmtpRequestDone OnRequestDone; // from the event loop, if hooked when the request completed
     TSmtpNotifyEvent OnStateChange;
@@ -365,43 +365,43 @@ private:
     bool m_requestDoneFlag = true; // nothing is in flight before the first request
     Awaiting m_awaiting = Awaiting::Nothing;
     ReplyReader m_reply;
-    QByteArray m_replyLine;        // the reply line being handled, as received
-    QStringList m_replyLines;      // every line of the reply in flight
-    qsizetype m_replyBytes = 0;    // their size on the wire
+    QByteArray m_replyLine;     // the reply line being handled, as received
+    QStringList m_replyLines;   // every line of the reply in flight
+    qsizetype m_replyBytes = 0; // their size on the wire
     QString m_lastResponse;
     QString m_errorMessage;
     int m_statusCode = 0;
     int m_requestResult = 0;
     bool m_inComposite = false;
-    StepList m_steps;              // the running composite's steps
+    StepList m_steps; // the running composite's steps
     int m_compositeResult = 0;
-    qsizetype m_itemIndex = -1;    // recipient or header line being sent
+    qsizetype m_itemIndex = -1; // recipient or header line being sent
     SmtpCapabilities m_capabilities;
-    bool m_eightBitBody = false;   // the MAIL FROM of this transaction said BODY=8BITMIME
-    QString m_tokenStatus;         // the "status" of a token error challenge in this AUTH
-    QString m_tokenScope;          // and its "scope"
+    bool m_eightBitBody = false; // the MAIL FROM of this transaction said BODY=8BITMIME
+    QString m_tokenStatus;       // the "status" of a token error challenge in this AUTH
+    QString m_tokenScope;        // and its "scope"
     bool m_authRefused = false;
     struct Transaction {
         QList<TSmtpRcptResult> recipients;
         bool dataEndSent = false;  // its "." has gone: a connection lost now leaves the outcome unknown
         bool rcptAccepted = false; // the server took one of its recipients
     };
-    Transaction m_transaction;     // the last one
+    Transaction m_transaction; // the last one
 
-    bool m_composing = false;      // ExecCommand composes into m_group instead of sending
+    bool m_composing = false; // ExecCommand composes into m_group instead of sending
     std::vector<ComposedCommand> m_group;
-    bool m_inGroup = false;        // m_awaiting is a reply of the pipelined group
+    bool m_inGroup = false; // m_awaiting is a reply of the pipelined group
     std::deque<Awaiting> m_groupReplies;
-    int m_groupResult = 0;         // the failure the group's replies decided so far, else 0
-    bool m_textLine = false;       // the line being sent is body text (OnGetData's or a row)
+    int m_groupResult = 0;   // the failure the group's replies decided so far, else 0
+    bool m_textLine = false; // the line being sent is body text (OnGetData's or a row)
 
-    PlainBody m_plainBody;         // BodyRows
-    bool m_hasBodyRows = false;    // SetBodyRows was called
+    PlainBody m_plainBody;      // BodyRows
+    bool m_hasBodyRows = false; // SetBodyRows was called
 
     // The message being sent, from the DATA command on.
     QStringList m_headerLines;
-    bool m_quotedBody = false;     // its text goes in quoted-printable
-    bool m_sendingRows = false;    // its body is the lines of BodyRows, m_rowLines
+    bool m_quotedBody = false;  // its text goes in quoted-printable
+    bool m_sendingRows = false; // its body is the lines of BodyRows, m_rowLines
     QList<QByteArray> m_rowLines;
     int m_dataLineNum = 0;
     bool m_moreData = false;

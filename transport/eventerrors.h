@@ -18,8 +18,7 @@ void setEventErrorReporter(EventErrorReporter reporter);
 void reportEventError(const std::exception& error);
 
 // Runs handler; what it raises goes to reportEventError.
-template <class F>
-void runReportingErrors(F&& handler)
+template <class F> void runReportingErrors(F&& handler)
 {
     try {
         std::forward<F>(handler)();

@@ -8,9 +8,9 @@ namespace headertext {
 
 namespace {
 
-constexpr qsizetype FoldAt = 78;      // the line length RFC 5322 asks for (2.1.1)
-constexpr qsizetype MaxLine = 998;    // the line length it allows
-constexpr qsizetype MaxWord = 75;     // an encoded-word's length (RFC 2047 2)
+constexpr qsizetype FoldAt = 78;   // the line length RFC 5322 asks for (2.1.1)
+constexpr qsizetype MaxLine = 998; // the line length it allows
+constexpr qsizetype MaxWord = 75;  // an encoded-word's length (RFC 2047 2)
 const QString WordStart = QStringLiteral("=?UTF-8?B?");
 const QString WordEnd = QStringLiteral("?=");
 

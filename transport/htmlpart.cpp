@@ -21,9 +21,9 @@ QList<QByteArray> linesOf(const QByteArray& text)
 
 bool fitsWire(const QByteArray& line)
 {
-    return line.size() + (line.startsWith('.') ? 1 : 0) <= TCustomSmtpClient::MaxWireLineLength &&
-           std::memchr(line.constData(), '\0', size_t(line.size())) == nullptr &&
-           std::memchr(line.constData(), '\r', size_t(line.size())) == nullptr;
+    return line.size() + (line.startsWith('.') ? 1 : 0) <= TCustomSmtpClient::MaxWireLineLength
+        && std::memchr(line.constData(), '\0', size_t(line.size())) == nullptr
+        && std::memchr(line.constData(), '\r', size_t(line.size())) == nullptr;
 }
 
 bool isAscii(const QByteArray& line)

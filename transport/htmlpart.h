@@ -28,5 +28,5 @@ private:
     QList<QByteArray> m_lines;       // as they are
     QList<QByteArray> m_quotedLines; // in quoted-printable, once needed
     bool m_ascii = true;
-    bool m_fitsWire = true;          // every line fits a line on the wire as it is
+    bool m_fitsWire = true; // every line fits a line on the wire as it is
 };

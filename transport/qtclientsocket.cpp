@@ -69,8 +69,7 @@ int errorNumber(QAbstractSocket::SocketError error, const QString& text)
         if (text.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
             return socketerror::TimedOut;
         return socketerror::ConnectionReset;
-    default:
-        return socketerror::ConnectionAborted;
+    default: return socketerror::ConnectionAborted;
     }
 }
 
@@ -135,8 +134,7 @@ void QtClientSocket::lookupAnswered(const QHostInfo& info)
         return; // the answer to a lookup that was replaced or cancelled
     m_lookupId = -1;
     if (info.error() != QHostInfo::NoError) {
-        answerLookup(info.error() == QHostInfo::HostNotFound ? socketerror::HostNotFound
-                                                             : socketerror::TryAgain);
+        answerLookup(info.error() == QHostInfo::HostNotFound ? socketerror::HostNotFound : socketerror::TryAgain);
         return;
     }
     const QList<QHostAddress> addresses = info.addresses();
@@ -197,8 +195,7 @@ void QtClientSocket::Connect()
     const quint16 port = resolvePort(Port);
     if (address.isNull() || port == 0) {
         // Answered from the event loop, like any connection that fails.
-        const int error = address.isNull() ? socketerror::AddressNotAvailable
-                                           : socketerror::InvalidArgument;
+        const int error = address.isNull() ? socketerror::AddressNotAvailable : socketerror::InvalidArgument;
         QTimer::singleShot(0, this, [this, error, connection = m_connection] {
             if (connection == m_connection && m_state == wsConnecting)
                 answerConnect(error);
@@ -361,7 +358,8 @@ void QtClientSocket::writeBatch()
     const char* data = m_sendBuffer.constData();
     qsizetype left = m_sendBuffer.size();
     if (left > 0 && !m_tls && !m_handshaking && m_socket->bytesToWrite() == 0) {
-        const ssize_t written = ::send(int(m_socket->socketDescriptor()), data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t written = ::send(int(m_socket->socketDescriptor()), data, size_t(left),
+                                       MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written > 0) {
             data += written;
             left -= written;

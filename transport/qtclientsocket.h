@@ -84,6 +84,6 @@ private:
     bool m_answering = false;      // answerDataSent is running
     bool m_lossPending = false;    // the connection was lost and OnSessionClosed is still to come
     int m_lossError = 0;
-    bool m_handshaking = false;    // StartTls is waiting for its answer
+    bool m_handshaking = false; // StartTls is waiting for its answer
     QString m_tlsError;
 };

@@ -18,10 +18,10 @@ enum TSmtpRcptOutcome {
 // one, MAIL FROM's when that failed, DATA's when that failed, else the end
 // of data's.
 struct TSmtpRcptResult {
-    QString Address;                  // the entry of RcptName, as given
+    QString Address; // the entry of RcptName, as given
     TSmtpRcptOutcome Outcome = roPending;
-    int Code = 0;                     // the reply's code; the client's own for its refusals; 0 when no reply came
-    QString Status;                   // the enhanced status (RFC 3463, "5.1.1") the reply began with (RFC 2034); empty when none
-    QString Text;                     // the reply's text after its code, as sent; else the client's reason
-    bool Replied = false;             // a reply of the server decided it (not the client, nor the connection's end)
+    int Code = 0;         // the reply's code; the client's own for its refusals; 0 when no reply came
+    QString Status;       // the enhanced status (RFC 3463, "5.1.1") the reply began with (RFC 2034); empty when none
+    QString Text;         // the reply's text after its code, as sent; else the client's reason
+    bool Replied = false; // a reply of the server decided it (not the client, nor the connection's end)
 };

@@ -88,8 +88,8 @@ QByteArrayView enhancedStatus(QByteArrayView text, int code)
         return end - at;
     };
     const int codeClass = code / 100;
-    if ((codeClass != 2 && codeClass != 4 && codeClass != 5) || text.size() < 5
-        || text[0] != char('0' + codeClass) || text[1] != '.')
+    if ((codeClass != 2 && codeClass != 4 && codeClass != 5) || text.size() < 5 || text[0] != char('0' + codeClass)
+        || text[1] != '.')
         return {};
     const qsizetype subject = digits(2);
     if (subject == 0 || 2 + subject >= text.size() || text[2 + subject] != '.')

@@ -21,8 +21,7 @@ public:
 
     // Calls read(space, room) to copy at most room received bytes to space
     // and return their count (0 or less for none); returns that count.
-    template <class Read>
-    int receive(Read&& read)
+    template <class Read> int receive(Read&& read)
     {
         char* space = freeSpace();
         const int count = read(space, BufferSize - 1 - m_length);
@@ -43,7 +42,7 @@ private:
     void added(int count);
 
     char m_buffer[BufferSize];
-    int m_start = 0;   // the held bytes are m_buffer[m_start, m_length)
+    int m_start = 0; // the held bytes are m_buffer[m_start, m_length)
     int m_length = 0;
     int m_scanned = 0; // held bytes before this index hold no line end
 };

@@ -8,8 +8,7 @@
 
 using smtptext::putLine;
 
-TSmtpCli::TSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket)
-    : TCustomSmtpClient(parent, std::move(socket))
+TSmtpCli::TSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket) : TCustomSmtpClient(parent, std::move(socket))
 {
 }
 
@@ -101,7 +100,8 @@ void TSmtpCli::TriggerHeaderLine(char* Line, int Size)
 {
     const QString& boundary = OuterBoundary();
     if (!boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TYPE:", 13) == 0)
-        putLine(Line, Size - 1, mimeparts::MultipartContentType(boundary, m_boundary.isEmpty() ? "alternative" : "mixed"));
+        putLine(Line, Size - 1,
+                mimeparts::MultipartContentType(boundary, m_boundary.isEmpty() ? "alternative" : "mixed"));
     else if (!boundary.isEmpty() && qstrnicmp(Line, "CONTENT-TRANSFER-ENCODING:", 26) == 0)
         putLine(Line, Size - 1, mimeparts::MultipartTransferEncoding(BodyTransferEncoding()));
     TCustomSmtpClient::TriggerHeaderLine(Line, Size);
@@ -110,8 +110,8 @@ void TSmtpCli::TriggerHeaderLine(char* Line, int Size)
 // The source of every line after the header: queued MIME lines first, then
 // the text body, then the HTML part (queued when the text has ended), then
 // each file's part.
-void TSmtpCli::TriggerGetData(int /*LineNum: BodyLineNum counts the text body instead*/, char* MsgLine,
-                              int MaxLen, bool& More)
+void TSmtpCli::TriggerGetData(int /*LineNum: BodyLineNum counts the text body instead*/, char* MsgLine, int MaxLen,
+                              bool& More)
 {
     if (m_bodyMore && m_mimeLines.isEmpty()) {
         ++m_bodyLineNum;
@@ -135,7 +135,8 @@ void TSmtpCli::TriggerGetData(int /*LineNum: BodyLineNum counts the text body in
         const QString& path = m_emailFiles[m_fileIndex];
         OpenAttachment(m_attachmentFile, path);
         m_fileOpen = true;
-        m_mimeLines = mimeparts::FilePartHeader(m_boundary, mimeparts::PartFileName(path), mimeparts::FileMimeType(path));
+        m_mimeLines = mimeparts::FilePartHeader(m_boundary, mimeparts::PartFileName(path),
+                                                mimeparts::FileMimeType(path));
         More = true;
         return;
     }

@@ -56,6 +56,6 @@ private:
     HtmlPart m_htmlPart;
     QFile m_attachmentFile;
     bool m_fileOpen = false;
-    bool m_bodyMore = false;       // the text body is still being read from OnGetData
-    int m_bodyLineNum = 0;         // the LineNum passed to OnGetData
+    bool m_bodyMore = false; // the text body is still being read from OnGetData
+    int m_bodyLineNum = 0;   // the LineNum passed to OnGetData
 };

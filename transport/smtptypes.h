@@ -8,7 +8,7 @@ class TCustomSmtpClient;
 
 // Request kinds, in this order: a handler of OnRequestDone receives the ordinal.
 enum TSmtpRequest {
-    rqConnect,     // name lookup, TCP connection, greeting
+    rqConnect, // name lookup, TCP connection, greeting
     rqHelo,
     rqMailFrom,
     rqVrfy,

@@ -6,8 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-TSyncSmtpCli::TSyncSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket)
-    : TSmtpCli(parent, std::move(socket))
+TSyncSmtpCli::TSyncSmtpCli(QObject* parent, std::unique_ptr<ClientSocket> socket) : TSmtpCli(parent, std::move(socket))
 {
     m_wakeUp.setSingleShot(true);
     m_wakeUp.setTimerType(Qt::PreciseTimer);
@@ -53,14 +52,47 @@ void TSyncSmtpCli::WaitForEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-bool TSyncSmtpCli::ConnectSync() { return RunSync(&TCustomSmtpClient::Connect); }
-bool TSyncSmtpCli::HeloSync() { return RunSync(&TCustomSmtpClient::Helo); }
-bool TSyncSmtpCli::VrfySync() { return RunSync(&TCustomSmtpClient::Vrfy); }
-bool TSyncSmtpCli::MailFromSync() { return RunSync(&TCustomSmtpClient::MailFrom); }
-bool TSyncSmtpCli::RcptToSync() { return RunSync(&TCustomSmtpClient::RcptTo); }
-bool TSyncSmtpCli::DataSync() { return RunSync(&TCustomSmtpClient::Data); }
-bool TSyncSmtpCli::QuitSync() { return RunSync(&TCustomSmtpClient::Quit); }
-bool TSyncSmtpCli::RsetSync() { return RunSync(&TCustomSmtpClient::Rset); }
-bool TSyncSmtpCli::AbortSync() { return RunSync(&TCustomSmtpClient::Abort); }
-bool TSyncSmtpCli::OpenSessionSync() { return RunSync(&TCustomSmtpClient::OpenSession); }
-bool TSyncSmtpCli::SendMailSync() { return RunSync(&TCustomSmtpClient::SendMail); }
+bool TSyncSmtpCli::ConnectSync()
+{
+    return RunSync(&TCustomSmtpClient::Connect);
+}
+bool TSyncSmtpCli::HeloSync()
+{
+    return RunSync(&TCustomSmtpClient::Helo);
+}
+bool TSyncSmtpCli::VrfySync()
+{
+    return RunSync(&TCustomSmtpClient::Vrfy);
+}
+bool TSyncSmtpCli::MailFromSync()
+{
+    return RunSync(&TCustomSmtpClient::MailFrom);
+}
+bool TSyncSmtpCli::RcptToSync()
+{
+    return RunSync(&TCustomSmtpClient::RcptTo);
+}
+bool TSyncSmtpCli::DataSync()
+{
+    return RunSync(&TCustomSmtpClient::Data);
+}
+bool TSyncSmtpCli::QuitSync()
+{
+    return RunSync(&TCustomSmtpClient::Quit);
+}
+bool TSyncSmtpCli::RsetSync()
+{
+    return RunSync(&TCustomSmtpClient::Rset);
+}
+bool TSyncSmtpCli::AbortSync()
+{
+    return RunSync(&TCustomSmtpClient::Abort);
+}
+bool TSyncSmtpCli::OpenSessionSync()
+{
+    return RunSync(&TCustomSmtpClient::OpenSession);
+}
+bool TSyncSmtpCli::SendMailSync()
+{
+    return RunSync(&TCustomSmtpClient::SendMail);
+}

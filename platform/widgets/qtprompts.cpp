@@ -4,12 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -54,13 +54,14 @@ QMessageBox::StandardButton showLongBox(const QMessageBox& kind, const QString& 
     return chosen;
 }
 
-QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption,
-                                    const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                    QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, caption, boxText(text), buttons, QApplication::activeWindow());
     const QScreen* screen = box.screen();
     const QSize available = screen ? screen->availableSize() : QSize();
-    if (available.isValid() && (box.sizeHint().height() > available.height() || box.sizeHint().width() > available.width()))
+    if (available.isValid()
+        && (box.sizeHint().height() > available.height() || box.sizeHint().width() > available.width()))
         return showLongBox(box, caption, boxText(text), buttons, available);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -140,14 +141,14 @@ void QtPrompts::information(const QString& text)
 
 bool QtPrompts::question(const QString& text)
 {
-    return showBox(QMessageBox::Information, Application::title(), text,
-                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Information, Application::title(), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 bool QtPrompts::questionDefaultNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, Application::title(), boxText(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, Application::title(), boxText(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -157,12 +158,9 @@ Prompts::Answer QtPrompts::yesNoCancel(const QString& text)
 {
     switch (showBox(QMessageBox::Question, Application::title(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        return Answer::Cancel; // the Cancel button, Escape or the close box
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel; // the Cancel button, Escape or the close box
     }
 }
 
@@ -192,15 +190,15 @@ QString QtPrompts::saveFile(const FileDialogOptions& options)
 QString QtPrompts::entry(const QString& text, const QString& preset)
 {
     bool ok = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), Application::title(),
-                                                text, QLineEdit::Normal, preset, &ok);
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), Application::title(), text,
+                                                QLineEdit::Normal, preset, &ok);
     return ok ? typed.trimmed() : QString();
 }
 
 QString QtPrompts::password(const QString& text)
 {
     bool ok = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), Application::title(),
-                                                text, QLineEdit::Password, QString(), &ok);
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), Application::title(), text,
+                                                QLineEdit::Password, QString(), &ok);
     return ok ? typed : QString();
 }

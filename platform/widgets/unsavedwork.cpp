@@ -6,20 +6,15 @@
 
 #include <QCloseEvent>
 
-bool mayDiscardWork(const QString& fileName, const std::function<bool()>& hasChanges,
-                    const std::function<void()>& save)
+bool mayDiscardWork(const QString& fileName, const std::function<bool()>& hasChanges, const std::function<void()>& save)
 {
     if (!hasChanges())
         return true;
     const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : fileName;
     switch (Application::prompts().yesNoCancel(QStringLiteral("Save changes to ") + name + QLatin1Char('?'))) {
-    case Prompts::Answer::Yes:
-        save();
-        return !hasChanges();
-    case Prompts::Answer::No:
-        return true;
-    case Prompts::Answer::Cancel:
-        break;
+    case Prompts::Answer::Yes: save(); return !hasChanges();
+    case Prompts::Answer::No: return true;
+    case Prompts::Answer::Cancel: break;
     }
     return false;
 }

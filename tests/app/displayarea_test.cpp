@@ -126,8 +126,8 @@ TEST(DisplayArea, LinesAppendedAndClearedWithoutPauseReachTheWidgetAtItsPace)
         EXPECT_GE(changes.size(), 3);
         EXPECT_LE(changes.size(), elapsed / DisplayArea::kShowDelayMs + 1);
         // Once the lines stop, the last of them follow within the delay.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return area.toPlainText().split(QLatin1Char('\n')) == area.lines(); }, 10 * DisplayArea::kShowDelayMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.toPlainText().split(QLatin1Char('\n')) == area.lines(); },
+                                    10 * DisplayArea::kShowDelayMs));
         EXPECT_EQ(area.lines().constLast(), QStringLiteral("line %1").arg(appended));
         EXPECT_LE(area.lineCount(), DisplayArea::kRollingLimit + 1);
     }

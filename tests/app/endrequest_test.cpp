@@ -116,8 +116,8 @@ TEST(EndRequest, TheProgramEndsWithABoxOfItsStartOpen)
     child.start(program, {dir.path(QStringLiteral("missing.ema"))});
     ASSERT_TRUE(child.waitForStarted(10'000)) << child.errorString().toStdString();
     // The working message is read at the first show, after the watch began.
-    ASSERT_TRUE(turnUntil([&] { return loggedTexts(dir).join('\n').contains(QStringLiteral("LoadEMailMessage")); },
-                          30'000));
+    ASSERT_TRUE(
+        turnUntil([&] { return loggedTexts(dir).join('\n').contains(QStringLiteral("LoadEMailMessage")); }, 30'000));
     ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
     ASSERT_TRUE(turnUntil([&] { return finished(child); }, 30'000));
 

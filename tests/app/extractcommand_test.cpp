@@ -6,18 +6,18 @@
 #include "tests/support/mbxwriter.h"
 #include "tests/support/scriptedsmtpserver.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using Kind = ScriptedPrompts::Kind;
 using Entries = QList<QByteArray>;
@@ -120,7 +120,8 @@ TEST(ExtractCommand, ShowsProgressAndIsUnavailableWhileItRuns)
     std::vector<std::string> messages;
     messages.reserve(10);
     for (int i = 0; i < 10; ++i)
-        messages.push_back(i == 1 || i == 2 ? subscribe("a" + std::to_string(i) + "@x") : mbxwriter::message("Subject: hi"));
+        messages.push_back(i == 1 || i == 2 ? subscribe("a" + std::to_string(i) + "@x")
+                                            : mbxwriter::message("Subject: hi"));
     const QString path = run.mailbox(mbxwriter::mailbox(messages));
     QStringList progress;
     bool available = false;
@@ -190,10 +191,16 @@ TEST(ExtractCommand, ReaderErrorsReachTheErrorReportAndTheReaderCloses)
     } cases[] = {
         {"missing file", "", "Cannot open file %1", {"kept@x"}, {}},
         {"not a mailbox", "jmf6" + fileHeader(1).substr(4), "Not an EMail file", {"kept@x"}, {}},
-        {"first record damaged", fileHeader(1) + recordHeader(0, 15) + "x", "Invalid signature in message header",
-         {"kept@x"}, {}},
-        {"later record damaged", fileHeader(3) + first + recordHeader(2, 20, 0) + "abcd",
-         "Invalid signature in message header", {"b@x", "a@x"}, {"Clear list", "Reading EMail"}},
+        {"first record damaged",
+         fileHeader(1) + recordHeader(0, 15) + "x",
+         "Invalid signature in message header",
+         {"kept@x"},
+         {}},
+        {"later record damaged",
+         fileHeader(3) + first + recordHeader(2, 20, 0) + "abcd",
+         "Invalid signature in message header",
+         {"b@x", "a@x"},
+         {"Clear list", "Reading EMail"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,8 +287,8 @@ TEST(ExtractCommand, ClearsAFullDisplayAreaFirst)
         area.showNow();
         run.extract(run.mailbox(mbxwriter::mailbox({subscribe("a@x")})));
 
-        const QStringList extract = {"Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list",
-                                     "a@x", "Total : 1"};
+        const QStringList extract = {"Clear list",   "Reading EMail", "Sort list", "Remove duplicates",
+                                     "Display list", "a@x",           "Total : 1"};
         EXPECT_EQ(area.lines(), c.kept ? earlier + extract : extract);
         EXPECT_EQ(inWidget(area), area.lines());
     }

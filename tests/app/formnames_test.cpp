@@ -16,8 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QTabBar>
 #include <QSet>
+#include <QTabBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -81,8 +81,7 @@ void expectEveryNamedChildCovered(const QObject& window, const QSet<const QObjec
     }
 }
 
-template <class Window>
-void expectTableMatches(Window& window, const QList<ControlName<Window>>& rows)
+template <class Window> void expectTableMatches(Window& window, const QList<ControlName<Window>>& rows)
 {
     QSet<const QObject*> covered;
     expectRowsMatch(window, rows, covered);

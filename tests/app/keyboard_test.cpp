@@ -53,8 +53,8 @@ void expectNoLetterTwice(QWidget& window)
 {
     const QMultiHash<QChar, QString> letters = mnemonics(window);
     for (const QChar letter : letters.uniqueKeys())
-        EXPECT_EQ(letters.count(letter), 1) << QString(letter).toStdString() << ": "
-                                            << letters.values(letter).join(' ').toStdString();
+        EXPECT_EQ(letters.count(letter), 1)
+            << QString(letter).toStdString() << ": " << letters.values(letter).join(' ').toStdString();
 }
 
 void show(QWidget& window)
@@ -102,8 +102,10 @@ TEST(Keyboard, EveryFieldOfTheMainWindowHasAVisibleLabelWhoseLetterReachesIt)
         const char* field;
         const char* text;
     } fields[] = {
-        {"addressFileLabel", "addressFileEdit", "List"}, {"messageFileLabel", "messageFileEdit", "Message file"},
-        {"fromLabel", "fromEdit", "From"},               {"signOnLabel", "signOnEdit", "Sign on"},
+        {"addressFileLabel", "addressFileEdit", "List"},
+        {"messageFileLabel", "messageFileEdit", "Message file"},
+        {"fromLabel", "fromEdit", "From"},
+        {"signOnLabel", "signOnEdit", "Sign on"},
         {"subjectLabel", "subjectEdit", "Subject"},
     };
     for (const auto& c : fields) {
@@ -144,10 +146,10 @@ TEST(Keyboard, SetUpsLettersAreEachOnceAndTabWalksItTopToBottom)
             EXPECT_FALSE(mnemonic(l->text()).isNull());
         }
 
-    const QStringList expected = {"hostEdit",          "portEdit",      "securityCombo", "userEdit",
-                                  "passwordEdit",      "testButton",    "authenticationCombo",
-                                  "listUnsubscribeBox", "unsubscribeUrlEdit", "perMinuteSpin",
-                                  "perDaySpin",        "retriesSpin",   "saveButton",    "cancelButton"};
+    const QStringList expected = {"hostEdit",           "portEdit",      "securityCombo",       "userEdit",
+                                  "passwordEdit",       "testButton",    "authenticationCombo", "listUnsubscribeBox",
+                                  "unsubscribeUrlEdit", "perMinuteSpin", "perDaySpin",          "retriesSpin",
+                                  "saveButton",         "cancelButton"};
     formControl<QLineEdit>(setup, "hostEdit")->setFocus();
     QStringList walked;
     for (int i = 0; i < expected.size() + 1; ++i) {

@@ -34,6 +34,5 @@ TEST(LocalIPAddress, ResolvesARealName)
 {
     EXPECT_EQ(lastIPv4Address(QHostInfo::fromName("localhost")), "127.0.0.1");
     const QString own = GetLocalIPAddress();
-    EXPECT_TRUE(own.isEmpty() || QHostAddress(own).protocol() == QAbstractSocket::IPv4Protocol)
-        << own.toStdString();
+    EXPECT_TRUE(own.isEmpty() || QHostAddress(own).protocol() == QAbstractSocket::IPv4Protocol) << own.toStdString();
 }

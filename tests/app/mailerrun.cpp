@@ -41,4 +41,3 @@ QString MailerRun::programFile(const QString& ext) const
 {
     return dir.path(QStringLiteral("skyvane-mailer.") + ext);
 }
-

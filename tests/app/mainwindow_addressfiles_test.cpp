@@ -195,8 +195,9 @@ TEST(AddressFiles, TheDialogPreparesAndRecordsTheChosenFile)
     ASSERT_EQ(run.prompts.asked.size(), 1);
     const FileDialogOptions& o = run.prompts.asked[0].options;
     EXPECT_EQ(o.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(o.filter, "Skyvane Email Address files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV"
-                        "|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
+    EXPECT_EQ(o.filter,
+              "Skyvane Email Address files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV"
+              "|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|All files (*)|*");
     EXPECT_EQ(o.defaultExt, ".ema");
     EXPECT_EQ(o.initialDir, run.dir.path() + "/");
     EXPECT_TRUE(o.mustExist);
@@ -285,8 +286,7 @@ TEST(AddressFiles, AFailedSaveKeepsTheListAndTheOldFileWhole)
         save(run, old);
     }
 
-    EXPECT_EQ(run.prompts.texts(Kind::Error),
-              (QStringList{"Cannot create file " + belowAFile, "Stream write error"}));
+    EXPECT_EQ(run.prompts.texts(Kind::Error), (QStringList{"Cannot create file " + belowAFile, "Stream write error"}));
     EXPECT_EQ(run.dir.read("old.ema"), "old@x\r\n");
     EXPECT_EQ(run.form().addresses().count(), 20000);
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Saving to file");

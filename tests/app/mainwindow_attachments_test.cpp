@@ -4,10 +4,10 @@
 #include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
+#include "platform/scriptedprompts.h"
 #include "tests/app/mailerrun.h"
 #include "tests/support/strictmail.h"
 #include "tests/support/tlsservers.h"
-#include "platform/scriptedprompts.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -45,8 +45,8 @@ void dropOn(QWidget* target, const QList<QUrl>& urls)
 }
 
 // The server, the sender and the message for a run from the window.
-void prepareMessage(MainWindow& form, const testsupport::TlsSmtpd& server, const QString& from,
-                    const QString& subject, const QString& body)
+void prepareMessage(MainWindow& form, const testsupport::TlsSmtpd& server, const QString& from, const QString& subject,
+                    const QString& body)
 {
     formControl<QLineEdit>(*form.setup(), "hostEdit")->setText(QStringLiteral("127.0.0.1"));
     formControl<QLineEdit>(*form.setup(), "portEdit")->setText(server.portText());
@@ -71,14 +71,13 @@ TEST(MainWindowAttachments, AddDropRenameAndRemoveEachShowNamesWithSizes)
 
     // Dropped: files are added once each, a folder is passed by.
     auto* view = formControl<FileDropTree>(form, "attachmentView");
-    dropOn(view->viewport(), {QUrl::fromLocalFile(notes), QUrl::fromLocalFile(terms),
-                              QUrl::fromLocalFile(run.dir.path())});
+    dropOn(view->viewport(),
+           {QUrl::fromLocalFile(notes), QUrl::fromLocalFile(terms), QUrl::fromLocalFile(run.dir.path())});
     EXPECT_EQ(shownRows(form), (QList<QStringList>{{terms, "2.0 kB"}, {notes, "3 bytes"}}));
 
     // A name typed over may choose a file per recipient.
     view->topLevelItem(1)->setText(0, run.dir.path(QStringLiteral("invoices/{{id}}.pdf")));
-    EXPECT_EQ(shownRows(form)[1],
-              (QStringList{run.dir.path(QStringLiteral("invoices/{{id}}.pdf")), "per recipient"}));
+    EXPECT_EQ(shownRows(form)[1], (QStringList{run.dir.path(QStringLiteral("invoices/{{id}}.pdf")), "per recipient"}));
 
     view->setCurrentItem(view->topLevelItem(0));
     formControl<QPushButton>(form, "removeAttachmentButton")->click();

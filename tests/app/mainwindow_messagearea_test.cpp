@@ -8,10 +8,10 @@
 #include "tests/app/mailerrun.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QFile>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,8 +36,7 @@ QString wideLine()
 }
 
 // The bytes of a literal, NULs inside it included.
-template <qsizetype N>
-QByteArray bytesOf(const char (&text)[N])
+template <qsizetype N> QByteArray bytesOf(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
@@ -66,7 +65,12 @@ TEST(MessageArea, LoadTakesTheFirstLineAsSubjectAndSaveWritesItBack)
         {"LF only, ends with a line end", "S\nl1\nl2\n", "S", "l1\r\nl2\r\n", "S\r\nl1\r\nl2\r\n"},
         {"CR only", "S\rl1\rl2", "S", "l1\r\nl2", "S\r\nl1\r\nl2"},
         {"a subject much wider than the memo", wide + "\r\nb", QString::fromLatin1(wide), "b", wide + "\r\nb"},
-        {"8-bit text", "Gr\xfc\xdf" "e\r\n\xe9t\xe9", "Gr\u00fc\u00dfe", "\u00e9t\u00e9", "Gr\xfc\xdf" "e\r\n\xe9t\xe9"},
+        {"8-bit text",
+         "Gr\xfc\xdf"
+         "e\r\n\xe9t\xe9",
+         "Gr\u00fc\u00dfe", "\u00e9t\u00e9",
+         "Gr\xfc\xdf"
+         "e\r\n\xe9t\xe9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,8 +101,8 @@ TEST(MessageArea, AFailedLoadEmptiesTheAreaAndIsLoggedOnly)
     } cases[] = {
         {"missing", run.dir.path("missing.ems"), "Cannot open file " + run.dir.path("missing.ems")},
         {"a folder", run.dir.path(), "Cannot open file " + run.dir.path() + ": not a regular file"},
-        {"body larger than the memo takes",
-         run.dir.write("big.ems", "S\r\n" + QByteArray((1 << 20) + 1, 'x')), "Text exceeds memo capacity"},
+        {"body larger than the memo takes", run.dir.write("big.ems", "S\r\n" + QByteArray((1 << 20) + 1, 'x')),
+         "Text exceeds memo capacity"},
         {"subject longer than its edit takes", run.dir.write("wide.ems", QByteArray(40000, 's') + "\r\nb"),
          "Text exceeds memo capacity"},
         // The subject edit and the client would end a text at a NUL: the
@@ -239,12 +243,7 @@ TEST(MessageArea, BodyLinesAreTheRowsTheMemoShows)
         QString text;
         QStringList rows;
     } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\n", {"a"}},
-        {"a\n\n", {"a", ""}},
-        {"\n", {""}},
-        {"a\nb", {"a", "b"}},
+        {"", {}}, {"a", {"a"}}, {"a\n", {"a"}}, {"a\n\n", {"a", ""}}, {"\n", {""}}, {"a\nb", {"a", "b"}},
     };
     for (const auto& c : cases) {
         memo->setPlainText(c.text);

@@ -15,11 +15,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,8 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -142,12 +142,12 @@ TEST_F(MainWindowSendRun, SendEmailsMailsTheMessageAreaToEveryAddressOfTheList)
 
     EXPECT_TRUE(runningMeanwhile);
     EXPECT_TRUE(abortAvailableMeanwhile);
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
-                                     "0 failed"}));
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
-                                     "0 failed"}));
+    EXPECT_EQ(report(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                           "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(runLog(),
+              (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Sending to cy@example.net",
+                           "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
     // Every line is in the widget as the command ends.
     EXPECT_EQ(formControl<DisplayArea>(form(), "displayArea")->toPlainText().split(QLatin1Char('\n')),
               formControl<DisplayArea>(form(), "displayArea")->lines());
@@ -251,7 +251,8 @@ TEST_F(MainWindowSendRun, ASessionThatCannotBeOpenedSaysWhyInABoxAndInView)
                   (QStringList{reason, "0 emails sent succesfully", "0 failed", boxes[0]}));
         EXPECT_EQ(lastLineInView(*formControl<DisplayArea>(form(), "displayArea")), boxes[0]);
         // The log keeps the run's own lines.
-        EXPECT_EQ(named(logTexts(run.log()).mid(logLines)), (QStringList{reason, "0 emails sent succesfully", "0 failed"}));
+        EXPECT_EQ(named(logTexts(run.log()).mid(logLines)),
+                  (QStringList{reason, "0 emails sent succesfully", "0 failed"}));
         EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("Failed: 0/0/3"));
         expectIdle();
     }
@@ -327,8 +328,8 @@ TEST_F(MainWindowSendRun, AHostNotSetUpShowsTheSetupWindow)
 
 TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
 {
-    ScriptedSmtpServer server(session() + transaction("ann@example.com")
-                              + QStringList{"W: 300", "S: 250 queued"} + quit());
+    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"W: 300", "S: 250 queued"}
+                              + quit());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org", "cy@example.net"});
     // Two more clicks while the server holds its reply back: the first
@@ -341,10 +342,12 @@ TEST_F(MainWindowSendRun, ASecondClickCancelsAfterTheTransactionInProgress)
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(run.prompts.texts(Kind::Question).size(), 3);
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
-                                     "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
-                                     "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(report(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
+                           "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(runLog(),
+              (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv", "1 emails sent succesfully",
+                           "0 failed"}));
     EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("1/0/3"));
     expectIdle();
 }
@@ -360,17 +363,17 @@ TEST_F(MainWindowSendRun, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
         EXPECT_TRUE(formControl<QToolButton>(form(), "abortButton")->isEnabled());
         formControl<QToolButton>(form(), "abortButton")->click();
     };
-    whenSent(QStringLiteral("."), 1, abort); // answered No
+    whenSent(QStringLiteral("."), 1, abort);      // answered No
     whenSent(QStringLiteral("."), 2, abort, 100); // answered Yes
     clickSend({false, true});
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_EQ(run.prompts.texts(Kind::Question),
               (QStringList{"Are you connected to the Internet now?", "Abort mailing now?", "Abort mailing now?"}));
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "SMTP component not ready", "Can't send to bob@example.org",
-                                     "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
-                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(runLog(),
+              (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "SMTP component not ready",
+                           "Can't send to bob@example.org", "500 Interrupted system call (Winsock error #10004)",
+                           "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(formControl<QLabel>(form(), "statusLabel")->text(), QStringLiteral("2/1/3"));
     expectIdle();
 }
@@ -380,7 +383,8 @@ TEST_F(MainWindowSendRun, AListLoadedDuringTheRunTakesEffectAtTheNextRecipient)
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org"});
-    const QString other = run.dir.write(QStringLiteral("other.ema"), "xi@example.com\r\nyu@example.com\r\nzo@example.com\r\n");
+    const QString other = run.dir.write(QStringLiteral("other.ema"),
+                                        "xi@example.com\r\nyu@example.com\r\nzo@example.com\r\n");
     whenSent(QStringLiteral("."), 1, [this, other] {
         run.prompts.files = {other};
         formControl<QToolButton>(form(), "loadAddressesButton")->click(); // Load
@@ -400,7 +404,7 @@ void closeWhenDataEnds(MainWindow& form, int n)
 {
     TCustomSmtpClient& client = *form.sessionClient();
     client.OnCommand = [&form, previous = client.OnCommand, n, seen = 0](TCustomSmtpClient* sender,
-                                                                        const QString& msg) mutable {
+                                                                         const QString& msg) mutable {
         previous(sender, msg);
         if (msg == QLatin1String(".") && ++seen == n)
             form.close();
@@ -420,8 +424,9 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
     closeWhenDataEnds(form(), 1);
     clickSend();
 
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully", "0 failed",
-                                     "Stop"}));
+    EXPECT_EQ(
+        runLog(),
+        (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully", "0 failed", "Stop"}));
     expectAMessageForEachAlone(server, {"ann@example.com"});
     EXPECT_TRUE(closedSignal);
     EXPECT_FALSE(form().isVisible());
@@ -434,15 +439,17 @@ TEST_F(MainWindowSendRun, ClosingTheWindowEndsTheRunWithoutAnotherRecipient)
 // is a failure, and no new session is opened for the next recipient.
 TEST_F(MainWindowSendRun, ARecipientRefusedWhileTheWindowClosesCountsFailed)
 {
-    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 554 refused", "C: QUIT", "D"});
+    ScriptedSmtpServer server(session() + transaction("ann@example.com")
+                              + QStringList{"S: 554 refused", "C: QUIT", "D"});
     useServer(server.portText());
     setList({"ann@example.com", "bob@example.org"});
     closeWhenDataEnds(form(), 1);
     clickSend();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(runLog(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "554 refused",
-                                     "Report: *.csv", "0 emails sent succesfully", "1 failed", "Stop"}));
+    EXPECT_EQ(runLog(),
+              (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "554 refused",
+                           "Report: *.csv", "0 emails sent succesfully", "1 failed", "Stop"}));
     EXPECT_FALSE(form().isVisible());
     expectIdle();
 }
@@ -462,9 +469,9 @@ TEST_F(MainWindowSendRun, ALogThatCannotBeWrittenDoesNotStopTheRun)
         clickSend();
     }
 
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
-                                     "0 failed"}));
+    EXPECT_EQ(report(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                           "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(echo().filter(QStringLiteral("QUIT")), QStringList{"QUIT"});
     expectAMessageForEachAlone(server, addresses);
     expectIdle();
@@ -486,8 +493,8 @@ TEST_F(MainWindowSendRun, TheEchoClearsAFullDisplayAreaOtherLinesDoNot)
     const QStringList lines = formControl<DisplayArea>(form(), "displayArea")->lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(kEcho + "220")) << lines.first().toStdString();
-    EXPECT_EQ(report(), (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully",
-                                     "0 failed"}));
+    EXPECT_EQ(report(),
+              (QStringList{"Sending to ann@example.com", "Report: *.csv", "1 emails sent succesfully", "0 failed"}));
 }
 
 } // namespace
@@ -508,11 +515,12 @@ TEST_F(MainWindowSendRun, EverySessionOfTheRunUsesStartTlsAndTheLogin)
     setList({"ann@example.com", "eve@example.com\r\nX", "cy@example.net"}); // the second fails in the client
     clickSend();
 
-    EXPECT_EQ(report(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
-                                     "Can't send to eve@example.com\\r\\nX: not an e-mail address",
-                                     "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
-                                     "1 failed", "See the report: *.csv"}));
-    EXPECT_EQ(run.prompts.texts(Kind::Password), QStringList{"Password for " + testsupport::testUser() + " at localhost"});
+    EXPECT_EQ(report(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to eve@example.com\\r\\nX",
+                           "Can't send to eve@example.com\\r\\nX: not an e-mail address", "Sending to cy@example.net",
+                           "Report: *.csv", "2 emails sent succesfully", "1 failed", "See the report: *.csv"}));
+    EXPECT_EQ(run.prompts.texts(Kind::Password),
+              QStringList{"Password for " + testsupport::testUser() + " at localhost"});
     EXPECT_EQ(echo().count(QStringLiteral("AUTH PLAIN ****")), 2);
     EXPECT_EQ(echo().filter(QStringLiteral("HELO")), QStringList{});
     ASSERT_EQ(server.envelopes().size(), 2);

@@ -1,10 +1,10 @@
 #include "app/controls.h"
+#include "app/displayarea.h"
 #include "app/formnames.h"
 #include "app/mainwindow.h"
 #include "app/setupwindow.h"
 #include "composer/composerwindow.h"
 #include "platform/inifile.h"
-#include "app/displayarea.h"
 #include "tests/app/mailerrun.h"
 #include "tests/mailing/sendrunsupport.h"
 
@@ -25,12 +25,11 @@ const QByteArray kFirstRunData =
     "OAuthClientSecret=\r\nOAuthTenant=common\r\nOAuthAuthorizationUrl=\r\nOAuthTokenUrl=\r\nOAuthScopes=\r\n"
     "MessageFormat=Plain text\r\n";
 
-
 // The settings a first run writes, with the place the window system gave it.
 QByteArray firstRunSettings(QPoint place)
 {
     return "[Window]\r\nTop=" + QByteArray::number(place.y()) + "\r\nLeft=" + QByteArray::number(place.x())
-           + "\r\nWidth=531\r\nHeight=406\r\n\r\n" + kFirstRunData;
+        + "\r\nWidth=531\r\nHeight=406\r\n\r\n" + kFirstRunData;
 }
 
 // Where the window system puts the window of a first run.
@@ -78,8 +77,7 @@ TEST(Settings, AFirstStartSaysWhatToDoFirstAndHasNothingFailed)
         EXPECT_EQ(edit->text(), "");
         EXPECT_FALSE(edit->placeholderText().isEmpty());
     }
-    EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->placeholderText(),
-              "A domain name, or empty");
+    EXPECT_EQ(formControl<QLineEdit>(f, "signOnEdit")->placeholderText(), "A domain name, or empty");
     EXPECT_TRUE(formControl<QLineEdit>(f, "signOnEdit")->toolTip().contains("domain name"));
     const auto* display = formControl<DisplayArea>(f, "displayArea");
     EXPECT_EQ(display->lines(), QStringList{});
@@ -141,7 +139,9 @@ TEST(Settings, GarbledFilesGiveDefaultsAndAreWrittenOver)
         {"empty", "", system, "you@example.invalid"},
         {"binary", QByteArray("\0\xff\xfe[Window\0]\r\nTop\0=1\r\n\x1b=\x07", 24), system, "you@example.invalid"},
         {"not numbers", "[Window]\r\nTop=abc\r\nLeft=12x\r\nWidth=\r\n", system, "you@example.invalid"},
-        {"other letter case", "[WINDOW]\r\ntop=60\r\nLEFT=70\r\n[data]\r\nfrom=a@b.invalid\r\n", {70, 60},
+        {"other letter case",
+         "[WINDOW]\r\ntop=60\r\nLEFT=70\r\n[data]\r\nfrom=a@b.invalid\r\n",
+         {70, 60},
          "a@b.invalid"},
         {"10 MB of junk", junk, system, "you@example.invalid"},
     };
@@ -181,8 +181,8 @@ TEST(Settings, SavedBoundsBeyondTheScreenAreBroughtOntoIt)
         run.start();
         const QRect screen = run.form().screen()->availableGeometry();
         const QRect frame = run.form().frameGeometry();
-        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                            << frame.height();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_GT(run.form().height(), 0);
     }
 }

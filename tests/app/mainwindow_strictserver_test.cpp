@@ -80,8 +80,11 @@ TEST_F(MainWindowStrictServer, TextInManyScriptsReachesThirtyRecipientsAsTyped)
     const QString name = QStringLiteral("Zoë Αλέξης 张伟");
     const QString subject = QStringLiteral("Καλημέρα · Привет · 你好 · مرحبا · 😀 · 5 €");
     const QStringList rows = {QStringLiteral("Γειά σου κόσμε, Съешь же ещё этих мягких булок."),
-                              QStringLiteral("我能吞下玻璃而不伤身体。"), QStringLiteral("أنا قادر على أكل الزجاج"),
-                              QStringLiteral(".🎉 costs 5 €"), QString(), QStringLiteral("Plain ASCII to end.")};
+                              QStringLiteral("我能吞下玻璃而不伤身体。"),
+                              QStringLiteral("أنا قادر على أكل الزجاج"),
+                              QStringLiteral(".🎉 costs 5 €"),
+                              QString(),
+                              QStringLiteral("Plain ASCII to end.")};
     formControl<QLineEdit>(form(), "fromEdit")->setText(name + QStringLiteral(" <sender@example.com>"));
     formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("tester.example"));
     formControl<QLineEdit>(form(), "subjectEdit")->setText(subject);
@@ -118,10 +121,18 @@ TEST_F(MainWindowStrictServer, TextInManyScriptsReachesThirtyRecipientsAsTyped)
 // twin, which the strict Postfix takes and a browser's parser reads cleanly.
 TEST_F(MainWindowStrictServer, AMarkdownMessageReachesEveryRecipientWithBothParts)
 {
-    const QStringList rows = {QStringLiteral("# Καλημέρα"), QString(), QStringLiteral("- 你好 <i>x</i>"),
-                              QStringLiteral("- [site](https://example.com/)"), QString(), QStringLiteral("| a | b |"),
-                              QStringLiteral("|---|---|"), QStringLiteral("| مرحبا | 😀 |"), QString(), QStringLiteral("```"),
-                              QStringLiteral(".dot <b>"), QStringLiteral("```")};
+    const QStringList rows = {QStringLiteral("# Καλημέρα"),
+                              QString(),
+                              QStringLiteral("- 你好 <i>x</i>"),
+                              QStringLiteral("- [site](https://example.com/)"),
+                              QString(),
+                              QStringLiteral("| a | b |"),
+                              QStringLiteral("|---|---|"),
+                              QStringLiteral("| مرحبا | 😀 |"),
+                              QString(),
+                              QStringLiteral("```"),
+                              QStringLiteral(".dot <b>"),
+                              QStringLiteral("```")};
     formControl<QLineEdit>(form(), "fromEdit")->setText(QStringLiteral("sender@example.com"));
     formControl<QLineEdit>(form(), "signOnEdit")->setText(QStringLiteral("tester.example"));
     formControl<QLineEdit>(form(), "subjectEdit")->setText(QStringLiteral("Markdown · Καλημέρα"));
@@ -142,8 +153,10 @@ TEST_F(MainWindowStrictServer, AMarkdownMessageReachesEveryRecipientWithBothPart
         EXPECT_EQ(mail.structure, QStringList({"multipart/alternative", "text/plain", "text/html"}));
         EXPECT_EQ(mail.body, (rows + QStringList{QString()}).join(QLatin1Char('\n')));
         EXPECT_EQ(mail.htmlErrors, QStringList{}) << mail.html.toStdString();
-        EXPECT_TRUE(mail.html.contains(QStringLiteral("<li>你好 &lt;i&gt;x&lt;/i&gt;</li>"))) << mail.html.toStdString();
-        EXPECT_TRUE(mail.html.contains(QStringLiteral("<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px\">مرحبا</td>")));
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<li>你好 &lt;i&gt;x&lt;/i&gt;</li>")))
+            << mail.html.toStdString();
+        EXPECT_TRUE(
+            mail.html.contains(QStringLiteral("<td style=\"border: 1px solid #c8c8c8; padding: 4px 8px\">مرحبا</td>")));
     }
 }
 
@@ -154,8 +167,8 @@ TEST_F(MainWindowStrictServer, ALoadedMessageFileArrivesAsTheFileHasIt)
 {
     const QString subject = QStringLiteral("   Three blanks first");
     const QString dotRow = QLatin1Char('.') + QString(997, QLatin1Char('d'));
-    const QString file = run.dir.write(QStringLiteral("offer.ems"),
-                                       (subject + QStringLiteral("\r\n") + dotRow + QStringLiteral("\r\nEnd.")).toUtf8());
+    const QString file = run.dir.write(
+        QStringLiteral("offer.ems"), (subject + QStringLiteral("\r\n") + dotRow + QStringLiteral("\r\nEnd.")).toUtf8());
     formControl<DoubleClickEdit>(form(), "messageFileEdit")->setText(file);
     formControl<QToolButton>(form(), "loadMessageButton")->click(); // the dialog is cancelled: the edit's file loads
     ASSERT_EQ(formControl<QLineEdit>(form(), "subjectEdit")->text(), subject);

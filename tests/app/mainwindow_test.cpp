@@ -54,11 +54,12 @@ TEST(MainWindow, HasItsToolbarRowsMenuAndStartTexts)
     MainWindow& f = run.form();
     const QList<QToolBar*> bars = f.findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 2);
-    EXPECT_EQ(captions(f, bars[0]), (QStringList{"SetUp", "addressFileLabel", "addressFileEdit", "Load Email List",
-                                                 "Save Email List", "mailboxEdit", "Extract", "Remove Unsubscribed",
-                                                 "Remove Bounced", "statusLabel"}));
-    EXPECT_EQ(captions(f, bars[1]), (QStringList{"List Manager", "Load Message File", "Save Message File",
-                                                 "Send Emails", "Abort Sending", "Preview", "Send Test"}));
+    EXPECT_EQ(captions(f, bars[0]),
+              (QStringList{"SetUp", "addressFileLabel", "addressFileEdit", "Load Email List", "Save Email List",
+                           "mailboxEdit", "Extract", "Remove Unsubscribed", "Remove Bounced", "statusLabel"}));
+    EXPECT_EQ(captions(f, bars[1]),
+              (QStringList{"List Manager", "Load Message File", "Save Message File", "Send Emails", "Abort Sending",
+                           "Preview", "Send Test"}));
     EXPECT_TRUE(f.toolBarBreak(bars[1]));
     EXPECT_FALSE(formControl<QToolButton>(f, "abortButton")->isEnabled());
     EXPECT_FALSE(formControl<QToolButton>(f, "messageFileButton")->isVisible());
@@ -108,8 +109,7 @@ TEST(MainWindow, TheFromAndSignOnEditsSayWhatTheyAre)
         {formControl<QLineEdit>(f, "fromEdit"), "Your From Email Address", "Your From Email Address",
          "Your From Email Address"},
         // What the field is: a domain name for the greeting, empty allowed.
-        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name",
-         "A domain name, or empty",
+        {formControl<QLineEdit>(f, "signOnEdit"), "Your Sign On Name", "A domain name, or empty",
          "Your Sign On Name: the domain name this computer gives the mail server when it greets it. "
          "Left empty, or when it is not a domain name, the computer's own name is given."},
     };

@@ -17,11 +17,11 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -78,10 +78,11 @@ protected:
         formControl<QPlainTextEdit>(form, "messageBody")
             ->setPlainText(QStringLiteral("Dear {{name}},\nsee {{note|the file}}.\n.a dot first\nGrüße"));
         formControl<DoubleClickEdit>(form, "addressFileEdit")
-            ->setText(run.dir.write(QStringLiteral("people.csv"), "email,name,id,note\r\n"
-                                                                  "ann@example.com,Ann,17,page 2\r\n"
-                                                                  "bo@example.net,Bo,18,\r\n"
-                                                                  "cy@example.org,Cy,19,x\r\n"));
+            ->setText(run.dir.write(QStringLiteral("people.csv"),
+                                    "email,name,id,note\r\n"
+                                    "ann@example.com,Ann,17,page 2\r\n"
+                                    "bo@example.net,Bo,18,\r\n"
+                                    "cy@example.org,Cy,19,x\r\n"));
         formControl<QToolButton>(form, "loadAddressesButton")->click();
         run.dir.write(QStringLiteral("17.pdf"), "%PDF 17");
         run.dir.write(QStringLiteral("18.pdf"), QByteArray(3000, 'b'));
@@ -92,11 +93,7 @@ protected:
         preview = form.previewWindow();
     }
 
-    template <class T>
-    T* control(const char* member)
-    {
-        return formControl<T>(*preview, member);
-    }
+    template <class T> T* control(const char* member) { return formControl<T>(*preview, member); }
     QString shown(const char* member) { return control<QLineEdit>(member)->text(); }
     QStringList shownAttachment(int row)
     {
@@ -191,8 +188,9 @@ TEST_F(Preview, AFieldTheListHasNotRefusesEveryRecipient)
     formControl<QLineEdit>(run.form(), "subjectEdit")->setText(QStringLiteral("Invoice {{nmae}}"));
     for (const char* address : {"ann@example.com", "bo@example.net"}) {
         typeAddress(QString::fromLatin1(address));
-        EXPECT_EQ(refusal(), QStringLiteral("Can't send to %1: Unknown field {{nmae}} \u2014 did you mean {{name}}?")
-                                 .arg(QString::fromLatin1(address)));
+        EXPECT_EQ(refusal(),
+                  QStringLiteral("Can't send to %1: Unknown field {{nmae}} \u2014 did you mean {{name}}?")
+                      .arg(QString::fromLatin1(address)));
         EXPECT_TRUE(preview->shownSource().isEmpty());
     }
 }
@@ -241,8 +239,7 @@ TEST_F(Preview, TheSourceIsWhatTheServerStoresForTheSameRecipient)
     const QByteArray ann = preview->shownSource();
     control<QToolButton>("m_nextButton")->click();
     const QByteArray bo = preview->shownSource();
-    EXPECT_EQ(control<QPlainTextEdit>("m_sourceView")->toPlainText().toUtf8(),
-              QByteArray(bo).replace("\r\n", "\n"));
+    EXPECT_EQ(control<QPlainTextEdit>("m_sourceView")->toPlainText().toUtf8(), QByteArray(bo).replace("\r\n", "\n"));
 
     run.prompts.answers = {true};
     formControl<QToolButton>(run.form(), "sendButton")->click();
@@ -250,7 +247,7 @@ TEST_F(Preview, TheSourceIsWhatTheServerStoresForTheSameRecipient)
     ASSERT_EQ(stored.size(), 2); // Cy is refused for the missing file
     EXPECT_EQ(withoutMoment(stored[0]), withoutMoment(ann));
     EXPECT_EQ(withoutMoment(stored[1]), withoutMoment(bo));
-    EXPECT_NE(withoutMoment(ann), ann); // the lines were there to leave out
+    EXPECT_NE(withoutMoment(ann), ann);                // the lines were there to leave out
     EXPECT_TRUE(ann.contains("\r\n.a dot first\r\n")); // the dot-stuffing undone, as the server did
     const testsupport::StrictMail mail = testsupport::strictlyParsed(ann);
     EXPECT_EQ(mail.defects, QStringList{});
@@ -273,8 +270,9 @@ TEST_F(Preview, AMarkdownMessagesHtmlPartIsRenderedFromItsSource)
     formControl<QPlainTextEdit>(run.form(), "messageBody")
         ->setPlainText(QStringLiteral("# Hello {{name}}\n\nSee [the shop](https://shop.example/{{id}}) "
                                       "and {{note}}.\n\n![x](http://example.invalid/x.png)"));
-    run.dir.write(QStringLiteral("people.csv"), "email,name,id,note\r\n"
-                                                "ann@example.com,Ann,17,<script>alert(1)</script>\r\n");
+    run.dir.write(QStringLiteral("people.csv"),
+                  "email,name,id,note\r\n"
+                  "ann@example.com,Ann,17,<script>alert(1)</script>\r\n");
     formControl<QToolButton>(run.form(), "loadAddressesButton")->click();
     preview->showRow(0);
 
@@ -312,8 +310,7 @@ TEST_F(Preview, TheHtmlViewLoadsNothing)
     for (const QUrl& url : {QUrl(QStringLiteral("http://example.invalid/x.png")), QUrl::fromLocalFile(localFile),
                             QUrl(QStringLiteral("pixel.png"))}) {
         SCOPED_TRACE(url.toString().toStdString());
-        for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource,
-                         QTextDocument::HtmlResource})
+        for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource, QTextDocument::HtmlResource})
             EXPECT_FALSE(browser->loadResource(type, url).isValid());
     }
     EXPECT_FALSE(browser->openLinks());
@@ -410,8 +407,8 @@ TEST_F(Preview, SendTestInThePreviewSendsTheShownMessageToTheAddressTyped)
     EXPECT_EQ(server.messages().size(), 1);
     EXPECT_EQ(run.prompts.texts(Kind::Entry), QStringList{});
     EXPECT_EQ(run.prompts.texts(Kind::Warning),
-              QStringList{"No test message: can't send to cy@example.org: attachment " + run.dir.path("19.pdf") +
-                          " not found"});
+              QStringList{"No test message: can't send to cy@example.org: attachment " + run.dir.path("19.pdf")
+                          + " not found"});
 }
 
 // A Markdown message's test carries its HTML part too, titled as the test.

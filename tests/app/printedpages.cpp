@@ -13,8 +13,8 @@ void preparePdf(QPrinter& printer, const QString& file, double height)
     printer.setOutputFileName(file);
     printer.setResolution(720);
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(1000, height + 2 * pdfMargin), QPageSize::Point),
-                                      QPageLayout::Portrait,
-                                      QMarginsF(pdfMargin, pdfMargin, pdfMargin, pdfMargin), QPageLayout::Point));
+                                      QPageLayout::Portrait, QMarginsF(pdfMargin, pdfMargin, pdfMargin, pdfMargin),
+                                      QPageLayout::Point));
 }
 
 QList<PrintedPage> readPrintedPages(const QString& pdfPath)

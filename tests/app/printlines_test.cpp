@@ -60,12 +60,9 @@ TEST(PrintLines, PagesBreakAfterTheRowThatReachesTheBottom)
         QList<int> perPage;
     };
     const Case cases[] = {
-        {100, 3, {3}},
-        {100, 0, {0}}, // a job with one empty page
-        {100, 13, {13}},
-        {100, 14, {13, 1}},
-        {100, 31, {13, 13, 5}},
-        {104, 39, {13, 13, 13}}, // no blank sheet after a full last page
+        {100, 3, {3}},          {100, 0, {0}}, // a job with one empty page
+        {100, 13, {13}},        {100, 14, {13, 1}},
+        {100, 31, {13, 13, 5}}, {104, 39, {13, 13, 13}}, // no blank sheet after a full last page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " points, " << c.lines << " lines");

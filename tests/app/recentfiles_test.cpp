@@ -42,8 +42,9 @@ TEST(RecentFiles, RecordingCreatesTheFileBesideTheProgramAndReportsAWriteFailure
     EXPECT_EQ(recentfiles::filePath(), run.dir.path("recentfilez.ini"));
     recentfiles::record("/Lists/A.ema");
     recentfiles::record(QString::fromUtf8("/Lists/\xc3\xa4.ema"));
-    EXPECT_EQ(run.dir.read("recentfilez.ini"), "[Oldies]\r\n1=/Lists/\xc3\xa4.ema\r\n2=/Lists/A.ema\r\n"
-                                               "3=\r\n4=\r\n5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n10=\r\n");
+    EXPECT_EQ(run.dir.read("recentfilez.ini"),
+              "[Oldies]\r\n1=/Lists/\xc3\xa4.ema\r\n2=/Lists/A.ema\r\n"
+              "3=\r\n4=\r\n5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n10=\r\n");
 
     QFile::remove(recentfiles::filePath());
     QDir(run.dir.path()).mkdir("recentfilez.ini");
@@ -62,8 +63,9 @@ TEST(RecentFiles, ForgettingANameTakesEveryCopyOutAndClosesTheGaps)
         recentfiles::record(name);
     // /x.emaa, /x.ema, /y.ems, kill me, /z.ema
     recentfiles::forget("/x.ema");
-    EXPECT_EQ(run.dir.read("recentfilez.ini"), "[Oldies]\r\n1=/x.emaa\r\n2=/y.ems\r\n3=kill me\r\n4=/z.ema\r\n"
-                                               "5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n10=\r\n11=\r\n");
+    EXPECT_EQ(run.dir.read("recentfilez.ini"),
+              "[Oldies]\r\n1=/x.emaa\r\n2=/y.ems\r\n3=kill me\r\n4=/z.ema\r\n"
+              "5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n10=\r\n11=\r\n");
     recentfiles::forget("/not/listed.ema"); // changes nothing
     EXPECT_TRUE(run.dir.read("recentfilez.ini").startsWith("[Oldies]\r\n1=/x.emaa\r\n2=/y.ems\r\n"));
 }

@@ -23,7 +23,9 @@ TEST(RunEndNotice, SaysWhyNothingWasSentAndWhereTheFailedOnesAre)
         QString box;
         QStringList lines;
     } cases[] = {
-        {"nobody could be tried", ending(0, 0, false, refused, ""), "No message was sent: " + refused,
+        {"nobody could be tried",
+         ending(0, 0, false, refused, ""),
+         "No message was sent: " + refused,
          {"No message was sent: " + refused}},
         {"all sent", ending(3, 0, true, "", report), "", {}},
         {"some failed", ending(2, 1, true, "", report), "", {"See the report: " + report}},

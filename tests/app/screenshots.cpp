@@ -64,9 +64,10 @@ int main(int argc, char** argv)
 
     // The window at work: a message typed, a list loaded.
     formControl<QLineEdit>(form, "subjectEdit")->setText(QStringLiteral("Our spring newsletter"));
-    formControl<QPlainTextEdit>(form, "messageBody")->setPlainText(QStringLiteral(
-        "Dear reader,\n\nthis is the text of the message. A line that is longer than the memo is wide "
-        "wraps at its edge, and is sent as the rows shown here.\n\nRegards"));
+    formControl<QPlainTextEdit>(form, "messageBody")
+        ->setPlainText(QStringLiteral(
+            "Dear reader,\n\nthis is the text of the message. A line that is longer than the memo is wide "
+            "wraps at its edge, and is sent as the rows shown here.\n\nRegards"));
     formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("Loading from file"));
     formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("anna@example.com"));
     formControl<DisplayArea>(form, "displayArea")->appendLine(QStringLiteral("2 EMails loaded"));

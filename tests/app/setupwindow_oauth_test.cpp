@@ -86,8 +86,8 @@ protected:
         for (const QString& token : std::as_const(tokens)) {
             EXPECT_FALSE(settings.contains(token.toLatin1()));
             EXPECT_FALSE(run.log().contains(token.toLatin1()));
-            const QStringList display
-                = run.windows ? formControl<DisplayArea>(run.form(), "displayArea")->lines() : QStringList();
+            const QStringList display = run.windows ? formControl<DisplayArea>(run.form(), "displayArea")->lines()
+                                                    : QStringList();
             for (const QString& line : shown + display + run.prompts.texts(Kind::Message))
                 EXPECT_FALSE(line.contains(token)) << line.toStdString();
         }
@@ -210,14 +210,15 @@ TEST_F(SetupWindowOAuth, ASendRunSignsInEverySessionWithTheToken)
 TEST_F(SetupWindowOAuth, WithoutASignInNothingIsSentAndTheUserIsToldWhy)
 {
     EXPECT_EQ(test(), "(not applied)");
-    EXPECT_EQ(run.prompts.texts(Kind::Message),
-              QStringList{"Not signed in with OAuth 2.0 for " + testsupport::testUser()
-                          + ": sign in in the Setup window"});
+    EXPECT_EQ(
+        run.prompts.texts(Kind::Message),
+        QStringList{"Not signed in with OAuth 2.0 for " + testsupport::testUser() + ": sign in in the Setup window"});
     EXPECT_FALSE(smtp->transcript().contains("AUTH"));
 
     run.prompts.clear();
     formControl<QLineEdit>(setup(), "userEdit")->clear();
     formControl<QToolButton>(setup(), "signInButton")->click();
-    EXPECT_EQ(run.prompts.texts(Kind::Message), QStringList{"Enter the mailbox's address as the user name, then sign in."});
+    EXPECT_EQ(run.prompts.texts(Kind::Message),
+              QStringList{"Enter the mailbox's address as the user name, then sign in."});
     EXPECT_TRUE(browser.opened.isEmpty());
 }

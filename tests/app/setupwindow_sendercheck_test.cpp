@@ -19,9 +19,9 @@ using Kind = ScriptedPrompts::Kind;
 // changes nothing of the session's outcome.
 TEST(SenderCheck, IsTheSecondPartOfTestsAnswer)
 {
-    testsupport::Dnsmasq dns({{"good.test,v=spf1 ip4:127.0.0.1 -all",
-                               "_dmarc.good.test,v=DMARC1; p=reject; rua=mailto:d@good.test"},
-                              {"good.test,mx.good.test,10"}});
+    testsupport::Dnsmasq dns(
+        {{"good.test,v=spf1 ip4:127.0.0.1 -all", "_dmarc.good.test,v=DMARC1; p=reject; rua=mailto:d@good.test"},
+         {"good.test,mx.good.test,10"}});
     if (!dns.ok())
         GTEST_SKIP() << dns.reason().toStdString();
     MailerRun run;

@@ -118,8 +118,7 @@ TEST(SetupWindow, ATypedPasswordGoesToTheKeyringOnlyAndTheEditIsEmptied)
         run.stop();
         EXPECT_EQ(run.secrets.entries.value(kKey), c.keyring ? kSecret : QString());
         const QByteArray ini = run.dir.read("skyvane-mailer.ini");
-        EXPECT_TRUE(ini.contains("\r\nMtgFile=\r\nSecurity=STARTTLS\r\nAuthUser="
-                                 + kUser.toLatin1()
+        EXPECT_TRUE(ini.contains("\r\nMtgFile=\r\nSecurity=STARTTLS\r\nAuthUser=" + kUser.toLatin1()
                                  + "\r\nListUnsubscribe=1\r\nUnsubscribeUrl=\r\nMessagesPerMinute=0\r\n"
                                    "MessagesPerDay=0\r\nRetries=3\r\nAuthentication=Password\r\n"));
         EXPECT_FALSE(ini.contains(kSecret.toLatin1()));
@@ -287,8 +286,8 @@ TEST(SetupWindow, TheUnsubscribeUrlMustBeHttpsAndIsKeptWithTheHeaderChoice)
     EXPECT_EQ(setup.unsubscribeOptions().urlTemplate, good);
     formControl<QCheckBox>(setup, "listUnsubscribeBox")->setChecked(false);
     run.stop();
-    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini").contains("\r\nListUnsubscribe=0\r\nUnsubscribeUrl=" + good.toLatin1() +
-                                                            "\r\n"));
+    EXPECT_TRUE(run.dir.read("skyvane-mailer.ini")
+                    .contains("\r\nListUnsubscribe=0\r\nUnsubscribeUrl=" + good.toLatin1() + "\r\n"));
 
     MailerRun again;
     again.dir.write("skyvane-mailer.ini", run.dir.read("skyvane-mailer.ini"));

@@ -66,13 +66,14 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
 {
     Started run;
     run.setList({"ann@x.example", "bob@x.example", "Carol@X.Example", "dan@x.example", "bob@x.example"});
-    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox({
-        "UNSUBSCRIBE bob@x.example",
-        "UNSUBSCRIBE please remove carol@x.example", // letter case aside, the list's Carol
-        "SUBSCRIBE dan@x.example",                   // joins, does not leave
-        "Please UNSUBSCRIBE ann@x.example",          // not the subject's first word
-        "UNSUBSCRIBE gone@x.example",                // not on this list
-    }));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")
+        ->setText(run.mailbox({
+            "UNSUBSCRIBE bob@x.example",
+            "UNSUBSCRIBE please remove carol@x.example", // letter case aside, the list's Carol
+            "SUBSCRIBE dan@x.example",                   // joins, does not leave
+            "Please UNSUBSCRIBE ann@x.example",          // not the subject's first word
+            "UNSUBSCRIBE gone@x.example",                // not on this list
+        }));
     formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
 
     // The dialog of Extract, cancelled: the edit's mailbox is read.
@@ -84,9 +85,10 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
     EXPECT_EQ(run.suppressed(), unsubscribedToday({"bob@x.example", "carol@x.example", "gone@x.example"}));
 
     // The same people subscribing again stay out; someone new comes in.
-    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(run.mailbox(
-        {"SUBSCRIBE BOB@x.example", "SUBSCRIBE carol@x.example", "SUBSCRIBE gone@x.example", "SUBSCRIBE new@x.example"},
-        QStringLiteral("again.mbx")));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")
+        ->setText(run.mailbox({"SUBSCRIBE BOB@x.example", "SUBSCRIBE carol@x.example", "SUBSCRIBE gone@x.example",
+                               "SUBSCRIBE new@x.example"},
+                              QStringLiteral("again.mbx")));
     formControl<DisplayArea>(run.form(), "displayArea")->clearLines();
     formControl<QToolButton>(run.form(), "extractButton")->click();
     EXPECT_EQ(entriesOf(run.form().addresses()), Entries({"new@x.example"}));
@@ -95,8 +97,8 @@ TEST(UnsubscribeCommand, RemovesExactlyTheRequestedAddressesAndExtractNeverBring
                            "Left out 3 unsubscribed addresses", "Display list", "new@x.example", "Total : 1"}));
 
     // A second mailbox adds to the file: nothing is lost, nothing doubled.
-    formControl<QLineEdit>(run.form(), "mailboxEdit")->setText(
-        run.mailbox({"UNSUBSCRIBE new@x.example", "UNSUBSCRIBE bob@x.example"}, QStringLiteral("third.mbx")));
+    formControl<QLineEdit>(run.form(), "mailboxEdit")
+        ->setText(run.mailbox({"UNSUBSCRIBE new@x.example", "UNSUBSCRIBE bob@x.example"}, QStringLiteral("third.mbx")));
     formControl<QToolButton>(run.form(), "removeUnsubscribedButton")->click();
     EXPECT_TRUE(run.form().addresses().isEmpty());
     EXPECT_EQ(formControl<DisplayArea>(run.form(), "displayArea")->lines().last(), "Removed 1 addresses");
@@ -111,10 +113,8 @@ TEST(UnsubscribeCommand, RequestsAsPeopleWriteThemLeaveOnlyAddrSpecsInTheFile)
     Started run;
     run.setList({"please@x.example", "angle@x.example", "tab@x.example", "lower@x.example", "stays@x.example"});
     const char* const headers[] = {
-        "Subject: UNSUBSCRIBE please@x.example please",
-        "Subject: UNSUBSCRIBE <angle@x.example>",
-        "Subject: UNSUBSCRIBE\ttab@x.example",
-        "Subject: Re: unsubscribe lower@x.example",
+        "Subject: UNSUBSCRIBE please@x.example please", "Subject: UNSUBSCRIBE <angle@x.example>",
+        "Subject: UNSUBSCRIBE\ttab@x.example",          "Subject: Re: unsubscribe lower@x.example",
         "From: nobody\nSubject: UNSUBSCRIBE please",
     };
     QByteArray mbox;
@@ -238,6 +238,7 @@ TEST(UnsubscribeCommand, TheListManagerRemovesFromItsOwnListAndShowsTheSuppresse
     edit->setText(QStringLiteral("mal@x.example"));
     press("m_addButton");
     EXPECT_EQ(rows(), (QStringList{"eve@x.example|unsubscribed", "mal@x.example|added by hand"}));
-    EXPECT_EQ(run.suppressed(), unsubscribedToday({"eve@x.example"}) + "mal@x.example\tadded by hand\t" +
-                                    QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
+    EXPECT_EQ(run.suppressed(),
+              unsubscribedToday({"eve@x.example"}) + "mal@x.example\tadded by hand\t"
+                  + QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\r\n");
 }

@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         folder.writeSettings({QStringLiteral("MailServer=127.0.0.1"), QStringLiteral("SmtpPort=") + sink.portText(),
-                              QStringLiteral("From=Zoë <sender@example.com>"),
-                              QStringLiteral("SignOn=tester.example"), QStringLiteral("Retries=1")});
+                              QStringLiteral("From=Zoë <sender@example.com>"), QStringLiteral("SignOn=tester.example"),
+                              QStringLiteral("Retries=1")});
         list = folder.writeList(QStringLiteral("readers.ema"), addresses);
         message = folder.writeMessage(QStringLiteral("offer.ems"), subject, rows);
     }
@@ -69,8 +69,8 @@ TEST_F(SkyvaneDryRun, WritesEachMessageAsItWouldFollowDataAndNothingElse)
                            "000002-o_neil_x@example.org.eml", "000002-o_neil_x@example.org.envelope"}));
     EXPECT_EQ(folder.dir.read(QStringLiteral("out/000002-o_neil_x@example.org.envelope")),
               "MAIL FROM:<sender@example.com> BODY=8BITMIME RCPT TO:<o'neil/x@example.org>\n");
-    for (const QString& name : {QStringLiteral("000001-ann@example.com.eml"),
-                                QStringLiteral("000002-o_neil_x@example.org.eml")}) {
+    for (const QString& name :
+         {QStringLiteral("000001-ann@example.com.eml"), QStringLiteral("000002-o_neil_x@example.org.eml")}) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray bytes = folder.dir.read(QStringLiteral("out/") + name);
         const testsupport::StrictMail mail = testsupport::strictlyParsed(bytes);
@@ -95,8 +95,8 @@ TEST_F(SkyvaneDryRun, FormatMarkdownSendsTheTextWithItsHtmlTwin)
     const QString markdown = folder.writeMessage(QStringLiteral("news.ems"), subject,
                                                  {QStringLiteral("# News"), QString(), QStringLiteral("- <b>one</b>")});
     const QByteArray messageFile = folder.dir.read(QStringLiteral("news.ems"));
-    const SkyvaneFolder::Finished run =
-        folder.run({"send", list, markdown, "--dry-run", folder.dir.path(QStringLiteral("md")), "--format", "markdown"});
+    const SkyvaneFolder::Finished run = folder.run(
+        {"send", list, markdown, "--dry-run", folder.dir.path(QStringLiteral("md")), "--format", "markdown"});
     EXPECT_EQ(run.exitCode, 1) << run.err.constData(); // the client refused one, as above
     const QByteArray bytes = folder.dir.read(QStringLiteral("md/000001-ann@example.com.eml"));
     const testsupport::StrictMail mail = testsupport::strictlyParsed(bytes);
@@ -111,12 +111,14 @@ TEST_F(SkyvaneDryRun, FormatMarkdownSendsTheTextWithItsHtmlTwin)
     // Without the option the settings' format holds, as the window saved it.
     const auto structureOf = [&](const QString& dir, const QStringList& options) {
         folder.run(QStringList{"send", list, markdown, "--dry-run", folder.dir.path(dir)} + options);
-        return testsupport::strictlyParsed(folder.dir.read(dir + QStringLiteral("/000001-ann@example.com.eml"))).structure;
+        return testsupport::strictlyParsed(folder.dir.read(dir + QStringLiteral("/000001-ann@example.com.eml")))
+            .structure;
     };
     EXPECT_EQ(structureOf(QStringLiteral("plain"), {}), QStringList{"text/plain"});
     folder.writeSettings({QStringLiteral("MailServer=127.0.0.1"), QStringLiteral("SmtpPort=") + sink.portText(),
                           QStringLiteral("From=sender@example.com"), QStringLiteral("MessageFormat=Markdown")});
-    EXPECT_EQ(structureOf(QStringLiteral("set"), {}), QStringList({"multipart/alternative", "text/plain", "text/html"}));
+    EXPECT_EQ(structureOf(QStringLiteral("set"), {}),
+              QStringList({"multipart/alternative", "text/plain", "text/html"}));
     EXPECT_EQ(structureOf(QStringLiteral("overridden"), {"--format", "plain"}), QStringList{"text/plain"});
 }
 
@@ -170,22 +172,25 @@ TEST_F(SkyvaneDryRun, LeavesOutWhoTheJournalSaysHasItAndLeavesTheJournalAlone)
 // as a table sends nothing, with the reason.
 TEST_F(SkyvaneDryRun, AListWithColumnsSendsToItsAddressColumnAndABadOneToNobody)
 {
-    list = folder.dir.write(QStringLiteral("people.csv"), "Name;Mail;City\r\nAnn;ann@example.com;\"Graz; AT\"\r\n"
-                                                          "Bea;bea@example.org;Linz\r\nCid\r\n");
+    list = folder.dir.write(QStringLiteral("people.csv"),
+                            "Name;Mail;City\r\nAnn;ann@example.com;\"Graz; AT\"\r\n"
+                            "Bea;bea@example.org;Linz\r\nCid\r\n");
     const SkyvaneFolder::Finished run = dryRun(QStringLiteral("out"));
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(filesIn(QStringLiteral("out")),
               (QStringList{"000001-ann@example.com.eml", "000001-ann@example.com.envelope",
                            "000002-bea@example.org.eml", "000002-bea@example.org.envelope"}));
-    EXPECT_TRUE(run.err.contains("Left out 1 rows of " + list.toUtf8() + " that do not have the header's 3 cells: "
-                                 "line 4 (1 cells)"))
+    EXPECT_TRUE(run.err.contains("Left out 1 rows of " + list.toUtf8()
+                                 + " that do not have the header's 3 cells: "
+                                   "line 4 (1 cells)"))
         << run.err.constData();
 
     list = folder.dir.write(QStringLiteral("bad.csv"), "Name,City\r\nAnn,Graz\r\n");
     const SkyvaneFolder::Finished refused = dryRun(QStringLiteral("refused"));
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.err.contains("No column of " + list.toUtf8() + " holds the addresses: name it email, e-mail, "
-                                     "mail or address. The header: Name,City; nothing sent"))
+    EXPECT_TRUE(refused.err.contains("No column of " + list.toUtf8()
+                                     + " holds the addresses: name it email, e-mail, "
+                                       "mail or address. The header: Name,City; nothing sent"))
         << refused.err.constData();
     EXPECT_EQ(filesIn(QStringLiteral("refused")), QStringList{});
 }

@@ -1,7 +1,7 @@
 // `skyvane extract`, `unsubscribe` and `bounces` over real mailbox and list
 // files in a fresh folder.
-#include "tests/cli/skyvanefolder.h"
 #include "platform/fileio.h"
+#include "tests/cli/skyvanefolder.h"
 #include "tests/support/mbxwriter.h"
 
 #include <QDate>
@@ -50,8 +50,8 @@ TEST_F(SkyvaneListCommands, ExtractPrintsOrMergesTheSubscribers)
 TEST_F(SkyvaneListCommands, UnsubscribeTakesTheRequestsOffTheListAndKeepsThemOut)
 {
     const QString mailbox = writeMailbox({"UNSUBSCRIBE bob@example.com", "SUBSCRIBE new@example.com"});
-    const QString list =
-        folder.writeList(QStringLiteral("list.ema"), {"amy@example.com", "Bob@Example.com", "cy@example.com"});
+    const QString list = folder.writeList(QStringLiteral("list.ema"),
+                                          {"amy@example.com", "Bob@Example.com", "cy@example.com"});
     const SkyvaneFolder::Finished run = folder.run({"unsubscribe", mailbox, "--list", list});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();
@@ -73,11 +73,11 @@ TEST_F(SkyvaneListCommands, BouncesTakeTheBouncedAddressesOffTheList)
     const std::vector<std::string> messages{sample("lhost-postfix-13.eml").toStdString(),
                                             sample("rfc3834-01.eml").toStdString(),
                                             sample("lhost-qmail-01.eml").toStdString()};
-    const QString mailbox =
-        folder.dir.write(QStringLiteral("in.mbx"), QByteArray::fromStdString(mbxwriter::mailbox(messages)));
-    const QString list = folder.writeList(QStringLiteral("list.ema"),
-                                          {"amy@example.com", "KIJITORA@example.jp", "noraneko@example.jp",
-                                           "kijitora@example.ne.jp"});
+    const QString mailbox = folder.dir.write(QStringLiteral("in.mbx"),
+                                             QByteArray::fromStdString(mbxwriter::mailbox(messages)));
+    const QString list = folder.writeList(
+        QStringLiteral("list.ema"),
+        {"amy@example.com", "KIJITORA@example.jp", "noraneko@example.jp", "kijitora@example.ne.jp"});
     const SkyvaneFolder::Finished run = folder.run({"bounces", mailbox, "--list", list});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("Removed 2 addresses (2 delivery reports: 2 hard bounces, 1 soft bounces counted)"))
@@ -95,9 +95,10 @@ TEST_F(SkyvaneListCommands, BouncesTakeTheBouncedAddressesOffTheList)
     EXPECT_EQ(folder.dir.read(QStringLiteral("list.ema")), "amy@example.com\r\n");
 
     // An mbox, as a mail program exports one.
-    const QString mbox = folder.dir.write(
-        QStringLiteral("exported"), "From MAILER-DAEMON Tue Dec 29 10:00:00 2026\n" + sample("lhost-gmail-01.eml") +
-                                        "\nFrom ann@example.com Tue Dec 29 10:01:00 2026\n" + sample("rfc3834-02.eml") + "\n");
+    const QString mbox = folder.dir.write(QStringLiteral("exported"),
+                                          "From MAILER-DAEMON Tue Dec 29 10:00:00 2026\n" + sample("lhost-gmail-01.eml")
+                                              + "\nFrom ann@example.com Tue Dec 29 10:01:00 2026\n"
+                                              + sample("rfc3834-02.eml") + "\n");
     folder.writeList(QStringLiteral("list.ema"), {"userunknown@example.jp", "amy@example.com"});
     const SkyvaneFolder::Finished exported = folder.run({"bounces", mbox, "--list", list});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.constData();
@@ -108,9 +109,10 @@ TEST_F(SkyvaneListCommands, BouncesTakeTheBouncedAddressesOffTheList)
 // from their content whatever their names.
 TEST_F(SkyvaneListCommands, TheCommandsReadAnMboxAndAMaildir)
 {
-    const QString mbox = folder.dir.write(QStringLiteral("Inbox"),
-                                          "From a Thu Dec 31 20:00:00 2026\nSubject: SUBSCRIBE amy@example.com\n\nhi\n\n"
-                                          "From b Thu Dec 31 20:00:00 2026\nSubject: =?UTF-8?Q?SUBSCRIBE?= cy@example.com\n\n");
+    const QString mbox = folder.dir.write(
+        QStringLiteral("Inbox"),
+        "From a Thu Dec 31 20:00:00 2026\nSubject: SUBSCRIBE amy@example.com\n\nhi\n\n"
+        "From b Thu Dec 31 20:00:00 2026\nSubject: =?UTF-8?Q?SUBSCRIBE?= cy@example.com\n\n");
     const SkyvaneFolder::Finished printed = folder.run({"extract", mbox});
     EXPECT_EQ(printed.exitCode, 0) << printed.err.constData();
     EXPECT_EQ(printed.out, "amy@example.com\ncy@example.com\n");
@@ -121,7 +123,8 @@ TEST_F(SkyvaneListCommands, TheCommandsReadAnMboxAndAMaildir)
     folder.dir.write(QStringLiteral("Maildir/cur/2.host:2,S"), "From: x@example.com\nSubject: UNSUBSCRIBE me\n\n");
     folder.dir.write(QStringLiteral("Maildir/cur/3.host:2,S"), "From: nobody\nSubject: UNSUBSCRIBE\n\n");
     const QString list = folder.writeList(QStringLiteral("list.ema"), {"amy@example.com", "cy@example.com"});
-    const SkyvaneFolder::Finished run = folder.run({"unsubscribe", folder.dir.path(QStringLiteral("Maildir")), "--list", list});
+    const SkyvaneFolder::Finished run = folder.run(
+        {"unsubscribe", folder.dir.path(QStringLiteral("Maildir")), "--list", list});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("1 requests without an address, not used")) << run.err.constData();
     EXPECT_TRUE(run.err.contains("Removed 1 addresses")) << run.err.constData();

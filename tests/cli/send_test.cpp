@@ -8,13 +8,12 @@
 #include "tests/support/strictpostfix.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QTimer>
-#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX's kill() and its signals
@@ -43,7 +42,7 @@ protected:
     {
         return QStringList{QStringLiteral("send"), folder.writeList(QStringLiteral("readers.ema"), addresses),
                            folder.writeMessage(QStringLiteral("offer.ems"), QStringLiteral("An offer"), kBody)}
-               + options;
+        + options;
     }
 
     SkyvaneFolder folder;
@@ -108,8 +107,9 @@ TEST_F(SkyvaneSendToPostfix, AMixedListEndsWithStatusOneAndAReportRowForEach)
     const QStringList lines = run.outLines();
     ASSERT_EQ(lines.size(), 6) << run.out.constData();
     EXPECT_EQ(lines[0], QStringLiteral("sent ann@example.com"));
-    EXPECT_EQ(lines[1], QStringLiteral("refused refused1@example.net 550 5.1.1 <refused1@example.net>: "
-                                       "Recipient address rejected: No such user here"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("refused refused1@example.net 550 5.1.1 <refused1@example.net>: "
+                             "Recipient address rejected: No such user here"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("deferred later1@example.org 450 4.2.1"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("refused two words@example.com"))) << lines[3].toStdString();
     EXPECT_EQ(lines[4], QStringLiteral("skipped left@example.org unsubscribed"));
@@ -150,8 +150,9 @@ TEST_F(SkyvaneSendToPostfix, AttachedFilesGoWithEveryMessageAndAMissingOneRefuse
         const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
         EXPECT_EQ(mail.defects, QStringList{});
         EXPECT_EQ(mail.body, kBody.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"terms.pdf", "application/pdf"},
-                                                                          {"Preise für 2027.txt", "text/plain"}}));
+        EXPECT_EQ(mail.attachments,
+                  (QList<testsupport::StrictAttachment>{{"terms.pdf", "application/pdf"},
+                                                        {"Preise für 2027.txt", "text/plain"}}));
     }
 
     const QString missing = folder.dir.path(QStringLiteral("gone.pdf"));
@@ -171,8 +172,8 @@ TEST_F(SkyvaneSendToPostfix, EachRowOfACsvListGetsItsOwnFilledMessageAndFile)
     start();
     if (HasFatalFailure() || IsSkipped())
         return;
-    const QList<QStringList> rows = {{"ann@example.com", "Ann", "17"}, {"bo@example.net", "Bø", "18"},
-                                     {"cy@example.org", "Cy", "19"}};
+    const QList<QStringList> rows = {
+        {"ann@example.com", "Ann", "17"}, {"bo@example.net", "Bø", "18"}, {"cy@example.org", "Cy", "19"}};
     QByteArray csv = "email;First Name;id\r\n";
     for (const QStringList& row : rows)
         csv += row.join(QLatin1Char(';')).toUtf8() + "\r\n";
@@ -180,9 +181,9 @@ TEST_F(SkyvaneSendToPostfix, EachRowOfACsvListGetsItsOwnFilledMessageAndFile)
     QDir(folder.dir.path()).mkpath(QStringLiteral("invoices"));
     folder.dir.write(QStringLiteral("invoices/17.pdf"), "%PDF 17");
     folder.dir.write(QStringLiteral("invoices/19.pdf"), "%PDF 19");
-    const QString message = folder.writeMessage(QStringLiteral("invoice.ems"), QStringLiteral("Invoice {{id}}"),
-                                                {QStringLiteral("Dear {{first name|customer}},"),
-                                                 QStringLiteral("invoice {{ID}} is attached.")});
+    const QString message = folder.writeMessage(
+        QStringLiteral("invoice.ems"), QStringLiteral("Invoice {{id}}"),
+        {QStringLiteral("Dear {{first name|customer}},"), QStringLiteral("invoice {{ID}} is attached.")});
     const SkyvaneFolder::Finished run = folder.run(
         {"send", list, message, "--attach", folder.dir.path(QStringLiteral("invoices/{{id}}.pdf"))});
 
@@ -195,7 +196,8 @@ TEST_F(SkyvaneSendToPostfix, EachRowOfACsvListGetsItsOwnFilledMessageAndFile)
     for (const QByteArray& delivered : messages) {
         const testsupport::StrictMail mail = testsupport::strictlyParsed(delivered);
         EXPECT_EQ(mail.defects, QStringList{});
-        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const QStringList& r) { return r[0] == mail.toAddress; });
+        const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                      [&](const QStringList& r) { return r[0] == mail.toAddress; });
         ASSERT_NE(row, rows.cend());
         EXPECT_EQ(mail.subject, "Invoice " + (*row)[2]);
         EXPECT_EQ(mail.body, QStringLiteral("Dear %1,\ninvoice %2 is attached.\n").arg((*row)[1], (*row)[2]));
@@ -227,15 +229,15 @@ TEST_F(SkyvaneSend, RowsWithAnEmptyFieldAreAnsweredByTheOptionAndTheDryRunShowsE
     EXPECT_EQ(skipped.exitCode, 0) << skipped.err.constData();
     EXPECT_EQ(QDir(folder.dir.path(QStringLiteral("skip"))).entryList({"*.eml"}),
               QStringList{"000001-ann@example.com.eml"});
-    const testsupport::StrictMail ann =
-        testsupport::strictlyParsed(folder.dir.read(QStringLiteral("skip/000001-ann@example.com.eml")));
+    const testsupport::StrictMail ann = testsupport::strictlyParsed(
+        folder.dir.read(QStringLiteral("skip/000001-ann@example.com.eml")));
     EXPECT_EQ(ann.subject, QStringLiteral("Hello Ann"));
     EXPECT_EQ(ann.body, QStringLiteral("Greetings to Köln.\n"));
 
     const SkyvaneFolder::Finished sent = dryRun(QStringLiteral("send"), {"--empty-fields=send"});
     EXPECT_EQ(sent.exitCode, 0) << sent.err.constData();
-    const testsupport::StrictMail bo =
-        testsupport::strictlyParsed(folder.dir.read(QStringLiteral("send/000002-bo@example.net.eml")));
+    const testsupport::StrictMail bo = testsupport::strictlyParsed(
+        folder.dir.read(QStringLiteral("send/000002-bo@example.net.eml")));
     EXPECT_EQ(bo.subject, QStringLiteral("Hello Bo"));
     EXPECT_EQ(bo.body, QStringLiteral("Greetings to .\n"));
 }
@@ -331,8 +333,7 @@ TEST_F(SkyvaneSendToPostfix, AfterKillNineSkipDeliveredSendsNobodyTwice)
     ::kill(pid_t(first->processId()), SIGKILL);
     ASSERT_TRUE(SkyvaneFolder::finish(*first).crashed);
 
-    const SkyvaneFolder::Finished second =
-        folder.run(sendArguments(list, {"--skip-delivered", "--skip-unknown"}));
+    const SkyvaneFolder::Finished second = folder.run(sendArguments(list, {"--skip-delivered", "--skip-unknown"}));
     EXPECT_EQ(second.exitCode, 0) << second.err.constData();
     const QHash<QString, int> delivered = deliveriesByRecipient(int(list.size()) - 1);
     for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
@@ -483,8 +484,7 @@ TEST_F(SkyvaneSend, APasswordFileOthersCouldReadIsRefused)
         testsupport::TempFolder dir;
         ScriptedSmtpServer watcher(ScriptedSmtpServer::Script{"220 watcher.example ESMTP", {{"EHLO", "250 watcher"}}});
         writeSettings(watcher.portText(), {QStringLiteral("AuthUser=reader"), QStringLiteral("Security=STARTTLS")});
-        const SkyvaneFolder::Finished run =
-            folder.run(sendArguments(readers(1), {"--password-file", c.make(dir)}));
+        const SkyvaneFolder::Finished run = folder.run(sendArguments(readers(1), {"--password-file", c.make(dir)}));
         EXPECT_EQ(run.exitCode, 2);
         if (c.refusal) {
             EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.constData();

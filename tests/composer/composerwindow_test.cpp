@@ -139,9 +139,9 @@ TEST_F(Composer, ReplaceAllReplacesTheWholeTextWhereverTheCaretIsAndCounts)
         const char* message;
     } cases[] = {
         {"x", "y", 0, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},
-        {"x", "y", 3, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},   // from the middle
-        {"x", "y", 7, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},   // from the end
-        {"x", "y", 2, 1, "y y y y", {7, ""}, "Replaced 4 occurrences."},   // a selected match
+        {"x", "y", 3, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},       // from the middle
+        {"x", "y", 7, 0, "y y y y", {7, ""}, "Replaced 4 occurrences."},       // from the end
+        {"x", "y", 2, 1, "y y y y", {7, ""}, "Replaced 4 occurrences."},       // a selected match
         {"x", "xx", 4, 0, "xx xx xx xx", {11, ""}, "Replaced 4 occurrences."}, // each search starts after the insert
         {" ", "_", 5, 2, "x_x_x_x", {6, ""}, "Replaced 3 occurrences."},
         {"x x x x", "z", 1, 0, "z", {1, ""}, "Replaced 1 occurrences."},
@@ -192,21 +192,29 @@ TEST_F(Composer, WholeWordsAreBoundedByAllButLettersDigitsAndTheUnderscore)
         {"foo\nbar baz", 0, 4}, // start of a line
         {"foo bar\nbaz", 0, 4}, // end of a line
         {"bars bar", 0, 5},
-        {"foo\tbar", 0, 4},     // tab
-        {"bar, barb", 0, 0},    // punctuation
-        {"(bar)", 0, 1},        // brackets
+        {"foo\tbar", 0, 4},  // tab
+        {"bar, barb", 0, 0}, // punctuation
+        {"(bar)", 0, 1},     // brackets
         {"[bar] {x}", 0, 1},
-        {"x,bar,y", 0, 2},      // commas
-        {"\"bar\".", 0, 1},     // quotes and a full stop
+        {"x,bar,y", 0, 2},  // commas
+        {"\"bar\".", 0, 1}, // quotes and a full stop
         {"a-bar-b", 0, 2},
-        {"1bar bar2 bar", 0, 10},   // digits are word characters
-        {"_bar bar_ bar", 0, 10},   // and so is the underscore
-        {QString::fromUtf8("\xc3\xa9""bar bar\xc3\xb1 bar"), 0, 10}, // letters beyond ASCII
-        {QString::fromUtf8("\xd0\x96""bar bar"), 0, 5},            // Cyrillic
-        {QString::fromUtf8("bar\xcc\x81 bar"), 0, 5},              // a combining accent belongs to the word
-        {QString::fromUtf8("\xf0\x9d\x90\x80""bar bar"), 0, 6},    // a letter outside the BMP, before
-        {QString::fromUtf8("bar\xf0\x9d\x90\x80 bar"), 0, 6},      // and after
-        {QString::fromUtf8("\xc2\xa0""bar\xe2\x80\x94"), 0, 1},    // no-break space, dash
+        {"1bar bar2 bar", 0, 10}, // digits are word characters
+        {"_bar bar_ bar", 0, 10}, // and so is the underscore
+        {QString::fromUtf8("\xc3\xa9"
+                           "bar bar\xc3\xb1 bar"),
+         0, 10}, // letters beyond ASCII
+        {QString::fromUtf8("\xd0\x96"
+                           "bar bar"),
+         0, 5},                                       // Cyrillic
+        {QString::fromUtf8("bar\xcc\x81 bar"), 0, 5}, // a combining accent belongs to the word
+        {QString::fromUtf8("\xf0\x9d\x90\x80"
+                           "bar bar"),
+         0, 6},                                               // a letter outside the BMP, before
+        {QString::fromUtf8("bar\xf0\x9d\x90\x80 bar"), 0, 6}, // and after
+        {QString::fromUtf8("\xc2\xa0"
+                           "bar\xe2\x80\x94"),
+         0, 1}, // no-break space, dash
         {"barbar", 0, -1},
     };
     for (const auto& c : cases) {
@@ -318,7 +326,8 @@ TEST_F(Composer, OpenAndSaveWriteTheSameLinesBack)
 
     const ScriptedPrompts::Asked& open = prompts.asked[0];
     EXPECT_EQ(open.options.title, "Mail Composer - Open mail message file");
-    EXPECT_EQ(open.options.filter, "Skyvane Email Message files (*.ems)|*.ems|Messages (*.ems *.txt)|*.ems;*.txt|All files (*)|*");
+    EXPECT_EQ(open.options.filter,
+              "Skyvane Email Message files (*.ems)|*.ems|Messages (*.ems *.txt)|*.ems;*.txt|All files (*)|*");
     EXPECT_EQ(open.options.defaultExt, ".ems");
     EXPECT_EQ(open.options.initialDir, dir.path());
     EXPECT_TRUE(open.options.mustExist);
@@ -365,9 +374,9 @@ TEST_F(Composer, FileErrorsAreReportedWithTheFileName)
     prompts.files << plainFile + "/offer.ems";
     click("m_saveButton");
     EXPECT_EQ(text(), "kept");
-    EXPECT_EQ(prompts.texts(Kind::Error),
-              (QStringList{"Cannot open file " + dir.path("missing.ems"),
-                           "Cannot create file " + plainFile + "/offer.ems"}));
+    EXPECT_EQ(
+        prompts.texts(Kind::Error),
+        (QStringList{"Cannot open file " + dir.path("missing.ems"), "Cannot create file " + plainFile + "/offer.ems"}));
 }
 
 TEST_F(Composer, CloseHidesAndKeepsTheText)
@@ -504,8 +513,9 @@ TEST_F(Composer, TheMarkdownPreviewShowsTheHtmlPartAndLoadsNothing)
         << preview.toPlainText().toStdString();
     EXPECT_FALSE(preview.toHtml().contains(QLatin1String("<img")));
     EXPECT_FALSE(preview.toHtml().contains(QLatin1String("tracker")));
-    EXPECT_TRUE(preview.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://tracker.example/p.png")))
-                    .isNull());
+    EXPECT_TRUE(
+        preview.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://tracker.example/p.png")))
+            .isNull());
     EXPECT_FALSE(preview.openLinks());
 
     editor().appendPlainText(QStringLiteral("\n- typed later"));

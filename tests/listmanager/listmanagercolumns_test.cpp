@@ -74,8 +74,9 @@ TEST_F(ListManagerColumns, ShowsTheColumnsAndSavesAnEditedCellBackInTheFilesForm
     form.close();
     EXPECT_EQ(prompts.texts(Kind::YesNoCancel), QStringList{"Save changes to " + dir.path("people.csv") + "?"});
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(saveAs("saved.csv"), "Name;E-Mail;City\r\nCid;c@x.org;Linz\r\nAnna;a@x.org;\"Graz; Styria\"\r\n"
-                                   "Ben;b@x.org;\"Steyr; Upper Austria\"\r\nAnna B.;a@x.org;Graz\r\n");
+    EXPECT_EQ(saveAs("saved.csv"),
+              "Name;E-Mail;City\r\nCid;c@x.org;Linz\r\nAnna;a@x.org;\"Graz; Styria\"\r\n"
+              "Ben;b@x.org;\"Steyr; Upper Austria\"\r\nAnna B.;a@x.org;Graz\r\n");
     EXPECT_EQ(prompts.asked.last().options.defaultExt, ".csv");
     EXPECT_FALSE(form.hasUnsavedChanges());
 }
@@ -106,8 +107,11 @@ TEST_F(ListManagerColumns, SortDupesAddAndTestWorkOnTheAddressColumnWithWholeRow
 {
     open(kPeople);
     click("m_sortButton");
-    EXPECT_EQ(form.table().rows, (Rows{{"Anna", "a@x.org", "Graz; Styria"}, {"Anna B.", "a@x.org", "Graz"},
-                                       {"Ben", "b@x.org", "Wels"}, {"Cid", "c@x.org", "Linz"}}));
+    EXPECT_EQ(form.table().rows,
+              (Rows{{"Anna", "a@x.org", "Graz; Styria"},
+                    {"Anna B.", "a@x.org", "Graz"},
+                    {"Ben", "b@x.org", "Wels"},
+                    {"Cid", "c@x.org", "Linz"}}));
     click("m_dupesButton");
     EXPECT_EQ(prompts.texts(Kind::Message), QStringList{"Removed 1 duplicates"});
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org", "c@x.org"}));
@@ -158,8 +162,9 @@ TEST_F(ListManagerColumns, ColumnsAreAddedByTheTypedNameAndRemovedButNotTheAddre
     EXPECT_EQ(prompts.texts(Kind::Question), QStringList(2, "Remove the column Name and its cells?"));
     EXPECT_EQ(headers(), (QStringList{"E-Mail", "City", "Invoice"}));
     EXPECT_EQ(form.entries(), (QStringList{"c@x.org", "a@x.org", "b@x.org", "a@x.org"}));
-    EXPECT_EQ(saveAs("fewer.csv"), "E-Mail;City;Invoice\r\nc@x.org;Linz;\r\na@x.org;\"Graz; Styria\";\r\n"
-                                   "b@x.org;Wels;\r\na@x.org;Graz;\r\n");
+    EXPECT_EQ(saveAs("fewer.csv"),
+              "E-Mail;City;Invoice\r\nc@x.org;Linz;\r\na@x.org;\"Graz; Styria\";\r\n"
+              "b@x.org;Wels;\r\na@x.org;Graz;\r\n");
 }
 
 TEST_F(ListManagerColumns, AnAddressFileShowsOneColumnAndGainsAHeaderWithAColumn)
@@ -218,7 +223,9 @@ TEST(ListTable, WritesTextThatNoLongerFitsLatin1AsUtf8AndKeepsAByteOrderMark)
     table.format->separator = '\t';
     table.format->lineEnd = csv::LineEnd::Lf;
     table.rows[0][1] = "a\tb";
-    EXPECT_EQ(listmanager::fileBytes(table), "\xEF\xBB\xBF" "email\tname\na@x.org\t\"a\tb\"\n");
+    EXPECT_EQ(listmanager::fileBytes(table),
+              "\xEF\xBB\xBF"
+              "email\tname\na@x.org\t\"a\tb\"\n");
 }
 
 } // namespace

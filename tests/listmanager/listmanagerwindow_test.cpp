@@ -1,7 +1,7 @@
-#include "tests/listmanager/listmanagerfixture.h"
 #include "lists/listlines.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
+#include "tests/listmanager/listmanagerfixture.h"
 #include "tests/support/testsupport.h"
 
 #include <QLabel>
@@ -68,12 +68,10 @@ TEST_F(ListManager, FindAsYouTypeSearchesFromTheSecondEntryAndWraps)
         const char* typed;
         const char* selected;
     } cases[] = {
-        {"bob", "Bob@y.org"},   // the first entry only when no later one matches
-        {"BO", "Bob@y.org"},    // letter case aside
-        {"ca", "carl@z.org"},
-        {"ann@", "ann@w.org"},
-        {"bob@x", "bob@x.org"}, // wraps round to the first entry
-        {"xyz", ""},            // nothing begins with it: no selection
+        {"bob", "Bob@y.org"}, // the first entry only when no later one matches
+        {"BO", "Bob@y.org"},  // letter case aside
+        {"ca", "carl@z.org"}, {"ann@", "ann@w.org"}, {"bob@x", "bob@x.org"}, // wraps round to the first entry
+        {"xyz", ""},                                                         // nothing begins with it: no selection
     };
     for (const auto& c : cases) {
         edit()->setText(QLatin1String(c.typed));
@@ -96,13 +94,15 @@ TEST_F(ListManager, AddTrimsAndRefusesWithAMessageOrSilently)
         {".bob@example", "", ""},
         {"  @example.org ", "", ""}, // trimmed, it begins with "@"
         {"bob@example.org", "", "bob@example.org"},
-        {"bob.smith@org", "", "bob.smith@org"}, // the order of "." and "@" does not matter
-        {"bob@example.org", "", "bob@example.org"}, // the same entry again
+        {"bob.smith@org", "", "bob.smith@org"},       // the order of "." and "@" does not matter
+        {"bob@example.org", "", "bob@example.org"},   // the same entry again
         {"  sp@example.org  ", "", "sp@example.org"}, // blanks around go
         {"\tsp@example.org\n", "", "sp@example.org"},
-        {"a b@example.org", blank, ""},               // a blank inside is refused
+        {"a b@example.org", blank, ""}, // a blank inside is refused
         {" a\tb@example.org ", blank, ""},
-        {QString::fromUtf8("a\xc2\xa0""b@example.org"), blank, ""}, // a no-break space too
+        {QString::fromUtf8("a\xc2\xa0"
+                           "b@example.org"),
+         blank, ""},                                           // a no-break space too
         {"a b", "Your addres is missing the @ character", ""}, // the first rules come first
     };
     QStringList expected;
@@ -145,7 +145,8 @@ TEST_F(ListManager, DupesKeepsTheFirstSpellingAndSorts)
         const char* message; // "" for none
     } cases[] = {
         {{"Ann@x.org", "ann@x.org", "bob@y.org"}, {"Ann@x.org", "bob@y.org"}, "Removed 1 duplicates"},
-        {{"c@x.org", "B@x.org", "a@x.org", "b@x.org", "C@X.ORG"}, {"a@x.org", "B@x.org", "c@x.org"},
+        {{"c@x.org", "B@x.org", "a@x.org", "b@x.org", "C@X.ORG"},
+         {"a@x.org", "B@x.org", "c@x.org"},
          "Removed 2 duplicates"},
         {{"c@x.org", "b@x.org", "a@x.org"}, {"a@x.org", "b@x.org", "c@x.org"}, "Removed 0 duplicates"},
         {{"a@x.org", "a@x.org"}, {"a@x.org", "a@x.org"}, ""}, // fewer than three: nothing
@@ -248,8 +249,7 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     // no line end at the end.
     const QByteArray original = "a@b.org\r\n\r\n c@d.org \rE\xe9@f.org\ng@h.org";
     open(original);
-    EXPECT_EQ(form.entries(),
-              (QStringList{"a@b.org", "", " c@d.org ", QString::fromLatin1("E\xe9@f.org"), "g@h.org"}));
+    EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "", " c@d.org ", QString::fromLatin1("E\xe9@f.org"), "g@h.org"}));
     EXPECT_EQ(count(), "Count: 5");
 
     prompts.files << dir.path("copy.ema");
@@ -258,7 +258,9 @@ TEST_F(ListManager, OpenAndSaveGiveTheMainWindowsLoaderTheSameEntries)
     ASSERT_EQ(save.kind, Kind::SaveFile);
     EXPECT_EQ(save.options.fileName, dir.path("list.ema"));
     EXPECT_EQ(save.options.title, "Skyvane Mailer - Save address file");
-    EXPECT_EQ(save.options.filter, "Skyvane Email Message files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|"
+    EXPECT_EQ(save.options.filter,
+              "Skyvane Email Message files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|Lists (*.ema "
+              "*.csv *.txt)|*.ema;*.csv;*.txt|"
               "All files (*)|*");
     EXPECT_EQ(save.options.defaultExt, ".ema");
     EXPECT_EQ(save.options.initialDir, dir.path());
@@ -281,7 +283,9 @@ TEST_F(ListManager, OpenReadsUpToTheFirstNulAndPreparesItsDialog)
     EXPECT_EQ(form.entries(), (QStringList{"a@b.org", "x"}));
     const ScriptedPrompts::Asked& dialog = prompts.asked.last();
     EXPECT_EQ(dialog.options.title, "Skyvane Mailer - Open address file");
-    EXPECT_EQ(dialog.options.filter, "Skyvane Email Address files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|Lists (*.ema *.csv *.txt)|*.ema;*.csv;*.txt|"
+    EXPECT_EQ(dialog.options.filter,
+              "Skyvane Email Address files (*.ema)|*.ema|Lists with columns (*.csv, *.tsv)|*.CSV;*.TSV|Lists (*.ema "
+              "*.csv *.txt)|*.ema;*.csv;*.txt|"
               "All files (*)|*");
     EXPECT_EQ(dialog.options.defaultExt, ".ema");
     EXPECT_EQ(dialog.options.initialDir, dir.path());
@@ -302,9 +306,9 @@ TEST_F(ListManager, FileErrorsLeaveTheListAsItWas)
     const QString plainFile = dir.write("plain.txt", "x");
     prompts.files << plainFile + "/list.ema";
     click("m_saveListButton");
-    EXPECT_EQ(prompts.texts(Kind::Error),
-              (QStringList{"Cannot open file " + dir.path("missing.ema"),
-                           "Cannot create file " + plainFile + "/list.ema"}));
+    EXPECT_EQ(
+        prompts.texts(Kind::Error),
+        (QStringList{"Cannot open file " + dir.path("missing.ema"), "Cannot create file " + plainFile + "/list.ema"}));
     EXPECT_EQ(form.entries(), (QStringList{"a@x.org", "b@x.org"}));
 }
 
@@ -345,11 +349,11 @@ TEST_F(ListManager, ClosingOrOpeningOverUnsavedChangesAsksFirst)
     const QString other = dir.write("other.ema", "o@x.org\r\n");
     const struct {
         const char* name;
-        bool byFrame;          // the frame's close box, else the Close button
+        bool byFrame; // the frame's close box, else the Close button
         Answer answer;
-        QString saveAs;        // the save dialog's answer on Yes; empty: cancelled
+        QString saveAs; // the save dialog's answer on Yes; empty: cancelled
         bool closed;
-        QByteArray fileAfter;  // list.ema afterwards
+        QByteArray fileAfter; // list.ema afterwards
     } closing[] = {
         {"cancel", false, Answer::Cancel, "", false, original},
         {"no", true, Answer::No, "", true, original},
@@ -456,11 +460,12 @@ namespace {
 // the button's menu become a new list, which Save List asks a name for.
 TEST_F(ListManager, FromReportMakesANewListOfTheChosenOutcomes)
 {
-    const QString report = dir.write("run.csv", "address,outcome,code,reply,time,status\r\n"
-                                                "ann@x.example,sent,250,ok,t,\r\n"
-                                                "bob@x.example,refused,550,no,t,5.1.1\r\n"
-                                                "cy@x.example,deferred,450,later,t,4.2.1\r\n"
-                                                "dan@x.example,skipped,,unsubscribed,t,\r\n");
+    const QString report = dir.write("run.csv",
+                                     "address,outcome,code,reply,time,status\r\n"
+                                     "ann@x.example,sent,250,ok,t,\r\n"
+                                     "bob@x.example,refused,550,no,t,5.1.1\r\n"
+                                     "cy@x.example,deferred,450,later,t,4.2.1\r\n"
+                                     "dan@x.example,skipped,,unsubscribed,t,\r\n");
     prompts.files << report;
     click("m_fromReportButton");
     EXPECT_EQ(form.entries(), (QStringList{"bob@x.example", "cy@x.example"}));

@@ -58,7 +58,8 @@ TEST_F(BounceRecording, HardAtOnceSoftOnTheThirdDifferentDay)
     EXPECT_EQ(outcome.leaving, (QStringList{"full@example.com", "gone@example.com"})); // gone: suppressed before
     EXPECT_EQ(dir.read(QStringLiteral("suppressed.txt")),
               "gone@example.com\tbounced hard\t2026-12-28\t5.1.1 user unknown\r\n"
-              "full@example.com\tbounced soft \xc3\x97" "3\t2027-01-02\t4.2.2 mailbox full\r\n");
+              "full@example.com\tbounced soft \xc3\x97"
+              "3\t2027-01-02\t4.2.2 mailbox full\r\n");
     EXPECT_EQ(dir.read(QStringLiteral("bounces.txt")), ""); // suppressed: no longer counted
 }
 

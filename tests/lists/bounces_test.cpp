@@ -23,8 +23,8 @@ QStringList found(const bounces::Reading& reading)
 {
     QStringList lines;
     for (const bounces::Bounce& bounce : reading.bounces)
-        lines.append((bounce.kind == Kind::Hard ? QStringLiteral("hard ") : QStringLiteral("soft ")) + bounce.address +
-                     QLatin1Char(' ') + bounce.status);
+        lines.append((bounce.kind == Kind::Hard ? QStringLiteral("hard ") : QStringLiteral("soft ")) + bounce.address
+                     + QLatin1Char(' ') + bounce.status);
     return lines;
 }
 
@@ -47,15 +47,18 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         // A report that names its recipient has the last word, whatever its text quotes
         {"own-delivered-report.eml", MessageType::DeliveryReport, {}},
         // Postfix
-        {"lhost-postfix-02.eml", MessageType::DeliveryReport,
+        {"lhost-postfix-02.eml",
+         MessageType::DeliveryReport,
          {"hard filtered@example.co.jp 5.2.1", "hard userunknown@example.co.jp 5.1.1"}},
-        {"lhost-postfix-13.eml", MessageType::DeliveryReport,
+        {"lhost-postfix-13.eml",
+         MessageType::DeliveryReport,
          {"hard kijitora@example.jp 5.2.1", "soft noraneko@example.jp 5.2.2"}}, // 5.2.2: a full mailbox
         {"lhost-postfix-08.eml", MessageType::DeliveryReport, {"soft kijitora@example.com 4.4.1"}},
         {"lhost-postfix-05.eml", MessageType::DeliveryReport, {"soft kijitora@example.org 4.1.1"}},
         // Sendmail
         {"lhost-sendmail-01.eml", MessageType::DeliveryReport, {"hard userunknown@bouncehammer.jp 5.1.1"}},
-        {"lhost-sendmail-02.eml", MessageType::DeliveryReport,
+        {"lhost-sendmail-02.eml",
+         MessageType::DeliveryReport,
          {"hard userunknown@example.org 5.1.1", "hard filtered@example.com 5.2.1"}},
         {"lhost-sendmail-15.eml", MessageType::DeliveryReport, {"hard kijitora@example.org 5.1.2"}},
         // Its MIME headers lost: the report's fields in the text
@@ -65,14 +68,16 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         {"lhost-qmail-06.eml", MessageType::DeliveryReport, {"soft kijitora@example.jp 4.2.2"}},
         // Exim: the indented addresses below "failed:"
         {"lhost-exim-01.eml", MessageType::DeliveryReport, {"hard kijitora@example.ed.jp 5.7.0"}},
-        {"lhost-exim-02.eml", MessageType::DeliveryReport,
+        {"lhost-exim-02.eml",
+         MessageType::DeliveryReport,
          {"hard kijitora@example.jp 5.1.1", "hard sabatora@example.jp 5.2.1"}},
         {"lhost-exim-05.eml", MessageType::DeliveryReport, {"hard kijitora@neko.example.co.jp 5.1.1"}},
         // Exchange and Microsoft 365
         {"lhost-office365-02.eml", MessageType::DeliveryReport, {"hard kijitora@example.onmicrosoft.com 5.1.1"}},
         {"lhost-outlook-01.eml", MessageType::DeliveryReport, {"soft kijitora@example.jp 5.2.2"}},
         {"lhost-exchange2007-01.eml", MessageType::DeliveryReport, {"hard mikeneko@example.co.jp 5.1.1"}},
-        {"lhost-exchange2003-02.eml", MessageType::DeliveryReport,
+        {"lhost-exchange2003-02.eml",
+         MessageType::DeliveryReport,
          {"hard kijitora@example.co.jp ", "hard mikeneko@example.co.jp "}}, // its words: "did not reach"
         {"rhost-microsoft-01.eml", MessageType::DeliveryReport, {"hard kijitora@example.com 5.7.606"}},
         // Gmail and Google
@@ -88,7 +93,9 @@ TEST(BounceReading, RealMessagesOfEachMailSystem)
         {"lhost-opensmtpd-06.eml", MessageType::DeliveryReport, {"soft nekochan@libsisimai.org 4.4.7"}},
         {"lhost-dragonfly-01.eml", MessageType::DeliveryReport, {"hard pseudo-local-part@google.example.com 5.7.26"}},
         // No address named: the recipient this program's List-Unsubscribe names
-        {"own-list-unsubscribe.eml", MessageType::DeliveryReport, {QString::fromUtf8("hard zoë+news@reader.example 5.1.1")}},
+        {"own-list-unsubscribe.eml",
+         MessageType::DeliveryReport,
+         {QString::fromUtf8("hard zoë+news@reader.example 5.1.1")}},
         // Auto-replies (RFC 3834 and others), never a bounce, whatever they quote
         {"rfc3834-01.eml", MessageType::AutoReply, {}},
         {"rfc3834-02.eml", MessageType::AutoReply, {}},

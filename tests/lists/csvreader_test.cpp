@@ -62,35 +62,67 @@ struct GoodCase {
 };
 
 const GoodCase kGoodCases[] = {
-    {"CR LF rows", "email,name\r\na@x.org,Anna\r\nb@x.org,Ben\r\n", {"email", "name"}, 0,
+    {"CR LF rows",
+     "email,name\r\na@x.org,Anna\r\nb@x.org,Ben\r\n",
+     {"email", "name"},
+     0,
      {{"a@x.org", "Anna"}, {"b@x.org", "Ben"}}},
-    {"LF rows, no final line end", "name,email\na,a@x.org\nb,b@x.org", {"name", "email"}, 1,
+    {"LF rows, no final line end",
+     "name,email\na,a@x.org\nb,b@x.org",
+     {"name", "email"},
+     1,
      {{"a", "a@x.org"}, {"b", "b@x.org"}}},
     {"quoted cells with separators, quotes and line breaks",
      "email,note\r\na@x.org,\"one, two\"\r\nb@x.org,\"say \"\"hi\"\"\"\r\nc@x.org,\"two\r\nlines\"\r\n",
-     {"email", "note"}, 0,
+     {"email", "note"},
+     0,
      {{"a@x.org", "one, two"}, {"b@x.org", "say \"hi\""}, {"c@x.org", "two\r\nlines"}}},
-    {"every cell quoted", "\"email\",\"name\"\r\n\"a@x.org\",\"Anna\"\r\n", {"email", "name"}, 0,
+    {"every cell quoted",
+     "\"email\",\"name\"\r\n\"a@x.org\",\"Anna\"\r\n",
+     {"email", "name"},
+     0,
      {{"a@x.org", "Anna"}}},
     {"empty cells, quoted or not", "email,a,b\r\nx@x.org,,\"\"\r\n", {"email", "a", "b"}, 0, {{"x@x.org", "", ""}}},
-    {"semicolons from a spreadsheet", "Name;E-Mail;City\r\nAnna;a@x.org;Graz, Styria\r\n",
-     {"Name", "E-Mail", "City"}, 1, {{"Anna", "a@x.org", "Graz, Styria"}}},
+    {"semicolons from a spreadsheet",
+     "Name;E-Mail;City\r\nAnna;a@x.org;Graz, Styria\r\n",
+     {"Name", "E-Mail", "City"},
+     1,
+     {{"Anna", "a@x.org", "Graz, Styria"}}},
     {"tabs", "id\tMAIL\n1\ta@x.org\n", {"id", "MAIL"}, 1, {{"1", "a@x.org"}}},
-    {"address column named Address with blanks around", "name, Address \nA,a@x.org\n", {"name", " Address "}, 1,
+    {"address column named Address with blanks around",
+     "name, Address \nA,a@x.org\n",
+     {"name", " Address "},
+     1,
      {{"A", "a@x.org"}}},
-    {"address column found by its cells", "name,contact,city\nAnna,a@x.org,Graz\nBen,,Linz\n",
-     {"name", "contact", "city"}, 1, {{"Anna", "a@x.org", "Graz"}, {"Ben", "", "Linz"}}},
+    {"address column found by its cells",
+     "name,contact,city\nAnna,a@x.org,Graz\nBen,,Linz\n",
+     {"name", "contact", "city"},
+     1,
+     {{"Anna", "a@x.org", "Graz"}, {"Ben", "", "Linz"}}},
     {"a single column", "email\na@x.org\nb@x.org\n", {"email"}, 0, {{"a@x.org"}, {"b@x.org"}}},
     {"header only", "email,name\r\n", {"email", "name"}, 0, {}},
-    {"byte order mark", "\xEF\xBB\xBF" "email,name\r\na@x.org,J\xC3\xBCrgen\r\n", {"email", "name"}, 0,
+    {"byte order mark",
+     "\xEF\xBB\xBF"
+     "email,name\r\na@x.org,J\xC3\xBCrgen\r\n",
+     {"email", "name"},
+     0,
      {{"a@x.org", QString::fromUtf8("J\xC3\xBCrgen")}}},
-    {"Latin-1", "email;name\r\na@x.org;J\xFCrgen\r\n", {"email", "name"}, 0,
+    {"Latin-1",
+     "email;name\r\na@x.org;J\xFCrgen\r\n",
+     {"email", "name"},
+     0,
      {{"a@x.org", QString::fromUtf8("J\xC3\xBCrgen")}}},
-    {"mixed line ends", "email,n\r\na@x.org,1\nb@x.org,2\rc@x.org,3\r\n", {"email", "n"}, 0,
+    {"mixed line ends",
+     "email,n\r\na@x.org,1\nb@x.org,2\rc@x.org,3\r\n",
+     {"email", "n"},
+     0,
      {{"a@x.org", "1"}, {"b@x.org", "2"}, {"c@x.org", "3"}}},
     {"empty lines skipped", "\r\nemail,n\r\n\r\na@x.org,1\r\n\r\n", {"email", "n"}, 0, {{"a@x.org", "1"}}},
-    {"a formula stays text", "email,total\r\na@x.org,=SUM(A1:A9)\r\nb@x.org,\"=HYPERLINK(\"\"x\"\")\"\r\n",
-     {"email", "total"}, 0, {{"a@x.org", "=SUM(A1:A9)"}, {"b@x.org", "=HYPERLINK(\"x\")"}}},
+    {"a formula stays text",
+     "email,total\r\na@x.org,=SUM(A1:A9)\r\nb@x.org,\"=HYPERLINK(\"\"x\"\")\"\r\n",
+     {"email", "total"},
+     0,
+     {{"a@x.org", "=SUM(A1:A9)"}, {"b@x.org", "=HYPERLINK(\"x\")"}}},
 };
 
 class GoodCsv : public testing::TestWithParam<GoodCase> {};
@@ -128,8 +160,8 @@ TEST(CsvSave, WritesTheFileBackInItsSeparatorQuotingLineEndsAndEncoding)
         "email;name\r\na@x.org;J\xFCrgen\r\n",
         "email,total\r\na@x.org,=SUM(A1:A9)\r\n",
         "email\r\n",
-        "\"e;mail\"\r\na@x.org\r\n", // a name holding another separator keeps its quotes
-        "email\r\n\"a;b@x.org\"\r\n",  // so does a cell of one column: nothing else tells the separator
+        "\"e;mail\"\r\na@x.org\r\n",  // a name holding another separator keeps its quotes
+        "email\r\n\"a;b@x.org\"\r\n", // so does a cell of one column: nothing else tells the separator
     };
     TempFolder dir;
     for (const QByteArray& file : files) {
@@ -187,9 +219,10 @@ TEST(CsvOddRows, RowsWithMoreOrFewerCellsAreLeftOutNamedAndCounted)
     const Read read = readFile(dir, "list.csv", file);
     ASSERT_EQ(read.error, QString());
     EXPECT_EQ(rowsOf(read.list), (Rows{{"a@x.org", "Anna", "Graz"}, {"d@x.org", "Dee\r\nDoe", "Wels"}}));
-    EXPECT_EQ(read.note, "Left out 3 rows of " + dir.path("list.csv")
-                             + " that do not have the header's 3 cells: line 3 (2 cells), line 4 (4 cells), "
-                               "line 7 (1 cells)");
+    EXPECT_EQ(read.note,
+              "Left out 3 rows of " + dir.path("list.csv")
+                  + " that do not have the header's 3 cells: line 3 (2 cells), line 4 (4 cells), "
+                    "line 7 (1 cells)");
 
     // Past the first ten, the rows are counted but no longer named.
     file = "email,n\n";
@@ -238,12 +271,18 @@ TEST(ListFileKind, TellsAFileWithColumnsFromAnAddressFile)
         QByteArray firstBytes;
         bool columns;
     } const cases[] = {
-        {"list.ema", "email,name\r\n", false}, {"LIST.EMA", "a;b", false},
-        {"list.csv", "a@x.org\r\n", true},     {"list.CSV", "", true},
-        {"list.tsv", "email\n", true},         {"list.txt", "email,name\r\n", true},
-        {"list", "email;name", true},          {"list", "email\tname", true},
-        {"list", "\"email\"\r\n", true},       {"list", "\xEF\xBB\xBF\"email\"", true},
-        {"list.txt", "a@x.org\r\nb,c\r\n", false}, {"list", "", false},
+        {"list.ema", "email,name\r\n", false},
+        {"LIST.EMA", "a;b", false},
+        {"list.csv", "a@x.org\r\n", true},
+        {"list.CSV", "", true},
+        {"list.tsv", "email\n", true},
+        {"list.txt", "email,name\r\n", true},
+        {"list", "email;name", true},
+        {"list", "email\tname", true},
+        {"list", "\"email\"\r\n", true},
+        {"list", "\xEF\xBB\xBF\"email\"", true},
+        {"list.txt", "a@x.org\r\nb,c\r\n", false},
+        {"list", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lists::hasColumns(c.name, c.firstBytes), c.columns) << c.name << " " << c.firstBytes.constData();
@@ -279,8 +318,11 @@ protected:
 TEST_F(CsvRows, SortAndDuplicatesMoveWholeRowsByTheirAddress)
 {
     sortAddresses(list);
-    EXPECT_EQ(rowsOf(list), (Rows{{"Anna", "a@x.org", "1"}, {"Anna again", "a@x.org", "4"}, {"Ben", "b@x.org", "2"},
-                                  {"Cid", "c@x.org", "3"}}));
+    EXPECT_EQ(rowsOf(list),
+              (Rows{{"Anna", "a@x.org", "1"},
+                    {"Anna again", "a@x.org", "4"},
+                    {"Ben", "b@x.org", "2"},
+                    {"Cid", "c@x.org", "3"}}));
     removeDuplicates(list);
     EXPECT_EQ(rowsOf(list), (Rows{{"Anna", "a@x.org", "1"}, {"Ben", "b@x.org", "2"}, {"Cid", "c@x.org", "3"}}));
     EXPECT_EQ(savedBytes(m_dir, list), "name,email,id\r\nAnna,a@x.org,1\r\nBen,b@x.org,2\r\nCid,c@x.org,3\r\n");

@@ -22,8 +22,7 @@ struct Expected {
     QByteArray body; // of the first text part, line ends as LF
 };
 const QList<Expected> Messages = {
-    {QStringLiteral("SUBSCRIBE ann@x.example"), QStringLiteral("ann@x.example"),
-     "Hello\nFrom the start of a line\n"},
+    {QStringLiteral("SUBSCRIBE ann@x.example"), QStringLiteral("ann@x.example"), "Hello\nFrom the start of a line\n"},
     {QStringLiteral("Grüße aus Köln"), QStringLiteral("bob@x.example"), "Second\n"},
     {QStringLiteral("UNSUBSCRIBE carol@x.example"), QStringLiteral("carol@x.example"), "Third\n"},
 };
@@ -127,7 +126,8 @@ const FormatCase FormatCases[] = {
                                  "X-GM-THRID: 1786543210987654321\r\nX-Gmail-Labels: Inbox\r\n", "\r\n"));
      },
      MailboxReader::Format::Mbox},
-    {"MBX", [](const TempFolder& dir) {
+    {"MBX",
+     [](const TempFolder& dir) {
          std::vector<std::string> records;
          for (const QByteArray& m : handWritten("\r\n"))
              records.push_back(m.toStdString());
@@ -195,9 +195,9 @@ TEST(MailboxReader, EveryFormatGivesTheSameMessagesWhateverItsName)
         EXPECT_EQ(read.count, Messages.size());
         // A Maildir's files come in name order, which is not the order of writing.
         for (const Expected& expected : Messages) {
-            EXPECT_TRUE(std::any_of(read.messages.begin(), read.messages.end(),
-                                    [&](const Expected& m) { return sameMessage(m, expected); }))
-                << expected.subject.toStdString();
+            EXPECT_TRUE(std::any_of(read.messages.begin(), read.messages.end(), [&](const Expected& m) {
+                return sameMessage(m, expected);
+            })) << expected.subject.toStdString();
         }
         if (c.format != MailboxReader::Format::Maildir) {
             for (qsizetype i = 0; i < Messages.size(); ++i)
@@ -232,10 +232,12 @@ TEST(MailboxReader, WhatIsNoMailboxIsRefusedWithTheReadersTexts)
         QString path;
         QString error;
     } cases[] = {
-        {dir.write(QStringLiteral("notes.mbox"), "Just some text\nthat is no mail\n"), QStringLiteral("Not an EMail file")},
+        {dir.write(QStringLiteral("notes.mbox"), "Just some text\nthat is no mail\n"),
+         QStringLiteral("Not an EMail file")},
         {dir.write(QStringLiteral("blank.eml"), " Subject: x\n"), QStringLiteral("Not an EMail file")},
         {dir.path(QStringLiteral("folder")), QStringLiteral("Not an EMail file")},
-        {dir.path(QStringLiteral("missing")), QStringLiteral("Cannot open file ") + dir.path(QStringLiteral("missing"))},
+        {dir.path(QStringLiteral("missing")),
+         QStringLiteral("Cannot open file ") + dir.path(QStringLiteral("missing"))},
         {fifo, QStringLiteral("Cannot open file ") + fifo + QStringLiteral(": not a regular file")},
     };
     for (const auto& c : cases) {
@@ -297,8 +299,9 @@ TEST(MailboxReader, APartsTreeAsABounceCarriesIt)
     QStringList shape;
     for (const MailPart& p : parts)
         shape.append(QString::number(p.depth) + QLatin1Char(' ') + QString::fromLatin1(p.contentType));
-    EXPECT_EQ(shape, QStringList({"0 multipart/report", "1 text/plain", "1 message/delivery-status",
-                                  "1 message/rfc822", "2 text/plain"}));
+    EXPECT_EQ(shape,
+              QStringList({"0 multipart/report", "1 text/plain", "1 message/delivery-status", "1 message/rfc822",
+                           "2 text/plain"}));
     ASSERT_EQ(parts.size(), 5);
     EXPECT_EQ(parts[0].parameters.value("report-type"), "delivery-status");
     EXPECT_TRUE(parts[2].body.contains("Final-Recipient: rfc822; gone@y.example"));

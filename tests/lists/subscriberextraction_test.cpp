@@ -98,12 +98,12 @@ TEST(SubscriberExtraction, ReplacesTheListAndReportsEveryStep)
 {
     using namespace mbxwriter;
     ExtractionRun run;
-    run(mailbox({subscribe("b@x"), "From: nobody\r\n\r\nSubject: SUBSCRIBE c@x\r\n", subscribe("a@x"),
-                 subscribe("b@x"), message("Subject: hello"), subscribe("A@x"), subscribe("trailing@x ")}));
+    run(mailbox({subscribe("b@x"), "From: nobody\r\n\r\nSubject: SUBSCRIBE c@x\r\n", subscribe("a@x"), subscribe("b@x"),
+                 message("Subject: hello"), subscribe("A@x"), subscribe("trailing@x ")}));
     EXPECT_EQ(run.error, "(no error)");
     EXPECT_EQ(run.window.shown,
-              QStringList({"(rolling) Clear list", "Reading EMail", "Subject not found", "Sort list", "Remove duplicates",
-                           "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
+              QStringList({"(rolling) Clear list", "Reading EMail", "Subject not found", "Sort list",
+                           "Remove duplicates", "Display list", "A@x", "a@x", "b@x", "Total : 3"}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({"A@x", "a@x", "b@x"}));
     // The empty address of the trailing blank counts while the run goes on.
     EXPECT_EQ(run.window.progress, QStringList({"1/1/7", "2/1/7", "3/2/7", "4/3/7", "5/3/7", "6/4/7", "7/5/7"}));
@@ -113,8 +113,9 @@ TEST(SubscriberExtraction, AnEmptyMailboxGivesAnEmptyList)
 {
     ExtractionRun run;
     run(mbxwriter::fileHeader(0));
-    EXPECT_EQ(run.window.shown, QStringList({"(rolling) Clear list", "Reading EMail", "Sort list", "Remove duplicates",
-                                             "Display list", "Total : 0"}));
+    EXPECT_EQ(run.window.shown,
+              QStringList({"(rolling) Clear list", "Reading EMail", "Sort list", "Remove duplicates", "Display list",
+                           "Total : 0"}));
     EXPECT_TRUE(run.window.list.isEmpty());
     EXPECT_TRUE(run.window.progress.isEmpty());
 }
@@ -164,7 +165,8 @@ TEST(SubscriberExtraction, LetsWindowMessagesThroughOnceAFrame)
         std::vector<std::string> messages;
         messages.reserve(20);
         for (int i = 0; i < 20; ++i)
-            messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x") : subscribe(std::string(1, char('a' + i)) + "@x"));
+            messages.push_back(i % 4 == 3 ? mbxwriter::message("From: a@x")
+                                          : subscribe(std::string(1, char('a' + i)) + "@x"));
         FramePacer::Clock::time_point now{};
         ExtractionRun run;
         run(mbxwriter::mailbox(messages), FramePacer([&] { return now += c.perMessage; }));
@@ -208,19 +210,22 @@ TEST(SubscriberExtraction, TheSubscribeRuleHoldsOverTheDecodedSubject)
         for (const bool mbx : {true, false}) {
             const std::string message = std::string("From: s@x\r\n") + c.header + "\r\n\r\nbody\r\n";
             TempFolder dir;
-            const QString path = mbx ? dir.write("in.mbx", QByteArray::fromStdString(mbxwriter::mailbox({message})))
-                                     : dir.write("in", QByteArray("From s@x Thu Dec 31 20:00:00 2026\r\n")
-                                                           + QByteArray::fromStdString(message));
+            const QString path = mbx
+                ? dir.write("in.mbx", QByteArray::fromStdString(mbxwriter::mailbox({message})))
+                : dir.write("in",
+                            QByteArray("From s@x Thu Dec 31 20:00:00 2026\r\n") + QByteArray::fromStdString(message));
             TMbxHandler reader;
             MailboxReader mailbox(path, reader);
             RecordingWindow window;
             runExtraction(mailbox, window, Suppression());
-            EXPECT_EQ(entriesOf(window.list), c.found ? QList<QByteArray>({c.found}) : QList<QByteArray>()) << (mbx ? "MBX" : "mbox");
+            EXPECT_EQ(entriesOf(window.list), c.found ? QList<QByteArray>({c.found}) : QList<QByteArray>())
+                << (mbx ? "MBX" : "mbox");
         }
     }
 
     // An address is cut to 255 characters; an MBX message's text ends at its first NUL.
     ExtractionRun run;
-    run(mbxwriter::mailbox({subscribe(std::string(300, 'o')), std::string("Subject: SUBSCRIBE p@exa\0mple\r\n\r\n", 33)}));
+    run(mbxwriter::mailbox(
+        {subscribe(std::string(300, 'o')), std::string("Subject: SUBSCRIBE p@exa\0mple\r\n\r\n", 33)}));
     EXPECT_EQ(entriesOf(run.window.list), QList<QByteArray>({QByteArray(255, 'o'), "p@exa"}));
 }

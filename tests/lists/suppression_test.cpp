@@ -15,9 +15,9 @@ using testsupport::TempFolder;
 TEST(Suppression, EachLineCountsAloneAndJunkIsKeptAside)
 {
     TempFolder dir;
-    const QByteArray text = QByteArray("ann@example.com\r\n  Bob@Example.org \nbroken") + '\0' +
-                            "nul@example.com\r\n\r\nCy Doe <cy@example.net>\r@no-local-part\rno-at-sign\n"
-                            "tab\there@example.com\ndan@example.net";
+    const QByteArray text = QByteArray("ann@example.com\r\n  Bob@Example.org \nbroken") + '\0'
+        + "nul@example.com\r\n\r\nCy Doe <cy@example.net>\r@no-local-part\rno-at-sign\n"
+          "tab\there@example.com\ndan@example.net";
     const QString path = dir.write(QStringLiteral("suppressed.txt"), text);
     const Suppression read = Suppression::read(path);
 
@@ -27,9 +27,10 @@ TEST(Suppression, EachLineCountsAloneAndJunkIsKeptAside)
     QStringList junk;
     for (const Suppression::JunkLine& line : read.junk())
         junk.append(QString::number(line.number) + QLatin1Char(':') + line.text);
-    EXPECT_EQ(junk, (QStringList{QStringLiteral("3:broken") + QChar(0) + QStringLiteral("nul@example.com"),
-                                 "5:Cy Doe <cy@example.net>", "6:@no-local-part", "7:no-at-sign",
-                                 "8:tab\there@example.com"}));
+    EXPECT_EQ(
+        junk,
+        (QStringList{QStringLiteral("3:broken") + QChar(0) + QStringLiteral("nul@example.com"),
+                     "5:Cy Doe <cy@example.net>", "6:@no-local-part", "7:no-at-sign", "8:tab\there@example.com"}));
 
     // Written back, nothing is lost, the junk after the addresses.
     read.write(path);
@@ -66,7 +67,8 @@ TEST(Suppression, OldAndNewLinesReadSideBySide)
                                    "bob@example.org\tbounced hard\t2026-12-30\t5.1.1 User unknown\r\n"
                                    "cy@example.net\tunsubscribed\t2026-12-29\n"
                                    "UNSUBSCRIBE\ttab@example.com\n"
-                                   " dan@example.net \t bounced soft \xc3\x97" "3 \t2026-12-28\t 4.2.2 full \r\n");
+                                   " dan@example.net \t bounced soft \xc3\x97"
+                                   "3 \t2026-12-28\t 4.2.2 full \r\n");
     Suppression read = Suppression::read(path);
     EXPECT_EQ(read.addresses(),
               (QStringList{"ann@example.com", "bob@example.org", "cy@example.net", "dan@example.net"}));
@@ -89,7 +91,8 @@ TEST(Suppression, OldAndNewLinesReadSideBySide)
     EXPECT_EQ(dir.read(QStringLiteral("suppressed.txt")),
               "ann@example.com\r\n"
               "bob@example.org\tbounced hard\t2026-12-30\t5.1.1 User unknown\r\n"
-              "dan@example.net\tbounced soft \xc3\x97" "3\t2026-12-28\t4.2.2 full\r\n"
+              "dan@example.net\tbounced soft \xc3\x97"
+              "3\t2026-12-28\t4.2.2 full\r\n"
               "eve@example.com\tbounced hard\t2026-12-31\t5.1.1 a diagnostic  with breaks\r\n"
               "UNSUBSCRIBE\ttab@example.com\r\n");
 }

@@ -23,7 +23,7 @@ const Request Requests[] = {
     {"Subject: UNSUBSCRIBE <a3@x.example>\r\n", "a3@x.example"},
     {"Subject: UNSUBSCRIBE a4@x.example please\r\n", "a4@x.example"},
     {"Subject: UNSUBSCRIBE\ta5@x.example\r\n", "a5@x.example"},
-    {"Subject: UNSUBSCRIBE\r\n a6@x.example\r\n", "a6@x.example"},                  // folded
+    {"Subject: UNSUBSCRIBE\r\n a6@x.example\r\n", "a6@x.example"},                 // folded
     {"Subject: =?UTF-8?B?VU5TVUJTQ1JJQkUgYTdAeC5leGFtcGxl?=\r\n", "a7@x.example"}, // RFC 2047
     {"Subject: Re: UNSUBSCRIBE a8@x.example\r\n", "a8@x.example"},
     {"Subject: AW: Fwd: re: Unsubscribe please remove A9@x.example.\r\n", "A9@x.example"},

@@ -33,8 +33,7 @@ struct Opened {
     TMbxHandler mbx;
     std::string openError;
 
-    explicit Opened(const std::string& bytes)
-        : path(localPath(dir.write("in.mbx", QByteArray::fromStdString(bytes))))
+    explicit Opened(const std::string& bytes) : path(localPath(dir.write("in.mbx", QByteArray::fromStdString(bytes))))
     {
         mbx.SetFileName(path);
         openError = errorOf([&] { mbx.SetActive(true); });

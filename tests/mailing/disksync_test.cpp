@@ -10,9 +10,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using listunsubscribe::Options;
 using listunsubscribe::headerLines;
+using listunsubscribe::Options;
 using listunsubscribe::urlProblem;
 
 TEST(ListUnsubscribe, NamesTheRecipientInTheMailtoSubjectAndFoldsOnlyBetweenUrls)
@@ -17,30 +17,56 @@ TEST(ListUnsubscribe, NamesTheRecipientInTheMailtoSubjectAndFoldsOnlyBetweenUrls
         QString from, recipient;
         QStringList lines;
     } cases[] = {
-        {"short, on one line", {}, "s@x.example", "r@y.example",
+        {"short, on one line",
+         {},
+         "s@x.example",
+         "r@y.example",
          {"List-Unsubscribe: <mailto:s@x.example?subject=UNSUBSCRIBE%20r@y.example>"}},
-        {"longer, after the colon", {}, "Sender Name <sender@example.com>", "ann@example.com",
+        {"longer, after the colon",
+         {},
+         "Sender Name <sender@example.com>",
+         "ann@example.com",
          {"List-Unsubscribe:", " <mailto:sender@example.com?subject=UNSUBSCRIBE%20ann@example.com>"}},
-        {"specials percent-encoded", {}, "a+b@x.example", "o'n+e&?=,<>@y.example",
+        {"specials percent-encoded",
+         {},
+         "a+b@x.example",
+         "o'n+e&?=,<>@y.example",
          {"List-Unsubscribe:", " <mailto:a+b@x.example?subject=UNSUBSCRIBE%20o%27n%2Be%26%3F%3D%2C%3C%3E@y.example>"}},
-        {"non-ASCII: UTF-8 and an A-label", {}, "s@bücher.example", "zoë@y.example",
+        {"non-ASCII: UTF-8 and an A-label",
+         {},
+         "s@bücher.example",
+         "zoë@y.example",
          {"List-Unsubscribe:", " <mailto:s@xn--bcher-kva.example?subject=UNSUBSCRIBE%20zo%C3%AB@y.example>"}},
-        {"recipient inside <>", {}, "s@x.example", "Ann <a@y.example>",
+        {"recipient inside <>",
+         {},
+         "s@x.example",
+         "Ann <a@y.example>",
          {"List-Unsubscribe: <mailto:s@x.example?subject=UNSUBSCRIBE%20a@y.example>"}},
-        {"with a one-click URL", {true, url}, "s@x.example", "r+1@y.example",
+        {"with a one-click URL",
+         {true, url},
+         "s@x.example",
+         "r+1@y.example",
          {"List-Unsubscribe: <mailto:s@x.example?subject=UNSUBSCRIBE%20r%2B1@y.example>,",
           " <https://example.com/u?a=r%2B1%40y.example&list=news>", post}},
-        {"a URL without {address}", {true, "https://example.com/leave"}, "s@x.example", "r@y.example",
-         {"List-Unsubscribe: <mailto:s@x.example?subject=UNSUBSCRIBE%20r@y.example>,",
-          " <https://example.com/leave>", post}},
-        {"a refused URL is left out", {true, "http://example.com/u"}, "s@x.example", "r@y.example",
+        {"a URL without {address}",
+         {true, "https://example.com/leave"},
+         "s@x.example",
+         "r@y.example",
+         {"List-Unsubscribe: <mailto:s@x.example?subject=UNSUBSCRIBE%20r@y.example>,", " <https://example.com/leave>",
+          post}},
+        {"a refused URL is left out",
+         {true, "http://example.com/u"},
+         "s@x.example",
+         "r@y.example",
          {"List-Unsubscribe: <mailto:s@x.example?subject=UNSUBSCRIBE%20r@y.example>"}},
-        {"no From: the URL alone", {true, url}, "", "r@y.example",
+        {"no From: the URL alone",
+         {true, url},
+         "",
+         "r@y.example",
          {"List-Unsubscribe: <https://example.com/u?a=r%40y.example&list=news>", post}},
         {"no From, no URL", {}, "", "r@y.example", {}},
         {"turned off", {false, url}, "s@x.example", "r@y.example", {}},
-        {"a recipient too long for a line", {true, url}, "s@x.example", QString(990, 'q') + "@y.example",
-         {}},
+        {"a recipient too long for a line", {true, url}, "s@x.example", QString(990, 'q') + "@y.example", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

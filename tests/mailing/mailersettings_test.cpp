@@ -56,12 +56,12 @@ TEST(MailerSettings, WhatIsWrittenReadsBackKeyByKeyInOrder)
     for (const QByteArray& line : dir.read(QStringLiteral("skyvane-mailer.ini")).split('\n'))
         if (line.contains('='))
             keys.append(line.left(line.indexOf('=')));
-    EXPECT_EQ(keys, (QList<QByteArray>{"MailServer", "SmtpPort", "From", "SignOn", "MbxFile", "LstFile", "MtgFile",
-                                       "Security", "AuthUser", "ListUnsubscribe", "UnsubscribeUrl",
-                                       "MessagesPerMinute", "MessagesPerDay", "Retries", "Authentication",
-                                       "OAuthProvider", "OAuthClientId", "OAuthClientSecret", "OAuthTenant",
-                                       "OAuthAuthorizationUrl", "OAuthTokenUrl", "OAuthScopes",
-                                       "MessageFormat"}));
+    EXPECT_EQ(keys, (QList<QByteArray>{"MailServer",     "SmtpPort",          "From",           "SignOn",
+                                       "MbxFile",        "LstFile",           "MtgFile",        "Security",
+                                       "AuthUser",       "ListUnsubscribe",   "UnsubscribeUrl", "MessagesPerMinute",
+                                       "MessagesPerDay", "Retries",           "Authentication", "OAuthProvider",
+                                       "OAuthClientId",  "OAuthClientSecret", "OAuthTenant",    "OAuthAuthorizationUrl",
+                                       "OAuthTokenUrl",  "OAuthScopes",       "MessageFormat"}));
 }
 
 } // namespace

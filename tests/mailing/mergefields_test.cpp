@@ -46,17 +46,28 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Anna/17/Köln")},
         FillCase{"FieldsSideBySide", QStringLiteral("{{id}}{{id}}{{city}}"), kAnna, Form::Header,
                  QStringLiteral("1717Köln")},
-        FillCase{"FallbackForAnEmptyCell", QStringLiteral("Dear {{first name|friend}}"),
-                 {QStringLiteral("a@example.com"), QString(), QStringLiteral("1"), QString()}, Form::Header,
+        FillCase{"FallbackForAnEmptyCell",
+                 QStringLiteral("Dear {{first name|friend}}"),
+                 {QStringLiteral("a@example.com"), QString(), QStringLiteral("1"), QString()},
+                 Form::Header,
                  QStringLiteral("Dear friend")},
-        FillCase{"FallbackForABlankCell", QStringLiteral("Dear {{first name|friend}}"),
-                 {QStringLiteral("a@example.com"), QStringLiteral("  ")}, Form::Header, QStringLiteral("Dear friend")},
+        FillCase{"FallbackForABlankCell",
+                 QStringLiteral("Dear {{first name|friend}}"),
+                 {QStringLiteral("a@example.com"), QStringLiteral("  ")},
+                 Form::Header,
+                 QStringLiteral("Dear friend")},
         FillCase{"FallbackUnusedWhenFilled", QStringLiteral("Dear {{first name|friend}}"), kAnna, Form::Header,
                  QStringLiteral("Dear Anna")},
-        FillCase{"FallbackMayBeEmpty", QStringLiteral("Dear {{first name|}}!"), {QStringLiteral("a@example.com")},
-                 Form::Header, QStringLiteral("Dear !")},
-        FillCase{"RowShorterThanHeader", QStringLiteral("[{{city}}]"), {QStringLiteral("a@example.com")},
-                 Form::Header, QStringLiteral("[]")},
+        FillCase{"FallbackMayBeEmpty",
+                 QStringLiteral("Dear {{first name|}}!"),
+                 {QStringLiteral("a@example.com")},
+                 Form::Header,
+                 QStringLiteral("Dear !")},
+        FillCase{"RowShorterThanHeader",
+                 QStringLiteral("[{{city}}]"),
+                 {QStringLiteral("a@example.com")},
+                 Form::Header,
+                 QStringLiteral("[]")},
         FillCase{"QuadrupleBraceIsALiteral", QStringLiteral("{{{{id}} is {{id}}"), kAnna, Form::Header,
                  QStringLiteral("{{id}} is 17")},
         FillCase{"UnclosedStaysText", QStringLiteral("a {{id and {{ more"), kAnna, Form::Header,
@@ -65,18 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("a {{ b {{")},
         FillCase{"InnermostOpeningCounts", QStringLiteral("x {{ {{id}}"), kAnna, Form::Header,
                  QStringLiteral("x {{ 17")},
-        FillCase{"ClosingAloneIsText", QStringLiteral("}} {{id}} }}"), kAnna, Form::Header,
-                 QStringLiteral("}} 17 }}")},
+        FillCase{"ClosingAloneIsText", QStringLiteral("}} {{id}} }}"), kAnna, Form::Header, QStringLiteral("}} 17 }}")},
         // A value is put in as it stands, never read as a field again.
-        FillCase{"ValueHoldingAFieldIsNotExpanded", QStringLiteral("Hi {{first name}}"),
+        FillCase{"ValueHoldingAFieldIsNotExpanded",
+                 QStringLiteral("Hi {{first name}}"),
                  {QStringLiteral("a@example.com"), QStringLiteral("{{id}} {{{{"), QStringLiteral("17")},
-                 Form::Header, QStringLiteral("Hi {{id}} {{{{")},
+                 Form::Header,
+                 QStringLiteral("Hi {{id}} {{{{")},
         // No value starts a header line of its own.
-        FillCase{"LineBreaksInAHeaderBecomeBlanks", QStringLiteral("Re: {{first name}}"),
+        FillCase{"LineBreaksInAHeaderBecomeBlanks",
+                 QStringLiteral("Re: {{first name}}"),
                  {QStringLiteral("a@example.com"), QStringLiteral("x\r\nBcc: victim@example.org\rY\nZ")},
-                 Form::Header, QStringLiteral("Re: x Bcc: victim@example.org Y Z")},
-        FillCase{"LineBreaksInTheBodyStay", QStringLiteral("{{first name}}"),
-                 {QStringLiteral("a@example.com"), QStringLiteral("x\r\nBcc: y")}, Form::Body,
+                 Form::Header,
+                 QStringLiteral("Re: x Bcc: victim@example.org Y Z")},
+        FillCase{"LineBreaksInTheBodyStay",
+                 QStringLiteral("{{first name}}"),
+                 {QStringLiteral("a@example.com"), QStringLiteral("x\r\nBcc: y")},
+                 Form::Body,
                  QStringLiteral("x\r\nBcc: y")}),
     [](const ::testing::TestParamInfo<FillCase>& row) { return std::string(row.param.name); });
 
@@ -98,23 +114,32 @@ TEST_P(Checking, NamesEveryUnknownFieldWithTheClosestColumn)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Checking,
-    ::testing::Values(
-        CheckCase{"AllKnown", QStringLiteral("{{email}} {{ID|0}}"), kColumns, {}},
-        CheckCase{"Misspelt", QStringLiteral("Dear {{nmae}}"), {QStringLiteral("email"), QStringLiteral("name")},
-                  {QStringLiteral("Unknown field {{nmae}} — did you mean {{name}}?")}},
-        CheckCase{"EveryUnknownOnce", QStringLiteral("{{frist name}} {{idd|x}} {{frist name}} {{city}}"), kColumns,
-                  {QStringLiteral("Unknown field {{frist name}} — did you mean {{First Name}}?"),
-                   QStringLiteral("Unknown field {{idd}} — did you mean {{id}}?")}},
-        CheckCase{"NoColumns", QStringLiteral("{{name}}"), {},
-                  {QStringLiteral("Unknown field {{name}} — the list has no columns")}},
-        CheckCase{"EmptyName", QStringLiteral("a {{}} b"), kColumns,
-                  {QStringLiteral("Unknown field {{}} — did you mean {{id}}?")}},
-        // A field ends at its first "}}": a column named with one cannot be
-        // named, and the message says why rather than suggest it.
-        CheckCase{"ColumnWithClosingInItsName", QStringLiteral("{{a}}b}}"),
-                  {QStringLiteral("email"), QStringLiteral("a}}b")},
-                  {QStringLiteral("Unknown field {{a}} — the column a}}b cannot be named in a field: its name "
-                                  "holds }} or |")}}),
+    ::testing::Values(CheckCase{"AllKnown", QStringLiteral("{{email}} {{ID|0}}"), kColumns, {}},
+                      CheckCase{"Misspelt",
+                                QStringLiteral("Dear {{nmae}}"),
+                                {QStringLiteral("email"), QStringLiteral("name")},
+                                {QStringLiteral("Unknown field {{nmae}} — did you mean {{name}}?")}},
+                      CheckCase{"EveryUnknownOnce",
+                                QStringLiteral("{{frist name}} {{idd|x}} {{frist name}} {{city}}"),
+                                kColumns,
+                                {QStringLiteral("Unknown field {{frist name}} — did you mean {{First Name}}?"),
+                                 QStringLiteral("Unknown field {{idd}} — did you mean {{id}}?")}},
+                      CheckCase{"NoColumns",
+                                QStringLiteral("{{name}}"),
+                                {},
+                                {QStringLiteral("Unknown field {{name}} — the list has no columns")}},
+                      CheckCase{"EmptyName",
+                                QStringLiteral("a {{}} b"),
+                                kColumns,
+                                {QStringLiteral("Unknown field {{}} — did you mean {{id}}?")}},
+                      // A field ends at its first "}}": a column named with one cannot be
+                      // named, and the message says why rather than suggest it.
+                      CheckCase{
+                          "ColumnWithClosingInItsName",
+                          QStringLiteral("{{a}}b}}"),
+                          {QStringLiteral("email"), QStringLiteral("a}}b")},
+                          {QStringLiteral("Unknown field {{a}} — the column a}}b cannot be named in a field: its name "
+                                          "holds }} or |")}}),
     [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 TEST(MergeFields, AFieldWithoutFallbackIsEmptyOnlyWhereItsCellIs)
@@ -123,7 +148,8 @@ TEST(MergeFields, AFieldWithoutFallbackIsEmptyOnlyWhereItsCellIs)
     text.bind(kColumns);
     EXPECT_EQ(text.emptyField(kAnna), QString());
     EXPECT_EQ(text.emptyField({QStringLiteral("a@example.com"), QStringLiteral(" ")}), QStringLiteral("first name"));
-    EXPECT_EQ(text.emptyField({QStringLiteral("a@example.com"), QStringLiteral("Bo")}), QString()); // city has a fallback
+    EXPECT_EQ(text.emptyField({QStringLiteral("a@example.com"), QStringLiteral("Bo")}),
+              QString()); // city has a fallback
     EXPECT_FALSE(Template(QStringLiteral("{{{{not a field}}")).hasFields());
 }
 
@@ -133,11 +159,11 @@ TEST(RecipientMessage, EveryPartIsFilledFromTheRecipientsRow)
 {
     testsupport::TempFolder dir;
     dir.write(QStringLiteral("17.pdf"), "%PDF-1.4\n");
-    MessageTemplate message({QStringLiteral("{{first name}} from Shop <shop@example.com>"),
-                             QStringLiteral("Invoice {{id}} for {{first name}}"),
-                             {QStringLiteral("Dear {{first name|customer}},"), QStringLiteral("{{city}}"),
-                              QStringLiteral("Bye")},
-                             {dir.path(QStringLiteral("{{id}}.pdf"))}});
+    MessageTemplate message(
+        {QStringLiteral("{{first name}} from Shop <shop@example.com>"),
+         QStringLiteral("Invoice {{id}} for {{first name}}"),
+         {QStringLiteral("Dear {{first name|customer}},"), QStringLiteral("{{city}}"), QStringLiteral("Bye")},
+         {dir.path(QStringLiteral("{{id}}.pdf"))}});
     ASSERT_EQ(message.bind(kColumns), QStringList{});
     const QStringList row = {QStringLiteral("anna@example.com"), QStringLiteral("Anna\r\nBcc: x@example.org"),
                              QStringLiteral("17"), QStringLiteral("Köln\nRhein")};
@@ -153,7 +179,9 @@ TEST(RecipientMessage, AMissingFileOrAValueNamingAnotherFolderRefusesTheRecipien
 {
     testsupport::TempFolder dir;
     dir.write(QStringLiteral("secret"), "x");
-    MessageTemplate message({QStringLiteral("shop@example.com"), QStringLiteral("Invoice"), {QStringLiteral("Hi")},
+    MessageTemplate message({QStringLiteral("shop@example.com"),
+                             QStringLiteral("Invoice"),
+                             {QStringLiteral("Hi")},
                              {dir.path(QStringLiteral("invoices/{{id}}.pdf"))}});
     ASSERT_EQ(message.bind(kColumns), QStringList{});
     const auto refusalFor = [&](const QString& id) {
@@ -167,8 +195,8 @@ TEST(RecipientMessage, AMissingFileOrAValueNamingAnotherFolderRefusesTheRecipien
 
 TEST(RecipientMessage, WithoutFieldsTheDraftIsTheMessageAsItStands)
 {
-    const MessageDraft draft{QStringLiteral("a@example.com"), QStringLiteral("{{{{ literal"),
-                             {QStringLiteral("x {{ y"), QString()}, {}};
+    const MessageDraft draft{
+        QStringLiteral("a@example.com"), QStringLiteral("{{{{ literal"), {QStringLiteral("x {{ y"), QString()}, {}};
     MessageTemplate message(draft);
     EXPECT_FALSE(message.hasFields());
     const RecipientMessage filled = message.compose({});

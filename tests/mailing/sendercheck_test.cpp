@@ -30,21 +30,33 @@ TEST(SenderCheck, ReportsTheFromDomainsRecordsAndWarnsWhereReceiversWouldNotTrus
         const char* host;
         QStringList report;
     } cases[] = {
-        {"all records, aligned", "Ann <ann@Good.test>", "ann@good.test", "smtp.good.test",
+        {"all records, aligned",
+         "Ann <ann@Good.test>",
+         "ann@good.test",
+         "smtp.good.test",
          {"Sender check for good.test:", "SPF: v=spf1 ip4:127.0.0.1 -all", "DMARC: policy reject", "MX: mx.good.test"}},
-        {"no records", "bo@bare.test", "bo@bare.test", "smtp.bare.test",
+        {"no records",
+         "bo@bare.test",
+         "bo@bare.test",
+         "smtp.bare.test",
          {"Sender check for bare.test:",
           "Warning: bare.test has no SPF record (a TXT record \"v=spf1 ...\"): receivers cannot tell this server's "
           "mail from forged mail; publish one that names the servers you send through",
           "Warning: bare.test has no DMARC record (a TXT record at _dmarc.bare.test): large receivers ask bulk senders "
           "for one, at least \"v=DMARC1; p=none\"",
           "Warning: bare.test has no MX record: replies and bounces to the From address cannot arrive"}},
-        {"two SPF records", "cy@twospf.test", "", "smtp.twospf.test",
+        {"two SPF records",
+         "cy@twospf.test",
+         "",
+         "smtp.twospf.test",
          {"Sender check for twospf.test:", "MX: mx.twospf.test",
           "Warning: twospf.test has 2 SPF records, which receivers take as none: merge them into one",
           "Warning: twospf.test has no DMARC record (a TXT record at _dmarc.twospf.test): large receivers ask bulk "
           "senders for one, at least \"v=DMARC1; p=none\""}},
-        {"free mail through another server, another login domain", "x@gmail.com", "x@other.test", "smtp.other.test",
+        {"free mail through another server, another login domain",
+         "x@gmail.com",
+         "x@other.test",
+         "smtp.other.test",
          {"Sender check for gmail.com:", "SPF: v=spf1 redirect=_spf.google.com", "DMARC: policy none",
           "MX: gmail-smtp-in.l.google.com",
           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one warning, written over three lines
@@ -53,7 +65,10 @@ TEST(SenderCheck, ReportsTheFromDomainsRecordsAndWarnsWhereReceiversWouldNotTrus
           "domain of your own",
           "Warning: The sign-in's domain (other.test) differs from the From's (gmail.com): DMARC passes only where "
           "gmail.com's SPF or DKIM covers this server"}},
-        {"free mail through its own server", "x@gmail.com", "x@gmail.com", "smtp.gmail.com",
+        {"free mail through its own server",
+         "x@gmail.com",
+         "x@gmail.com",
+         "smtp.gmail.com",
          {"Sender check for gmail.com:", "SPF: v=spf1 redirect=_spf.google.com", "DMARC: policy none",
           "MX: gmail-smtp-in.l.google.com"}},
     };
@@ -68,13 +83,16 @@ TEST(SenderCheck, ReportsTheFromDomainsRecordsAndWarnsWhereReceiversWouldNotTrus
 TEST(SenderCheck, ADnsServerThatDoesNotAnswerLeavesTheCheckUndone)
 {
     // An address of the loopback net where nothing listens.
-    SenderCheck check{QStringLiteral("a@good.test"), {}, QStringLiteral("smtp.good.test"),
+    SenderCheck check{QStringLiteral("a@good.test"),
+                      {},
+                      QStringLiteral("smtp.good.test"),
                       QHostAddress(QStringLiteral("127.254.254.254"))};
     check.timeoutMs = 2000;
     const QStringList report = check.run();
     ASSERT_EQ(report.size(), 4);
     for (const char* record : {"SPF", "DMARC", "MX"})
-        EXPECT_EQ(report.filter(QStringLiteral("Warning: %1 could not be checked: ").arg(QLatin1String(record))).size(), 1)
+        EXPECT_EQ(report.filter(QStringLiteral("Warning: %1 could not be checked: ").arg(QLatin1String(record))).size(),
+                  1)
             << report.join('\n').toStdString();
 }
 
@@ -94,4 +112,3 @@ TEST(SenderCheck, OnlyADomainNameIsLookedUp)
     for (const auto& c : cases)
         EXPECT_EQ(fromDomain(QString::fromUtf8(c.from)), QLatin1String(c.domain)) << c.from;
 }
-

@@ -40,8 +40,8 @@ using SendJournalFile = InDataFolder;
 // A journal whose last line lost its end, or more, with the program.
 TEST_F(SendJournalFile, ALineCutShortCountsForNothingAndTheNextRunsLinesStayWhole)
 {
-    const QByteArray whole = "skyvane-journal 2\n" + line("sent", "r1%40example.com") +
-                             line("sending", "r2%40example.com");
+    const QByteArray whole = "skyvane-journal 2\n" + line("sent", "r1%40example.com")
+        + line("sending", "r2%40example.com");
     const QByteArray cutLine = line("sent", "r2%40example.com");
     const QStringList list = {"r1@example.com", "r2@example.com", "r3@example.com"};
     for (const qsizetype cut : {qsizetype(1), qsizetype(8)}) {
@@ -90,11 +90,11 @@ TEST_F(SendJournalFile, EachAddressIsWhatItsEventsSay)
         QByteArray text = "skyvane-journal 2\n" + line("sent", "other%40example.com");
         for (const QByteArray& kind : c.kinds)
             text += line(kind, "ann%40example.com") + line("refused", "bob%40example.com");
-        const EarlierRun earlier =
-            SendJournal::read({dir.write(QStringLiteral("message.journal"), text)}, {"ann@example.com"});
+        const EarlierRun earlier = SendJournal::read({dir.write(QStringLiteral("message.journal"), text)},
+                                                     {"ann@example.com"});
         const QString state = earlier.stateOf("ann@example.com") == EarlierRun::Delivered ? "delivered"
-                              : earlier.stateOf("ann@example.com") == EarlierRun::Assumed ? "assumed"
-                              : earlier.unknown.contains("ann@example.com")               ? "unknown"
+            : earlier.stateOf("ann@example.com") == EarlierRun::Assumed                   ? "assumed"
+            : earlier.unknown.contains("ann@example.com")                                 ? "unknown"
                                                                                           : "none";
         EXPECT_EQ(state, QString::fromLatin1(c.state));
         // Only the list's addresses are kept.
@@ -108,9 +108,15 @@ TEST_F(SendJournalFile, EachAddressIsWhatItsEventsSay)
 // were, each one only as itself.
 TEST_F(SendJournalFile, EveryKindOfAddressIsWrittenAsBeforeAndFoundAgain)
 {
-    const QStringList addresses = {"ann@example.com",        "O'Brien+tag@Example.COM", "~a_b-c.d@x.example",
-                                   "\"two words\"@example.com", "100%sure@example.com",     "jörg@exämple.de",
-                                   "名前@例え.jp",               "tab\there@example.com",   ""};
+    const QStringList addresses = {"ann@example.com",
+                                   "O'Brien+tag@Example.COM",
+                                   "~a_b-c.d@x.example",
+                                   "\"two words\"@example.com",
+                                   "100%sure@example.com",
+                                   "jörg@exämple.de",
+                                   "名前@例え.jp",
+                                   "tab\there@example.com",
+                                   ""};
     const QString path = dir.path(QStringLiteral("message.journal"));
     SendJournal journal;
     ASSERT_TRUE(journal.open(path));
@@ -120,9 +126,11 @@ TEST_F(SendJournalFile, EveryKindOfAddressIsWrittenAsBeforeAndFoundAgain)
     const QList<QByteArray> lines = dir.read(QStringLiteral("message.journal")).split('\n');
     ASSERT_EQ(lines.size(), addresses.size() + 2); // the heading, and nothing after the last line end
     for (qsizetype i = 0; i < addresses.size(); ++i)
-        EXPECT_EQ(lines[i + 1].split('\t').value(2), QUrl::toPercentEncoding(addresses[i])) << addresses[i].toStdString();
+        EXPECT_EQ(lines[i + 1].split('\t').value(2), QUrl::toPercentEncoding(addresses[i]))
+            << addresses[i].toStdString();
 
-    const QStringList others = {"ann@example.co", "o'brien+tag@example.com", "100%25sure@example.com", "jorg@examele.de"};
+    const QStringList others = {"ann@example.co", "o'brien+tag@example.com", "100%25sure@example.com",
+                                "jorg@examele.de"};
     const EarlierRun earlier = SendJournal::read({path}, addresses + others);
     EXPECT_EQ(earlier.inState(EarlierRun::Delivered), addresses);
     for (const QString& other : others)
@@ -157,8 +165,8 @@ TEST_F(SendJournalFile, TheMessageNamesTheJournalAndListNamedJournalsOfItAreRead
     ASSERT_TRUE(journal.open(path));
     journal.record(QStringLiteral("cy@example.net"), SendOutcome::Sent);
     journal.close();
-    const EarlierRun earlier =
-        SendJournal::read(listNamed + QStringList{path}, {"ann@example.com", "bob@example.com", "cy@example.net"});
+    const EarlierRun earlier = SendJournal::read(listNamed + QStringList{path},
+                                                 {"ann@example.com", "bob@example.com", "cy@example.net"});
     EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), (QStringList{"ann@example.com", "cy@example.net"}));
     EXPECT_EQ(dir.read(QFileInfo(path).fileName()).left(18), "skyvane-journal 2\n");
 }
@@ -181,8 +189,8 @@ TEST_F(SendJournalFile, AHugeJournalGivesOnlyWhatConcernsTheList)
         file.write("sent\t" + kTime + '\t' + QByteArray(100'000, 'x') + "ann%40example.com\n");
         file.write(line("sent", "user7%40example.com", "2024-05-03T10:00:00Z"));
     }
-    const EarlierRun earlier =
-        SendJournal::read({path}, {"user7@example.com", "ann@example.com", "user123456@example.com"});
+    const EarlierRun earlier = SendJournal::read({path},
+                                                 {"user7@example.com", "ann@example.com", "user123456@example.com"});
     EXPECT_EQ(earlier.refusal, QString());
     EXPECT_EQ(sorted(earlier.inState(EarlierRun::Delivered)), QStringList{"user7@example.com"});
     EXPECT_EQ(earlier.unknown, QStringList{});
@@ -221,7 +229,8 @@ TEST_F(SendJournalFile, ALinkAFifoOrAForeignFileIsRefusedAndLeftAlone)
         SendJournal journal;
         EXPECT_EQ(journal.open(c.path), c.openReason.isEmpty());
         if (!c.openReason.isEmpty()) {
-            EXPECT_EQ(journal.errorText(), QStringLiteral("Cannot use ") + c.path + QStringLiteral(": ") + c.openReason);
+            EXPECT_EQ(journal.errorText(),
+                      QStringLiteral("Cannot use ") + c.path + QStringLiteral(": ") + c.openReason);
         }
         journal.close();
     }
@@ -241,17 +250,18 @@ TEST_F(DayCountFile, CountsTheAccountsMessagesSinceLocalMidnight)
     const auto stamp = [](const QDateTime& t) { return t.toUTC().toString(Qt::ISODate).toLatin1() + '\n'; };
     const QString path = DayCount::pathFor(QStringLiteral("Mail.Example.com"), QStringLiteral("587"),
                                            QStringLiteral("ann"));
-    EXPECT_EQ(path, DayCount::pathFor(QStringLiteral("mail.example.com"), QStringLiteral("587"),
-                                      QStringLiteral("ann")));
-    for (const auto& [host, port, login] : {std::tuple{"mail.example.com", "465", "ann"},
-                                            std::tuple{"mail.example.com", "587", "bob"},
-                                            std::tuple{"smtp.example.com", "587", "ann"}})
+    EXPECT_EQ(path,
+              DayCount::pathFor(QStringLiteral("mail.example.com"), QStringLiteral("587"), QStringLiteral("ann")));
+    for (const auto& [host, port, login] :
+         {std::tuple{"mail.example.com", "465", "ann"}, std::tuple{"mail.example.com", "587", "bob"},
+          std::tuple{"smtp.example.com", "587", "ann"}})
         EXPECT_NE(DayCount::pathFor(host, port, login), path);
     EXPECT_FALSE(path.contains(QStringLiteral("ann")));
 
     const QString name = QFileInfo(path).fileName();
-    dir.write(name, "skyvane-daycount 1\n" + stamp(midnight.addSecs(-1)) + stamp(midnight) +
-                        stamp(now.addSecs(-60)) + stamp(now.addSecs(3600)));
+    dir.write(name,
+              "skyvane-daycount 1\n" + stamp(midnight.addSecs(-1)) + stamp(midnight) + stamp(now.addSecs(-60))
+                  + stamp(now.addSecs(3600)));
     DayCount count;
     ASSERT_TRUE(count.open(path, now)) << count.errorText().toStdString();
     EXPECT_EQ(count.sentToday(), 3);

@@ -15,8 +15,8 @@
 #include "transport/syncsmtpcli.h"
 
 #include <QFileInfo>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -255,17 +255,23 @@ TEST_F(SendRunFields, AnUnknownFieldRefusesTheRunNamingEveryOneAndSendsNothing)
 // about once: sent with it empty, left out, or nothing sent at all.
 TEST_F(SendRunFields, RowsWithAnEmptyFieldAreAskedAboutOnce)
 {
-    const QList<QStringList> rows = {kCustomers[0], {"bo@example.net", "Bo", "18", ""},
-                                     {"cy@example.org", "Cy", "19", " "}, {"di@example.com", "", "20", "Rome"}};
+    const QList<QStringList> rows = {kCustomers[0],
+                                     {"bo@example.net", "Bo", "18", ""},
+                                     {"cy@example.org", "Cy", "19", " "},
+                                     {"di@example.com", "", "20", "Rome"}};
     const struct Case {
         const char* what;
         Prompts::Answer answer;
         QStringList sentTo;
         QStringList reportRows;
     } cases[] = {
-        {"send", Prompts::Answer::Yes, {"anna@example.com", "bo@example.net", "cy@example.org", "di@example.com"},
+        {"send",
+         Prompts::Answer::Yes,
+         {"anna@example.com", "bo@example.net", "cy@example.org", "di@example.com"},
          {"anna@example.com,sent", "bo@example.net,sent", "cy@example.org,sent", "di@example.com,sent"}},
-        {"skip", Prompts::Answer::No, {"anna@example.com", "di@example.com"},
+        {"skip",
+         Prompts::Answer::No,
+         {"anna@example.com", "di@example.com"},
          {"anna@example.com,sent", "bo@example.net,skipped", "cy@example.org,skipped", "di@example.com,sent"}},
         {"cancel", Prompts::Answer::Cancel, {}, {}},
     };
@@ -286,7 +292,8 @@ TEST_F(SendRunFields, RowsWithAnEmptyFieldAreAskedAboutOnce)
         const QStringList questions = prompts.texts(Kind::YesNoCancel);
         ASSERT_EQ(questions.size(), 1);
         EXPECT_TRUE(fieldcheck::isEmptyFieldsQuestion(questions[0]));
-        EXPECT_TRUE(questions[0].contains(QLatin1String("2 recipients have no value for {{city}}"))) // di has a fallback
+        EXPECT_TRUE(
+            questions[0].contains(QLatin1String("2 recipients have no value for {{city}}"))) // di has a fallback
             << questions[0].toStdString();
         QStringList sentTo;
         for (const TlsSmtpd::Envelope& envelope : server.envelopes())
@@ -315,11 +322,13 @@ TEST_F(SendRunFields, ARecipientWhoseAttachmentIsMissingIsRefusedAndNeverSentWit
 
     expectEachMessageFromItsRow(server.messages(), {kCustomers[0], kCustomers[2]});
     const QString missing = invoices + QStringLiteral("/18.pdf");
-    EXPECT_TRUE(window.report.contains(
-        QStringLiteral("Can't send to bo@example.net: attachment %1 not found").arg(missing)));
-    EXPECT_EQ(reportRows(dir.path()).value(2).section(QLatin1Char(','), 0, 1), QStringLiteral("bo@example.net,refused"));
+    EXPECT_TRUE(
+        window.report.contains(QStringLiteral("Can't send to bo@example.net: attachment %1 not found").arg(missing)));
+    EXPECT_EQ(reportRows(dir.path()).value(2).section(QLatin1Char(','), 0, 1),
+              QStringLiteral("bo@example.net,refused"));
     EXPECT_EQ(window.report.mid(window.report.size() - 2), (QStringList{"2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(server.transcript().count(QLatin1String("b'EHLO tester.example'")), 1) // nothing to drop: the session stays
+    EXPECT_EQ(server.transcript().count(QLatin1String("b'EHLO tester.example'")),
+              1) // nothing to drop: the session stays
         << server.transcript().toStdString();
 }
 
@@ -380,8 +389,7 @@ TEST_F(SendRunFields, FieldsThatTheRunDidNotCheckRefuseTheRecipientsAfterTheChan
         EXPECT_TRUE(window.report.contains(QStringLiteral("Can't send to bo@example.net: ") + c.refusal))
             << window.report.join('\n').toStdString();
         EXPECT_TRUE(window.report.contains(QStringLiteral("Can't send to cy@example.org: ") + c.refusal));
-        EXPECT_EQ(window.report.mid(window.report.size() - 2),
-                  (QStringList{"1 emails sent succesfully", "2 failed"}));
+        EXPECT_EQ(window.report.mid(window.report.size() - 2), (QStringList{"1 emails sent succesfully", "2 failed"}));
     }
 }
 
@@ -391,21 +399,33 @@ TEST_F(SendRunFields, ARecipientTriedAgainGetsTheMessageOfItsOwnRow)
 {
     using sendrunsupport::session;
     const auto transaction = [](const QString& to, const QString& subject, const QString& body) {
-        return QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: 250 ok",
-                           "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
-                           "C: Subject: " + subject, "C: Mime-Version: 1.0", "C: Content-Type: *",
-                           "C: Content-Transfer-Encoding: 7bit", "C: Date: *", "C: Message-ID: *",
+        return QStringList{"C: MAIL FROM:<sender@example.com>",
+                           "S: 250 ok",
+                           "C: RCPT TO:<" + to + ">",
+                           "S: 250 ok",
+                           "C: DATA",
+                           "S: 354 go ahead",
+                           "C: From: sender@example.com",
+                           "C: To: " + to,
+                           "C: Subject: " + subject,
+                           "C: Mime-Version: 1.0",
+                           "C: Content-Type: *",
+                           "C: Content-Transfer-Encoding: 7bit",
+                           "C: Date: *",
+                           "C: Message-ID: *",
                            "C: List-Unsubscribe:",
-                           "C:  <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + to + ">", "C: ", "C: " + body,
-                           "C: .", "S: 250 queued"};
+                           "C:  <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + to + ">",
+                           "C: ",
+                           "C: " + body,
+                           "C: .",
+                           "S: 250 queued"};
     };
     testsupport::ScriptedSmtpServer server(
         session()
         + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<anna@example.com>",
                       "S: 451 greylisted", "C: QUIT", "D"}
-        + session() + transaction("bo@example.net", "Invoice 18", "Hi Bo") + QStringList{"C: QUIT", "D"}
-        + session() + transaction("anna@example.com", "Invoice 17", "Hi Anna")
-        + QStringList{"C: QUIT", "S: 221 bye", "X"});
+        + session() + transaction("bo@example.net", "Invoice 18", "Hi Bo") + QStringList{"C: QUIT", "D"} + session()
+        + transaction("anna@example.com", "Invoice 17", "Hi Anna") + QStringList{"C: QUIT", "S: 221 bye", "X"});
     window.port = server.portText();
     window.from = QStringLiteral("sender@example.com");
     window.subjectText = QStringLiteral("Invoice {{id}}");

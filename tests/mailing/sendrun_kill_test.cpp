@@ -128,8 +128,7 @@ void runUntilKilled(CheckpointSmtpServer& server, const testsupport::TempFolder&
 }
 
 // Runs the child to its end; output gets the lines it printed.
-void runToEnd(const CheckpointSmtpServer& server, const testsupport::TempFolder& dir, int bodyRows,
-              QStringList& output)
+void runToEnd(const CheckpointSmtpServer& server, const testsupport::TempFolder& dir, int bodyRows, QStringList& output)
 {
     QProcess child;
     startChild(child, dir, server.portText(), bodyRows);
@@ -252,10 +251,11 @@ TEST(SendRunKilledTwice, TheNextRunSkipsAndReportsWhatBothLeftUnknownAskingOnlyF
     for (const QByteArray& address : kAddresses)
         EXPECT_EQ(server.copiesFor(address), 1) << address.constData();
     expectWholeMessages(server, kSmallBody);
-    EXPECT_EQ(asked(output), (QStringList{"asked: Are you connected to the Internet now?", resumeQuestion(1),
-                                          unknownQuestion(1)}));
-    EXPECT_EQ(reportRows(output), (QStringList{"address,outcome", "r1@example.com,skipped", "r2@example.com,unknown",
-                                               "r3@example.com,unknown"}));
+    EXPECT_EQ(asked(output),
+              (QStringList{"asked: Are you connected to the Internet now?", resumeQuestion(1), unknownQuestion(1)}));
+    EXPECT_EQ(
+        reportRows(output),
+        (QStringList{"address,outcome", "r1@example.com,skipped", "r2@example.com,unknown", "r3@example.com,unknown"}));
 }
 
 } // namespace

@@ -28,10 +28,10 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,11 +61,11 @@ public:
     QString listFile = QStringLiteral("/lists/friends.ema");
     SendLimits sendLimits{0, 0, 3, 200}; // a short pause before the retries
 
-    QStringList report;     // display()
-    QStringList echo;       // displayRolling()
-    QStringList progress;   // every progress text
-    QString widestProgress; // the widest the run said it may show
-    QList<bool> abortStates; // every change of the abort command
+    QStringList report;          // display()
+    QStringList echo;            // displayRolling()
+    QStringList progress;        // every progress text
+    QString widestProgress;      // the widest the run said it may show
+    QList<bool> abortStates;     // every change of the abort command
     QList<bool> abortAtProgress; // whether it was available at each progress text
     bool abortEnabled = false;
     bool progressOpen = false;
@@ -166,7 +166,8 @@ protected:
     QStringList named(QStringList lines) const
     {
         for (QString& line : lines)
-            if (line.startsWith(QStringLiteral("Report: ") + dir.path(QString())) && line.endsWith(QStringLiteral(".csv")))
+            if (line.startsWith(QStringLiteral("Report: ") + dir.path(QString()))
+                && line.endsWith(QStringLiteral(".csv")))
                 line = QStringLiteral("Report: *.csv");
         return lines;
     }
@@ -207,12 +208,12 @@ TEST_F(SendRunTest, EveryRecipientGetsAMessageOfItsOwnOnOneSession)
     window.setList(addresses);
     sendEmails();
 
-    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                       "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
-                                       "0 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully",
-                                     "0 failed"}));
+    EXPECT_EQ(reported(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                           "Sending to cy@example.net", "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Sending to cy@example.net",
+                           "Report: *.csv", "3 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3", "3/0/3"}));
     EXPECT_EQ(window.abortStates, (QList<bool>{true, false}));
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, true, true}));
@@ -251,9 +252,8 @@ TEST_F(SendRunTest, TheLogHasTheSameLinesWhetherReopenedAfterEachRecipientOrKept
         window.setList({"ann@example.com", "bob@example.org"});
         run.setLogKeptOpen(keptOpen);
         bool openBetweenRecipients = false;
-        whenSent(client, QStringLiteral("."), 1, [this, &openBetweenRecipients] {
-            openBetweenRecipients = log.isOpen();
-        });
+        whenSent(client, QStringLiteral("."), 1,
+                 [this, &openBetweenRecipients] { openBetweenRecipients = log.isOpen(); });
         sendEmails({true}); // the same message again, to another server
         EXPECT_EQ(logged(), all);
         EXPECT_TRUE(openBetweenRecipients);
@@ -273,8 +273,8 @@ TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
 {
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
                               + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok",
-                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user",
-                                            "C: QUIT", "D"} // handed over, then dropped
+                                            "C: RCPT TO:<bob@example.org>", "S: 550 no such user", "C: QUIT", "D"}
+                              // handed over, then dropped
                               + session() + transaction("cy@example.net") + QStringList{"S: 250 queued"} + quit());
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org", "cy@example.net"});
@@ -282,12 +282,14 @@ TEST_F(SendRunTest, ARefusedRecipientIsCountedAndTheRunGoesOnOnAFreshSession)
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     // The server's reply follows the failure.
-    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
-                                       "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
-                                       "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
-                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(reported(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Sending to bob@example.org",
+                           "Can't send to bob@example.org", "550 no such user", "Sending to cy@example.net",
+                           "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Can't send to bob@example.org",
+                           "550 no such user", "Sending to cy@example.net", "Report: *.csv",
+                           "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "1/1/3", "2/1/3"}));
     // Disabled with the QUIT after the failed recipient, for the rest of the run.
     EXPECT_EQ(window.abortStates, (QList<bool>{true, false}));
@@ -318,9 +320,12 @@ TEST_F(SendRunTest, AnAddressWithALineBreakFailsAloneAndInjectsNothing)
         sendEmails();
 
         // The client's refusal is the reason, and it is never retried.
-        const QStringList expected = {"Sending to ann@example.com", "Sending to " + c.shown,
+        const QStringList expected = {"Sending to ann@example.com",
+                                      "Sending to " + c.shown,
                                       "Can't send to " + c.shown + ": not an e-mail address",
-                                      "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully",
+                                      "Sending to cy@example.net",
+                                      "Report: *.csv",
+                                      "2 emails sent succesfully",
                                       "1 failed"};
         EXPECT_EQ(logged(), expected);
         EXPECT_EQ(reported().mid(1), expected);
@@ -367,9 +372,7 @@ TEST_F(SendRunTest, ASessionThatCannotBeOpenedEndsTheRunWithNoRecipientTriedAndS
         std::optional<ScriptedSmtpServer> scripted;
         std::optional<TlsSmtpd> real;
         switch (c.server) {
-        case Server::None:
-            useServer(QString::number(testsupport::freePort()));
-            break;
+        case Server::None: useServer(QString::number(testsupport::freePort())); break;
         case Server::Scripted:
             scripted.emplace(c.dialogue);
             useServer(scripted->portText());
@@ -422,19 +425,22 @@ TEST_F(SendRunTest, ASessionThatCannotBeOpenedEndsTheRunWithNoRecipientTriedAndS
 
 TEST_F(SendRunTest, AReopeningThatFailsSaysWhyBeforeTheCounts)
 {
-    ScriptedSmtpServer server(session() + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok",
-                                                      "C: RCPT TO:<ann@example.com>", "S: 550 no such user",
-                                                      "C: QUIT", "D", "S: 554 no more today", "D"});
+    ScriptedSmtpServer server(session()
+                              + QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok",
+                                            "C: RCPT TO:<ann@example.com>", "S: 550 no such user", "C: QUIT", "D",
+                                            "S: 554 no more today", "D"});
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org"});
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
-                                       "550 no such user", "554 no more today", "Report: *.csv",
-                                       "0 emails sent succesfully", "1 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "550 no such user",
-                                     "554 no more today", "Report: *.csv", "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(reported(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Can't send to ann@example.com",
+                           "550 no such user", "554 no more today", "Report: *.csv", "0 emails sent succesfully",
+                           "1 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "550 no such user",
+                           "554 no more today", "Report: *.csv", "0 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, QStringList{"Failed: 0/1/2"});
     EXPECT_EQ(window.widestProgress, QStringLiteral("Failed: 2/2/2"));
     expectIdle();
@@ -455,10 +461,22 @@ TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
     };
     const QString placeholder = QString::fromLatin1(kPlaceholderHost);
     const QList<Case> cases = {
-        {"not connected", false, "127.0.0.1", {"ann@example.com"}, Kind::Information,
-         "Please connect now then click the Send Email button again.", {}, 0},
-        {"placeholder host", true, placeholder, {"ann@example.com"}, Kind::Message,
-         "You forgot to set up the mail server", {}, 1},
+        {"not connected",
+         false,
+         "127.0.0.1",
+         {"ann@example.com"},
+         Kind::Information,
+         "Please connect now then click the Send Email button again.",
+         {},
+         0},
+        {"placeholder host",
+         true,
+         placeholder,
+         {"ann@example.com"},
+         Kind::Message,
+         "You forgot to set up the mail server",
+         {},
+         1},
         {"empty host", true, "", {"ann@example.com"}, Kind::Message, "You forgot to set up the mail server", {}, 1},
         // Refused before anything is asked.
         {"empty list", true, "127.0.0.1", {}, Kind::Warning, "List is empty", {}, 0, false},
@@ -488,8 +506,8 @@ TEST_F(SendRunTest, RefusesToStartWithoutConnectionServerOrList)
 
 TEST_F(SendRunTest, ASecondSendCancelsAfterTheTransactionInProgress)
 {
-    ScriptedSmtpServer server(session() + transaction("ann@example.com")
-                              + QStringList{"W: 300", "S: 250 queued"} + quit());
+    ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"W: 300", "S: 250 queued"}
+                              + quit());
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org", "cy@example.net"});
     // Two more while the server holds its reply back: the first cancels,
@@ -505,10 +523,12 @@ TEST_F(SendRunTest, ASecondSendCancelsAfterTheTransactionInProgress)
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
     EXPECT_TRUE(runningMeanwhile);
     EXPECT_EQ(prompts.texts(Kind::Question).size(), 3);
-    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
-                                       "1 emails sent succesfully", "0 failed"}));
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv",
-                                     "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Canceled", "Report: *.csv",
+                           "1 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Canceled", "Report: *.csv", "1 emails sent succesfully",
+                           "0 failed"}));
     EXPECT_EQ(window.progress, QStringList{"1/0/3"});
     expectIdle();
 }
@@ -521,9 +541,11 @@ TEST_F(SendRunTest, ASecondSendAnsweredNoLeavesTheRunAlone)
     whenSent(client, QStringLiteral("."), 1, [this] { run.sendEmails(); });
     sendEmails({false});
 
-    EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Please connect now then click the Send Email button again."});
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Report: *.csv",
-                                     "2 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(prompts.texts(Kind::Information),
+              QStringList{"Please connect now then click the Send Email button again."});
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "Report: *.csv",
+                           "2 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(server.envelopes().size(), 2);
     expectIdle();
 }
@@ -551,10 +573,10 @@ TEST_F(SendRunTest, TheAbortDropsTheTransactionWhenAnsweredYesOnly)
     // QUIT is refused in the middle of the transaction; that is logged.
     // The connection ended after "." with no reply: the message may have
     // arrived, so it is not tried again.
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Sending to bob@example.org",
-                                     "SMTP component not ready", "Can't send to bob@example.org",
-                                     "500 Interrupted system call (Winsock error #10004)", "Sending to cy@example.net",
-                                     "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Sending to bob@example.org", "SMTP component not ready",
+                           "Can't send to bob@example.org", "500 Interrupted system call (Winsock error #10004)",
+                           "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "1/1/3", "2/1/3"}));
     EXPECT_EQ(window.abortAtProgress, (QList<bool>{true, false, false}));
     expectIdle();
@@ -565,8 +587,9 @@ TEST_F(SendRunTest, AListReplacedDuringTheRunTakesEffectAtTheNextRecipient)
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org"});
-    whenSent(client, QStringLiteral("."), 1,
-             [this] { window.setList({"xi@example.com", "yu@example.com", "zo@example.com"}); });
+    whenSent(client, QStringLiteral("."), 1, [this] {
+        window.setList({"xi@example.com", "yu@example.com", "zo@example.com"});
+    });
     sendEmails();
 
     QStringList recipients;
@@ -582,7 +605,7 @@ TEST_F(SendRunTest, AListReplacedDuringTheRunTakesEffectAtTheNextRecipient)
 TEST_F(SendRunTest, AnUnsolicitedLineAfterTheGreetingShiftsNoReply)
 {
     QStringList dialogue = {"R: 220 scripted ready\\r\\n250 unsolicited\\r\\n", "C: EHLO tester.example",
-                             "S: 250 hello"};
+                            "S: 250 hello"};
     QList<QByteArray> addresses;
     for (int i = 1; i <= 5; ++i) {
         const QString address = QStringLiteral("r%1@example.com").arg(i);
@@ -620,15 +643,19 @@ TEST_F(SendRunTest, TheProgramEndingDuringAWaitEndsTheRunWithoutAnotherRecipient
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org"});
     // As the window's close does: the program ends and the list is released.
-    whenSent(client, QStringLiteral("."), 1, [this] {
-        Application::setTerminating(true);
-        window.list.clear();
-    }, 100);
+    whenSent(
+        client, QStringLiteral("."), 1,
+        [this] {
+            Application::setTerminating(true);
+            window.list.clear();
+        },
+        100);
     sendEmails();
 
     EXPECT_TRUE(server.waitForFinished()) << server.failure().toStdString();
-    EXPECT_EQ(logged(), (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "426 Timeout",
-                                     "0 emails sent succesfully", "1 failed"}));
+    EXPECT_EQ(logged(),
+              (QStringList{"Sending to ann@example.com", "Can't send to ann@example.com", "426 Timeout",
+                           "0 emails sent succesfully", "1 failed"}));
     EXPECT_EQ(window.progress, QStringList{});
     EXPECT_EQ(window.serverSettingsApplied, 1); // no new session
     expectIdle();
@@ -726,7 +753,8 @@ TEST_F(SendRunTest, AMarkdownMessageInEveryScriptHasTwoPartsAStrictReaderTakes)
         expectMarkdownMessage(messages.last(), window.rows);
         const testsupport::StrictMail mail = testsupport::strictlyParsed(messages.last());
         EXPECT_EQ(mail.subject, script.subject);
-        EXPECT_TRUE(mail.html.contains(QStringLiteral("<title>") + script.subject.toHtmlEscaped() + QStringLiteral("</title>")));
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<title>") + script.subject.toHtmlEscaped()
+                                       + QStringLiteral("</title>")));
         EXPECT_TRUE(mail.html.contains(script.text.toHtmlEscaped())) << mail.html.toStdString();
     }
 }
@@ -739,7 +767,8 @@ TEST_F(SendRunTest, AMarkdownMessageShowsRawHtmlAsTextAndEndsWithTheRecipientsUn
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     window.setList({"ann@example.com", "bob+x@example.org"});
-    window.rows = {"# News", "", "<script>alert(1)</script> and \"><img src=x>", "", "![pixel](https://t.example/p.gif)"};
+    window.rows = {"# News", "", "<script>alert(1)</script> and \"><img src=x>", "",
+                   "![pixel](https://t.example/p.gif)"};
     window.unsubscribe = {true, QStringLiteral("https://lists.example.com/leave?who={address}")};
     window.format = MessageFormat::Markdown;
     sendEmails();
@@ -762,8 +791,9 @@ TEST_F(SendRunTest, AMarkdownMessageShowsRawHtmlAsTextAndEndsWithTheRecipientsUn
         EXPECT_FALSE(mail.html.contains(QLatin1String("<script")));
         EXPECT_FALSE(mail.html.contains(QLatin1String("<img")));
         EXPECT_FALSE(mail.html.contains(QLatin1String("t.example")));
-        EXPECT_TRUE(mail.html.contains(QStringLiteral("<a href=\"") + links[i] + QStringLiteral("\" style=\"color: "
-                                                                                              "#666666\">Unsubscribe</a>")))
+        EXPECT_TRUE(mail.html.contains(QStringLiteral("<a href=\"") + links[i]
+                                       + QStringLiteral("\" style=\"color: "
+                                                        "#666666\">Unsubscribe</a>")))
             << mail.html.toStdString();
     }
     for (int i = 2; i < 4; ++i) {
@@ -811,7 +841,8 @@ TEST_F(SendRunTest, AStrictPostfixTakesAMarkdownMessageInEveryScript)
     for (const testsupport::ScriptText& script : testsupport::scriptTexts())
         rows += testsupport::markdownRows(script) + QStringList{QString()};
     window.rows = rows;
-    window.subjectText = testsupport::scriptTexts()[4].subject + QStringLiteral(" · ") + testsupport::scriptTexts()[7].subject;
+    window.subjectText = testsupport::scriptTexts()[4].subject + QStringLiteral(" · ")
+        + testsupport::scriptTexts()[7].subject;
     QList<QByteArray> addresses;
     for (const QString& domain : StrictPostfix::domains())
         addresses.append("reader@" + domain.toLatin1());
@@ -855,17 +886,19 @@ TEST_F(SendRunTest, EveryMessageCarriesAListUnsubscribeHeaderWithItsOwnRecipient
         listunsubscribe::Options options;
         QStringList (*expected)(const QByteArray& recipient, const QString& url);
     } cases[] = {
-        {"mailto, the default", {},
+        {"mailto, the default",
+         {},
          [](const QByteArray& r, const QString&) {
-             return QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20" +
-                                QString::fromLatin1(QByteArray(r).replace("+", "%2B")) + ">"};
+             return QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20"
+                                + QString::fromLatin1(QByteArray(r).replace("+", "%2B")) + ">"};
          }},
-        {"one-click", {true, url},
+        {"one-click",
+         {true, url},
          [](const QByteArray& r, const QString&) {
              const QString encoded = QString::fromLatin1(QByteArray(r).replace("+", "%2B"));
-             return QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + encoded +
-                                    ">, <https://lists.example.com/leave?who=" +
-                                    QString(encoded).replace("@", "%40") + ">",
+             return QStringList{"List-Unsubscribe: <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + encoded
+                                    + ">, <https://lists.example.com/leave?who=" + QString(encoded).replace("@", "%40")
+                                    + ">",
                                 "List-Unsubscribe-Post: List-Unsubscribe=One-Click"};
          }},
         {"turned off", {false, url}, [](const QByteArray&, const QString&) { return QStringList{}; }},
@@ -922,15 +955,14 @@ TEST_F(SendRunTest, AnAddressThatAskedToLeaveIsSkipped)
     sendEmails();
 
     expectAMessageForEachAlone(server, {"ann@example.com", "cy@example.net"});
-    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Sending to ann@example.com",
-                                       "Skipping Bob@Example.org: unsubscribed", "Sending to cy@example.net",
-                                       "Report: *.csv", "2 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(),
+              (QStringList{"Sending EMails", "Sending to ann@example.com", "Skipping Bob@Example.org: unsubscribed",
+                           "Sending to cy@example.net", "Report: *.csv", "2 emails sent succesfully", "0 failed"}));
     EXPECT_TRUE(logged().contains(QStringLiteral("Skipping Bob@Example.org: unsubscribed")));
     EXPECT_EQ(window.progress, (QStringList{"1/0/3", "2/0/3"}));
 }
 
 } // namespace
-
 
 namespace {
 
@@ -990,7 +1022,8 @@ TEST_F(SendRunTest, ThePaceSpacesTheTransactionsAndTheEventLoopRunsMeanwhile)
     EXPECT_GE(took, 2900); // 29 intervals of 100 ms between 30 transactions
     EXPECT_GT(ticks, 20);  // the window's timers went on firing
     EXPECT_EQ(recipientsOf(server), addresses);
-    EXPECT_TRUE(window.progress.filter(QRegularExpression(QStringLiteral("^Waiting until \\d\\d:\\d\\d:\\d\\d$"))).size() > 0);
+    EXPECT_TRUE(
+        window.progress.filter(QRegularExpression(QStringLiteral("^Waiting until \\d\\d:\\d\\d:\\d\\d$"))).size() > 0);
     EXPECT_EQ(window.progress.last(), QStringLiteral("30/0/30"));
     // One session for the whole run: short waits keep it open.
     EXPECT_EQ(server.transcript().count(QStringLiteral("handling connection")), 1);
@@ -1097,8 +1130,13 @@ namespace {
 // opens a fresh session.
 QStringList refusedAtRcpt(const QString& to, const QString& reply)
 {
-    return QStringList{"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: " + reply,
-                       "C: QUIT", "D"} + session();
+    return QStringList{"C: MAIL FROM:<sender@example.com>",
+                       "S: 250 ok",
+                       "C: RCPT TO:<" + to + ">",
+                       "S: " + reply,
+                       "C: QUIT",
+                       "D"}
+    + session();
 }
 
 } // namespace
@@ -1109,11 +1147,10 @@ TEST_F(SendRunTest, EachRecipientGetsItsReplyInTheReportAndOnlyTemporaryFailures
     ScriptedSmtpServer server(session() + transaction("ann@example.com") + QStringList{"S: 250 queued"}
                               + refusedAtRcpt("bob@example.org", "550 no such user")
                               + refusedAtRcpt("cy@example.net", "451 greylisted, try again")
-                              + refusedAtRcpt("dan@example.net", "421 too busy, closing")
-                              + retryRound + session() + transaction("cy@example.net") + QStringList{"S: 250 queued"}
-                              + refusedAtRcpt("dan@example.net", "421 too busy, closing")
-                              + retryRound + session() + refusedAtRcpt("dan@example.net", "421 too busy, closing")
-                              + quit());
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing") + retryRound + session()
+                              + transaction("cy@example.net") + QStringList{"S: 250 queued"}
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing") + retryRound + session()
+                              + refusedAtRcpt("dan@example.net", "421 too busy, closing") + quit());
     useServer(server.portText());
     window.setList({"ann@example.com", "bob@example.org", "cy@example.net", "dan@example.net"});
     sendEmails();
@@ -1143,7 +1180,7 @@ QHash<QString, QString> reportedOutcomes(const QString& folder)
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QString& row = rows[i];
         outcomes[row.section(QLatin1Char(','), 0, 0)] = row.section(QLatin1Char(','), 1, 2) + QLatin1Char(',')
-                                                         + row.section(QLatin1Char(','), -1);
+            + row.section(QLatin1Char(','), -1);
     }
     return outcomes;
 }
@@ -1165,36 +1202,61 @@ TEST_F(SendRunTest, EachOddReplyIsReportedAsTheClientDecidedIt)
         QString row;          // outcome,code,status
         bool retried;         // sent on the second attempt
     } cases[] = {
-        {"550, then 354 and the lone \".\"", true, "x@example.com",
+        {"550, then 354 and the lone \".\"",
+         true,
+         "x@example.com",
          {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 550 5.1.1 no such user",
           "C: DATA", "S: 354 go ahead", "C: .", "S: 554 5.5.1 Error: no valid recipients"},
-         {"Can't send to x@example.com", "550 5.1.1 no such user"}, "refused,550,5.1.1", false},
-        {"451 at RCPT", true, "x@example.com",
+         {"Can't send to x@example.com", "550 5.1.1 no such user"},
+         "refused,550,5.1.1",
+         false},
+        {"451 at RCPT",
+         true,
+         "x@example.com",
          {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 451 4.7.1 greylisted",
           "C: DATA", "S: 554 5.5.1 Error: no valid recipients"},
-         {"Can't send to x@example.com", "451 4.7.1 greylisted"}, "sent,250,", true},
-        {"421 mid-run", false, "x@example.com",
+         {"Can't send to x@example.com", "451 4.7.1 greylisted"},
+         "sent,250,",
+         true},
+        {"421 mid-run",
+         false,
+         "x@example.com",
          {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 421 4.7.0 closing", "X"},
-         {"Can't send to x@example.com", "421 4.7.0 closing"}, "sent,250,", true},
-        {"250 to DATA", false, "x@example.com",
+         {"Can't send to x@example.com", "421 4.7.0 closing"},
+         "sent,250,",
+         true},
+        {"250 to DATA",
+         false,
+         "x@example.com",
          {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<x@example.com>", "S: 250 ok", "C: DATA",
           "S: 250 2.0.0 what data"},
-         {"Can't send to x@example.com", "250 2.0.0 what data"}, "refused,250,2.0.0", false},
-        {"no SMTPUTF8", true, "jörg@example.com", {},
+         {"Can't send to x@example.com", "250 2.0.0 what data"},
+         "refused,250,2.0.0",
+         false},
+        {"no SMTPUTF8",
+         true,
+         "jörg@example.com",
+         {},
          {"Can't send to jörg@example.com: The server does not accept international addresses (SMTPUTF8)"},
-         "refused,553,5.6.7", false},
-        {"parameters in the entry", true, smuggled, {}, {"Can't send to " + smuggled + ": not an e-mail address"},
-         "refused,501,5.1.3", false},
+         "refused,553,5.6.7",
+         false},
+        {"parameters in the entry",
+         true,
+         smuggled,
+         {},
+         {"Can't send to " + smuggled + ": not an e-mail address"},
+         "refused,501,5.1.3",
+         false},
         {"a blank entry", false, " ", {}, {"Can't send to  : not an e-mail address"}, "refused,501,5.1.3", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList session = c.pipelining ? QStringList{"S: 220 scripted ready", "C: EHLO tester.example",
-                                                               "S: 250-hello", "S: 250 PIPELINING"}
-                                                 : sendrunsupport::session();
+        const QStringList session = c.pipelining
+            ? QStringList{"S: 220 scripted ready", "C: EHLO tester.example", "S: 250-hello", "S: 250 PIPELINING"}
+            : sendrunsupport::session();
         const QStringList sent = transaction("cy@example.net") + QStringList{"S: 250 queued"};
         QStringList dialogue = session + c.dialogue + (c.dialogue.endsWith("X") ? QStringList{} : dropped) + session
-                               + sent;
+            + sent;
         if (c.retried)
             dialogue += dropped + session + transaction(c.address) + QStringList{"S: 250 queued"};
         ScriptedSmtpServer server(dialogue + quit());
@@ -1214,8 +1276,9 @@ TEST_F(SendRunTest, EachOddReplyIsReportedAsTheClientDecidedIt)
         EXPECT_EQ(lines.mid(sending + 1, c.shown.size()), c.shown);
         EXPECT_EQ(lines.count("Sending to " + c.address), c.retried ? 2 : 1);
         EXPECT_EQ(reportedOutcomes(programFolder.path()).value(c.address), c.row);
-        EXPECT_EQ(lines.mid(lines.size() - 2), c.retried ? (QStringList{"2 emails sent succesfully", "0 failed"})
-                                                     : (QStringList{"1 emails sent succesfully", "1 failed"}));
+        EXPECT_EQ(lines.mid(lines.size() - 2),
+                  c.retried ? (QStringList{"2 emails sent succesfully", "0 failed"})
+                            : (QStringList{"1 emails sent succesfully", "1 failed"}));
         EXPECT_FALSE(server.received().contains("NOTIFY"));
     }
 }
@@ -1243,9 +1306,10 @@ TEST_F(SendRunTest, EveryRowAgreesWithTheLogOfAStrictPostfixWithAndWithoutPipeli
     // Mixed through the list: every fourth address one that is refused.
     for (qsizetype i = 30, at = 2; i < addresses.size(); ++i, at += 4)
         addresses.move(i, at);
-    const QHash<QString, QString> expectedFromPostfix = {
-        {"sent", "sent,250,2.0.0"}, {"550 5.1.1", "refused,550,5.1.1"}, {"451 4.2.0", "deferred,451,4.2.0"},
-        {"421 4.7.0", "deferred,421,4.7.0"}};
+    const QHash<QString, QString> expectedFromPostfix = {{"sent", "sent,250,2.0.0"},
+                                                         {"550 5.1.1", "refused,550,5.1.1"},
+                                                         {"451 4.2.0", "deferred,451,4.2.0"},
+                                                         {"421 4.7.0", "deferred,421,4.7.0"}};
 
     for (const bool pipelining : {true, false}) {
         SCOPED_TRACE(pipelining ? "PIPELINING offered" : "PIPELINING not offered");
@@ -1285,8 +1349,7 @@ TEST_F(SendRunTest, EveryRowAgreesWithTheLogOfAStrictPostfixWithAndWithoutPipeli
         EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("no valid recipients")));
         const qsizetype cantSend = lines.indexOf(QStringLiteral("Can't send to gone0@example.com"));
         ASSERT_GE(cantSend, 0);
-        EXPECT_EQ(lines[cantSend + 1],
-                  "550 5.1.1 <gone0@example.com>: Recipient address rejected: No such user here");
+        EXPECT_EQ(lines[cantSend + 1], "550 5.1.1 <gone0@example.com>: Recipient address rejected: No such user here");
         EXPECT_EQ(window.echo.contains(QStringLiteral("250-PIPELINING")), pipelining);
         QFile::remove(dir.path(QStringLiteral("run.log")));
     }
@@ -1318,12 +1381,15 @@ TEST(SendReport, EveryReportIsANewFileOfTheFolderNeverOneThatIsThere)
     report.row(QStringLiteral("ann@example.com"), {SendOutcome::Sent, 250, QStringLiteral("ok")});
     report.close();
     EXPECT_EQ(report.path(), dir.path(QStringLiteral("friends-20261224-180507-4.csv")));
-    EXPECT_EQ(said, (QStringList{"Cannot use " + dangling + ": a symbolic link",
-                                 "Cannot use " + dir.path("friends-20261224-180507-3.csv") + ": a symbolic link"}));
+    EXPECT_EQ(said,
+              (QStringList{"Cannot use " + dangling + ": a symbolic link",
+                           "Cannot use " + dir.path("friends-20261224-180507-3.csv") + ": a symbolic link"}));
     EXPECT_FALSE(QFileInfo::exists(elsewhere.path(QStringLiteral("created-outside.csv"))));
     EXPECT_EQ(elsewhere.read(QStringLiteral("kept.txt")), "kept");
-    EXPECT_TRUE(dir.read(QStringLiteral("friends-20261224-180507-4.csv")).startsWith("address,outcome,code,reply,time,status\r\nann@example.com,sent,250,ok,"));
-    EXPECT_EQ(SendReport::baseFor(QStringLiteral("/lists/My friends.ema")), QStringLiteral("My_friends").prepend(Application::dataFolder() + "/"));
+    EXPECT_TRUE(dir.read(QStringLiteral("friends-20261224-180507-4.csv"))
+                    .startsWith("address,outcome,code,reply,time,status\r\nann@example.com,sent,250,ok,"));
+    EXPECT_EQ(SendReport::baseFor(QStringLiteral("/lists/My friends.ema")),
+              QStringLiteral("My_friends").prepend(Application::dataFolder() + "/"));
 }
 
 TEST(SendReport, AFieldIsQuotedWhereCsvNeedsItAndNeverStartsAFormula)
@@ -1350,7 +1416,7 @@ TEST(SendPace, TheNextTransactionIsDueAnIntervalAfterThePreviousStart)
     SendPace unpaced(0);
     unpaced.started();
     EXPECT_EQ(unpaced.msUntilDue(), 0);
-    SendPace paced(60); // one a second
+    SendPace paced(60);               // one a second
     EXPECT_EQ(paced.msUntilDue(), 0); // the first goes at once
     paced.started();
     EXPECT_GT(paced.msUntilDue(), 500);
@@ -1375,8 +1441,8 @@ public:
         QStringList args;
         if (testsupport::runningAsRoot())
             args << QStringLiteral("-u") << QStringLiteral("nobody");
-        m_process.start(QStringLiteral("/usr/sbin/smtp-sink"), args << QStringLiteral("127.0.0.1:%1").arg(port)
-                                                                   << QStringLiteral("16"));
+        m_process.start(QStringLiteral("/usr/sbin/smtp-sink"),
+                        args << QStringLiteral("127.0.0.1:%1").arg(port) << QStringLiteral("16"));
         const QDeadlineTimer deadline(5000);
         while (!listening() && !deadline.hasExpired())
             QThread::msleep(20);
@@ -1431,8 +1497,8 @@ TEST_F(SendRunTest, TheJournalSaysTheListIsDoneOnlyAfterQuit)
         }
         window.subjectText = QStringLiteral("Through ") + QLatin1String(name);
         window.setList(numberedAddresses(3));
-        const QString journal = QFileInfo(SendJournal::pathFor({window.from, window.subjectText, window.rows, {}}))
-                                    .fileName();
+        const QString journal =
+            QFileInfo(SendJournal::pathFor({window.from, window.subjectText, window.rows, {}})).fileName();
         std::optional<QByteArray> atQuit;
         whenSent(client, QStringLiteral("QUIT"), 1, [&] { atQuit = dir.read(journal); });
         sendEmails();
@@ -1522,8 +1588,9 @@ TEST_F(SendRunTest, TheDaysLimitCountsEveryMessageOfTheAccount)
     window.report.clear();
     sendEmails();
     EXPECT_EQ(recipientsOf(server).size(), 3);
-    EXPECT_EQ(reported().mid(1), (QStringList{"Daily limit of 3 reached: 5 recipients left for tomorrow",
-                                              "0 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported().mid(1),
+              (QStringList{"Daily limit of 3 reached: 5 recipients left for tomorrow", "0 emails sent succesfully",
+                           "0 failed"}));
 
     TlsSmtpd otherServer(TlsSmtpd::plainOptions());
     useServer(otherServer.portText());
@@ -1605,8 +1672,8 @@ TEST_F(SendRunTest, ALinkAtTheReportsNameIsPassedByAndNothingIsMadeWhereItLeads)
 TEST_F(SendRunTest, JunkInTheSuppressionFileIsNamedAndTheAddressesAfterItStillCount)
 {
     dir.write(QStringLiteral("suppressed.txt"),
-              QByteArray("user1@example.com\r\nbroken") + '\0' +
-                  "line@example.com\r\n\r\nBob Smith <x@example.com>\r\nuser3@example.com\r\n");
+              QByteArray("user1@example.com\r\nbroken") + '\0'
+                  + "line@example.com\r\n\r\nBob Smith <x@example.com>\r\nuser3@example.com\r\n");
     TlsSmtpd server(TlsSmtpd::plainOptions());
     useServer(server.portText());
     window.setList(numberedAddresses(5));
@@ -1657,11 +1724,12 @@ TEST_F(SendRunTest, AnUnknownOutcomeIsAskedOnceAndTheAnswerStands)
     for (const bool skip : {true, false}) {
         SCOPED_TRACE(skip);
         const QString journal = SendJournal::pathFor({window.from, window.subjectText, window.rows, {}});
-        dir.write(QFileInfo(journal).fileName(), "skyvane-journal 2\n"
-                                                 "sending\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
-                                                 "sent\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
-                                                 "sending\t2026-01-01T10:00:01Z\tuser1%40example.com\n"
-                                                 "sending\t2026-01-01T10:00:02Z\tuser2%40example.com\n");
+        dir.write(QFileInfo(journal).fileName(),
+                  "skyvane-journal 2\n"
+                  "sending\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
+                  "sent\t2026-01-01T10:00:00Z\tuser0%40example.com\n"
+                  "sending\t2026-01-01T10:00:01Z\tuser1%40example.com\n"
+                  "sending\t2026-01-01T10:00:02Z\tuser2%40example.com\n");
         TlsSmtpd server(TlsSmtpd::plainOptions());
         useServer(server.portText());
         window.setList(numberedAddresses(4));
@@ -1672,9 +1740,9 @@ TEST_F(SendRunTest, AnUnknownOutcomeIsAskedOnceAndTheAnswerStands)
         EXPECT_EQ(prompts.texts(Kind::Question).mid(1), QStringList{unknownQuestion});
         EXPECT_EQ(reported().filter(QStringLiteral("Outcome unknown: ")),
                   (QStringList{"Outcome unknown: user1@example.com", "Outcome unknown: user2@example.com"}));
-        const QList<QByteArray> sent = skip ? QList<QByteArray>{"user3@example.com"}
-                                            : QList<QByteArray>{"user1@example.com", "user2@example.com",
-                                                                "user3@example.com"};
+        const QList<QByteArray> sent = skip
+            ? QList<QByteArray>{"user3@example.com"}
+            : QList<QByteArray>{"user1@example.com", "user2@example.com", "user3@example.com"};
         EXPECT_EQ(recipientsOf(server), sent);
 
         // Everybody counts as having it now: nobody is asked about again.
@@ -1682,8 +1750,8 @@ TEST_F(SendRunTest, AnUnknownOutcomeIsAskedOnceAndTheAnswerStands)
         window.report.clear();
         sendEmails();
         EXPECT_EQ(prompts.texts(Kind::QuestionDefaultNo),
-                  QStringList{"All 4 recipients received this message on " +
-                              QDate::currentDate().toString(Qt::ISODate) + ". Send it to all of them again?"});
+                  QStringList{"All 4 recipients received this message on " + QDate::currentDate().toString(Qt::ISODate)
+                              + ". Send it to all of them again?"});
         EXPECT_EQ(prompts.texts(Kind::Question).size(), 1); // the connection
         EXPECT_EQ(reported().filter(QStringLiteral("Outcome unknown: ")), QStringList{});
         EXPECT_EQ(recipientsOf(server), sent);
@@ -1704,8 +1772,9 @@ TEST_F(SendRunTest, ADayCountThatIsALinkEndsTheRunBeforeAnyRecipient)
     window.setList(numberedAddresses(2));
     sendEmails();
 
-    EXPECT_EQ(reported(), (QStringList{"Sending EMails", "Cannot use " + dayCount + ": a symbolic link",
-                                       "0 emails sent succesfully", "0 failed"}));
+    EXPECT_EQ(reported(),
+              (QStringList{"Sending EMails", "Cannot use " + dayCount + ": a symbolic link",
+                           "0 emails sent succesfully", "0 failed"}));
     EXPECT_EQ(server.envelopes().size(), 0);
     EXPECT_EQ(elsewhere.read(QStringLiteral("kept")), "kept");
     expectIdle();

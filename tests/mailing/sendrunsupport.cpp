@@ -18,13 +18,26 @@ QStringList session()
 
 QStringList transaction(const QString& to)
 {
-    return {"C: MAIL FROM:<sender@example.com>", "S: 250 ok", "C: RCPT TO:<" + to + ">", "S: 250 ok",
-            "C: DATA", "S: 354 go ahead", "C: From: sender@example.com", "C: To: " + to,
-            "C: Subject: Greetings", "C: Mime-Version: 1.0", "C: Content-Type: *",
-            "C: Content-Transfer-Encoding: 7bit", "C: Date: *",
-            "C: Message-ID: *", "C: List-Unsubscribe:",
+    return {"C: MAIL FROM:<sender@example.com>",
+            "S: 250 ok",
+            "C: RCPT TO:<" + to + ">",
+            "S: 250 ok",
+            "C: DATA",
+            "S: 354 go ahead",
+            "C: From: sender@example.com",
+            "C: To: " + to,
+            "C: Subject: Greetings",
+            "C: Mime-Version: 1.0",
+            "C: Content-Type: *",
+            "C: Content-Transfer-Encoding: 7bit",
+            "C: Date: *",
+            "C: Message-ID: *",
+            "C: List-Unsubscribe:",
             "C:  <mailto:sender@example.com?subject=UNSUBSCRIBE%20" + to + ">",
-            "C: ", "C: Hello,", "C: this is the body.", "C: ."};
+            "C: ",
+            "C: Hello,",
+            "C: this is the body.",
+            "C: ."};
 }
 
 QStringList quit()
@@ -64,7 +77,8 @@ void expectAMessageForEachAlone(const testsupport::TlsSmtpd& server, const QList
     }
 }
 
-void whenSent(TCustomSmtpClient& client, const QString& command, int n, const std::function<void()>& action, int delayMs)
+void whenSent(TCustomSmtpClient& client, const QString& command, int n, const std::function<void()>& action,
+              int delayMs)
 {
     client.OnCommand = [&client, previous = client.OnCommand, command, n, action, delayMs,
                         seen = 0](TCustomSmtpClient* sender, const QString& msg) mutable {
@@ -85,7 +99,8 @@ QStringList reportRows(const QString& folder)
         return {};
     QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     // Every time carries its zone; the enhanced status follows it.
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    static const QRegularExpression time(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
     for (qsizetype i = 1; i < rows.size(); ++i) {
         EXPECT_TRUE(time.match(rows[i].section(QLatin1Char(','), -2, -2)).hasMatch()) << rows[i].toStdString();
         rows[i] = rows[i].section(QLatin1Char(','), 0, -3) + QLatin1Char(',') + rows[i].section(QLatin1Char(','), -1);

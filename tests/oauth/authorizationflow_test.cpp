@@ -173,5 +173,6 @@ TEST(AuthorizationFlow, TheProvidersEndpointsAndScopes)
     microsoft.tenant.clear();
     EXPECT_EQ(endpointsOf(microsoft).token.toString(), "https://login.microsoftonline.com/common/oauth2/v2.0/token");
     microsoft.tenant = QStringLiteral("a/../b?x");
-    EXPECT_EQ(endpointsOf(microsoft).token.toEncoded(), "https://login.microsoftonline.com/a%2F..%2Fb%3Fx/oauth2/v2.0/token");
+    EXPECT_EQ(endpointsOf(microsoft).token.toEncoded(),
+              "https://login.microsoftonline.com/a%2F..%2Fb%3Fx/oauth2/v2.0/token");
 }

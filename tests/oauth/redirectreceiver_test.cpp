@@ -55,7 +55,8 @@ TEST(RedirectReceiver, TakesOneAnswerToItsOwnUriAndRefusesEverythingElse)
         {"another host", "GET /?code=c&state=s HTTP/1.1\r\nHost: evil.test:80\r\n\r\n", "HTTP/1.1 404 Not Found"},
         {"no host", "GET /?code=c&state=s HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
         {"two hosts", "GET /?code=c&state=s HTTP/1.1\r\n" + host + host + "\r\n", "HTTP/1.1 404 Not Found"},
-        {"too long", "GET /?" + QByteArray(RedirectReceiver::MaxRequestBytes, 'x'), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"too long", "GET /?" + QByteArray(RedirectReceiver::MaxRequestBytes, 'x'),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     std::vector<std::unique_ptr<RawRequest>> requests;
     for (const auto& r : refused) {
@@ -79,8 +80,8 @@ TEST(RedirectReceiver, TakesOneAnswerToItsOwnUriAndRefusesEverythingElse)
 
     // The page and the late client's refusal arrive in the event loop.
     const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && (late.socket.error() == QAbstractSocket::UnknownSocketError
-                                      || !answer.response.endsWith("window")))
+    while (!deadline.hasExpired()
+           && (late.socket.error() == QAbstractSocket::UnknownSocketError || !answer.response.endsWith("window")))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(statusLine(answer.response), "HTTP/1.1 200 OK");
     EXPECT_TRUE(answer.response.endsWith("\r\n\r\nYou can close this window"));

@@ -10,7 +10,7 @@ TEST(Buttons, AScreenReaderHearsTheCaptionWithoutItsShortcutMark)
         const char* caption;
         const char* spoken;
     } cases[] = {
-        {"Send Emails", "Send Emails"}, {"&Find Next", "Find Next"}, {"Replace &All", "Replace All"},
+        {"Send Emails", "Send Emails"},    {"&Find Next", "Find Next"},   {"Replace &All", "Replace All"},
         {"Save && Close", "Save & Close"}, {"Ends with &", "Ends with "}, {"", ""},
     };
     QWidget parent;

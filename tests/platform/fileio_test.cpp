@@ -173,11 +173,20 @@ TEST(FileIo, TheDataFoldersFilesAreNeverLinksFifosOrOthersFiles)
         A access;
         QString reason; // empty: opened
     } cases[] = {
-        {regular, A::Read, ""},         {regular, A::Append, ""},          {regular, A::CreateNew, "File exists"},
-        {link, A::Read, isLink},        {link, A::Append, isLink},         {link, A::CreateNew, isLink},
-        {dangling, A::Read, isLink},    {dangling, A::Append, isLink},     {dangling, A::CreateNew, isLink},
-        {fifo, A::Read, notRegular},    {fifo, A::Append, notRegular},     {fifo, A::CreateNew, "File exists"},
-        {missing, A::Read, "No such file or directory"},                   {dir.path("new"), A::CreateNew, ""},
+        {regular, A::Read, ""},
+        {regular, A::Append, ""},
+        {regular, A::CreateNew, "File exists"},
+        {link, A::Read, isLink},
+        {link, A::Append, isLink},
+        {link, A::CreateNew, isLink},
+        {dangling, A::Read, isLink},
+        {dangling, A::Append, isLink},
+        {dangling, A::CreateNew, isLink},
+        {fifo, A::Read, notRegular},
+        {fifo, A::Append, notRegular},
+        {fifo, A::CreateNew, "File exists"},
+        {missing, A::Read, "No such file or directory"},
+        {dir.path("new"), A::CreateNew, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(int(c.access)));
@@ -208,5 +217,6 @@ TEST(FileIo, TheDataFolderIsAFolderAndNoLink)
     EXPECT_EQ(fileio::dataFolderRefusal(dir.path(QString())), QString());
     EXPECT_EQ(fileio::dataFolderRefusal(link), "Cannot use " + link + ": a symbolic link");
     EXPECT_EQ(fileio::dataFolderRefusal(file), "Cannot use " + file + ": not a folder");
-    EXPECT_EQ(fileio::dataFolderRefusal(dir.path("none")), "Cannot use " + dir.path("none") + ": No such file or directory");
+    EXPECT_EQ(fileio::dataFolderRefusal(dir.path("none")),
+              "Cannot use " + dir.path("none") + ": No such file or directory");
 }

@@ -15,8 +15,7 @@ TEST(IniFile, MissingFileReadsAsEmptyAndWriteCreatesTheWindowsLayout)
     ini.writeInteger("Window", "Top", 10);
     ini.writeString("Window", "Left", "20");
     ini.writeString("Data", "LstFile", "c:\\uemp\\emails.ema");
-    EXPECT_EQ(dir.read("s.ini"),
-              "[Window]\r\nTop=10\r\nLeft=20\r\n\r\n[Data]\r\nLstFile=c:\\uemp\\emails.ema\r\n");
+    EXPECT_EQ(dir.read("s.ini"), "[Window]\r\nTop=10\r\nLeft=20\r\n\r\n[Data]\r\nLstFile=c:\\uemp\\emails.ema\r\n");
     IniFile again(dir.path("s.ini"));
     EXPECT_EQ(again.readString("data", "LSTFILE", ""), "c:\\uemp\\emails.ema");
     EXPECT_EQ(again.readInteger("WINDOW", "top", 0), 10);

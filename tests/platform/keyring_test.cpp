@@ -13,10 +13,10 @@ TEST(Passwords, TakenFromTheKeyringOrAskedForOncePerRun)
         const char* name;
         bool reachable;
         bool storedBefore;
-        QStringList typed;          // answers to the masked box
-        QString expected;           // what both calls return
-        int asked;                  // boxes shown over two calls
-        bool storedAfter;           // in the keyring for the next run
+        QStringList typed; // answers to the masked box
+        QString expected;  // what both calls return
+        int asked;         // boxes shown over two calls
+        bool storedAfter;  // in the keyring for the next run
     };
     const Case cases[] = {
         {"in the keyring", true, true, {}, "from-keyring", 0, true},

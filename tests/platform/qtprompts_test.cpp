@@ -88,14 +88,16 @@ TEST(QtPrompts, TheListDialogShowsTheFilesOfEachFilterInAnyCase)
             dialog.selectNameFilter(filter);
             QStringList names;
             // The folder is read in a thread of the dialog's own.
-            const bool complete = QTest::qWaitFor([&] {
-                names.clear();
-                const QModelIndex root = view->rootIndex();
-                for (int row = 0; row < view->model()->rowCount(root); ++row)
-                    names.append(view->model()->index(row, 0, root).data().toString());
-                names.sort(Qt::CaseSensitive);
-                return names.size() == expected[shown.size()].size();
-            }, 5000);
+            const bool complete = QTest::qWaitFor(
+                [&] {
+                    names.clear();
+                    const QModelIndex root = view->rootIndex();
+                    for (int row = 0; row < view->model()->rowCount(root); ++row)
+                        names.append(view->model()->index(row, 0, root).data().toString());
+                    names.sort(Qt::CaseSensitive);
+                    return names.size() == expected[shown.size()].size();
+                },
+                5000);
             EXPECT_TRUE(complete) << filter.toStdString() << ": " << names.join(' ').toStdString();
             shown.append(names);
         }
@@ -132,8 +134,8 @@ TEST(QtPrompts, EachBoxHasTheProgramsCaptionItsIconAndButtonsAndTheErrorReportAF
          QMessageBox::Ok},
         {"information", [&] { real.information("About"); }, "SkyvaneMailer", "About", QMessageBox::Information,
          QMessageBox::Ok},
-        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "SkyvaneMailer", "Sure?",
-         QMessageBox::Information, B(QMessageBox::Yes | QMessageBox::No)},
+        {"question", [&] { EXPECT_TRUE(real.question("Sure?")); }, "SkyvaneMailer", "Sure?", QMessageBox::Information,
+         B(QMessageBox::Yes | QMessageBox::No)},
         {"yes, no or cancel", [&] { EXPECT_EQ(real.yesNoCancel("Save?"), Prompts::Answer::Yes); }, "SkyvaneMailer",
          "Save?", QMessageBox::Question, B(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)},
         {"error report", [] { runGuarded([] { throw AppError("Cannot open file /x"); }); }, "SkyvaneMailer",
@@ -232,8 +234,8 @@ TEST(QtPrompts, FileDialogsOpenInTheirFolderAndACancelledOneChoosesNothing)
     const ScopedConfigHome config(dir.path("config"));
     QDir().mkpath(dir.path("lists"));
     const QString folder = dir.path("lists");
-    const FileDialogOptions options{"Open address file", "Address files (*.ema)|*.EMA", ".ema",
-                                    folder + "/", "list.ema", true};
+    const FileDialogOptions options{
+        "Open address file", "Address files (*.ema)|*.EMA", ".ema", folder + "/", "list.ema", true};
     QtPrompts real;
     const struct {
         const char* name;
@@ -243,11 +245,13 @@ TEST(QtPrompts, FileDialogsOpenInTheirFolderAndACancelledOneChoosesNothing)
     } cases[] = {
         {"open an existing file", [&] { return real.openFile(options); }, QFileDialog::AcceptOpen,
          QFileDialog::ExistingFile},
-        {"open any file", [&] {
+        {"open any file",
+         [&] {
              FileDialogOptions any = options;
              any.mustExist = false;
              return real.openFile(any);
-         }, QFileDialog::AcceptOpen, QFileDialog::AnyFile},
+         },
+         QFileDialog::AcceptOpen, QFileDialog::AnyFile},
         {"save", [&] { return real.saveFile(options); }, QFileDialog::AcceptSave, QFileDialog::AnyFile},
     };
     for (const auto& c : cases) {

@@ -18,8 +18,14 @@ TEST(TextCodec, ValidUtf8ReadsAsUtf8AndEverythingElseAsLatin1ByteForByte)
         {"ASCII", "a@b.example\r\n", TextEncoding::Utf8},
         {"several scripts and an emoji", testsupport::manyScriptsUtf8(), TextEncoding::Utf8},
         {"a character across the check's pieces", acrossPieces, TextEncoding::Utf8},
-        {"a byte order mark, kept", "\xef\xbb\xbf" "a@b.example\r\n", TextEncoding::Utf8},
-        {"Latin-1", "Gr\xfc\xdf" "e \xe9t\xe9", TextEncoding::Latin1},
+        {"a byte order mark, kept",
+         "\xef\xbb\xbf"
+         "a@b.example\r\n",
+         TextEncoding::Utf8},
+        {"Latin-1",
+         "Gr\xfc\xdf"
+         "e \xe9t\xe9",
+         TextEncoding::Latin1},
         {"not UTF-8 at all", testsupport::notUtf8Bytes(), TextEncoding::Latin1},
         {"a character cut off at the end", "ok \xe2\x82", TextEncoding::Latin1},
         {"an overlong form", "\xc0\xaf", TextEncoding::Latin1},

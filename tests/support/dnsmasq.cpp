@@ -19,7 +19,7 @@ bool answers(const QHostAddress& address)
     QUdpSocket socket;
     // A query for "ready.test" TXT, id 0x1234.
     const QByteArray query = QByteArray::fromHex("123401000001000000000000") + "\x05ready\x04test"
-                             + QByteArray::fromHex("0000100001");
+        + QByteArray::fromHex("0000100001");
     socket.writeDatagram(query, address, 53);
     return socket.waitForReadyRead(200) && socket.hasPendingDatagrams();
 }
@@ -33,12 +33,20 @@ Dnsmasq::Dnsmasq(const Records& records)
         return;
     }
     const quint32 pid = quint32(QCoreApplication::applicationPid());
-    m_address = QHostAddress(quint32(0x7F000000u | ((pid % 250 + 2) << 16) | ((QRandomGenerator::global()->bounded(250u) + 2) << 8) | 53));
-    QStringList args{QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
-                     QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"), QStringLiteral("--no-poll"),
-                     QStringLiteral("--pid-file="), QStringLiteral("--port=53"), QStringLiteral("--bind-interfaces"),
+    m_address = QHostAddress(
+        quint32(0x7F000000u | ((pid % 250 + 2) << 16) | ((QRandomGenerator::global()->bounded(250u) + 2) << 8) | 53));
+    QStringList args{QStringLiteral("--keep-in-foreground"),
+                     QStringLiteral("--conf-file=/dev/null"),
+                     QStringLiteral("--no-resolv"),
+                     QStringLiteral("--no-hosts"),
+                     QStringLiteral("--no-poll"),
+                     QStringLiteral("--pid-file="),
+                     QStringLiteral("--port=53"),
+                     QStringLiteral("--bind-interfaces"),
                      QStringLiteral("--listen-address=") + m_address.toString(),
-                     QStringLiteral("--local=/test/"), QStringLiteral("--local=/com/"), QStringLiteral("--log-facility=-")};
+                     QStringLiteral("--local=/test/"),
+                     QStringLiteral("--local=/com/"),
+                     QStringLiteral("--log-facility=-")};
     for (const QString& txt : records.txt)
         args << QStringLiteral("--txt-record=") + txt;
     for (const QString& mx : records.mx)

@@ -16,8 +16,7 @@ constexpr std::uint32_t RecordSignature = 0x7F007F00;
 std::string fileHeader(std::int32_t count, std::string_view signature = "JMF6");
 
 // A record header of 16 bytes as given.
-std::string recordHeader(std::int32_t number, std::int32_t recordSize,
-                         std::uint32_t signature = RecordSignature);
+std::string recordHeader(std::int32_t number, std::int32_t recordSize, std::uint32_t signature = RecordSignature);
 
 // A whole record: a header whose size covers the text, then the text.
 std::string record(std::int32_t number, std::string_view text);

@@ -71,8 +71,8 @@ private:
     quint64 m_connection = 0; // counts connections, so a late call knows it is stale
     quint64 m_lookup = 0;     // the same for lookups
     QString m_dnsResult;
-    QByteArray m_received;    // from the server, not yet read
-    QByteArray m_unsent;      // put in the send buffer, not yet sent
+    QByteArray m_received; // from the server, not yet read
+    QByteArray m_unsent;   // put in the send buffer, not yet sent
     QByteArray m_sent;
     QByteArrayList m_writes;
     bool m_dataSentQueued = false;

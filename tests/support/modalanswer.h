@@ -11,8 +11,7 @@ namespace testsupport {
 // Answers the next modal window of type Dialog from within the event loop
 // it runs (a modal window's exec() returns only once it is answered):
 // answer runs once, as soon as such a window is the active modal one.
-template <class Dialog>
-class ModalAnswer {
+template <class Dialog> class ModalAnswer {
 public:
     explicit ModalAnswer(std::function<void(Dialog&)> answer) : m_answer(std::move(answer))
     {

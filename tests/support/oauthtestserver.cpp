@@ -16,16 +16,15 @@ namespace {
 
 QString randomToken(const char* prefix)
 {
-    return QString::fromLatin1(prefix)
-           + QString::number(QRandomGenerator::global()->generate64(), 36)
-           + QString::number(QRandomGenerator::global()->generate64(), 36);
+    return QString::fromLatin1(prefix) + QString::number(QRandomGenerator::global()->generate64(), 36)
+        + QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 QByteArray httpResponse(const char* status, const QByteArray& type, const QByteArray& body,
                         const QByteArray& extraHeaders = {})
 {
     return "HTTP/1.1 " + QByteArray(status) + "\r\nContent-Type: " + type + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
 }
 
 QByteArray json(const QJsonObject& object)
@@ -145,26 +144,17 @@ QByteArray OAuthTestServer::authorize(const QUrl& target)
     m_codes.insert(code, {clientId, redirectUri, field(q, "code_challenge").toLatin1(), state});
     QUrl to(redirectUri);
     switch (answer) {
-    case Answer::Code:
-        break;
-    case Answer::WrongState:
-        state += QLatin1Char('x');
-        break;
+    case Answer::Code: break;
+    case Answer::WrongState: state += QLatin1Char('x'); break;
     case Answer::ReplayedCode:
         if (m_codes.contains(m_lastCode)) {
             state = m_codes[m_lastCode].state;
             code = m_lastCode;
         }
         break;
-    case Answer::OtherPort:
-        to.setPort(m_elsewhere.serverPort());
-        break;
-    case Answer::OtherHost:
-        to.setHost(QStringLiteral("localhost"));
-        break;
-    case Answer::Denied:
-        code.clear();
-        break;
+    case Answer::OtherPort: to.setPort(m_elsewhere.serverPort()); break;
+    case Answer::OtherHost: to.setHost(QStringLiteral("localhost")); break;
+    case Answer::Denied: code.clear(); break;
     }
     m_lastCode = code;
     QUrlQuery back;
@@ -224,8 +214,8 @@ QByteArray OAuthTestServer::issue(bool withRefreshToken)
     if (file.open(QIODevice::Append))
         file.write(accessToken.toLatin1() + '\n');
     QJsonObject token{{QStringLiteral("access_token"), accessToken},
-                       {QStringLiteral("token_type"), QStringLiteral("Bearer")},
-                       {QStringLiteral("expires_in"), double(expiresIn)}};
+                      {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+                      {QStringLiteral("expires_in"), double(expiresIn)}};
     if (withRefreshToken) {
         const QString refreshToken = randomToken("rt-");
         m_refreshTokens.insert(refreshToken);

@@ -29,21 +29,21 @@ class OAuthTestServer : public QObject {
 public:
     // How the authorize page answers.
     enum class Answer {
-        Code,          // redirect with the code and the state
-        WrongState,    // the state changed
-        ReplayedCode,  // the code and state of the sign-in before, to this one's redirect URI
-        OtherPort,     // to the redirect URI's host at another port (a listener of the server's own)
-        OtherHost,     // to "localhost" at the redirect URI's port
-        Denied,        // error=access_denied, as when the user declines
+        Code,         // redirect with the code and the state
+        WrongState,   // the state changed
+        ReplayedCode, // the code and state of the sign-in before, to this one's redirect URI
+        OtherPort,    // to the redirect URI's host at another port (a listener of the server's own)
+        OtherHost,    // to "localhost" at the redirect URI's port
+        Denied,       // error=access_denied, as when the user declines
     };
 
     explicit OAuthTestServer(const QString& tokenFile);
 
     QString clientId = QStringLiteral("skyvane-test-client");
     Answer answer = Answer::Code;
-    int tokenDelayMs = 0;      // the token endpoint answers so late
-    bool tokenFails = false;   // the token endpoint answers 500
-    qint64 expiresIn = 3600;   // of each access token
+    int tokenDelayMs = 0;    // the token endpoint answers so late
+    bool tokenFails = false; // the token endpoint answers 500
+    qint64 expiresIn = 3600; // of each access token
 
     // The Custom provider's account with this server's endpoints and client ID.
     OAuthAccount account() const;

@@ -162,7 +162,8 @@ void ScriptedSmtpServer::playLines()
         const QString line = m_dialogue[m_next];
         const QString kind = line.left(2);
         const QString text = line.mid(3);
-        if (m_clientClosed && (kind == QLatin1String("S:") || kind == QLatin1String("R:") || line == QLatin1String("X")))
+        if (m_clientClosed
+            && (kind == QLatin1String("S:") || kind == QLatin1String("R:") || line == QLatin1String("X")))
             return; // for the next client
         if (kind == QLatin1String("S:")) {
             m_client->write(text.toLatin1() + "\r\n");

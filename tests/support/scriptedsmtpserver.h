@@ -42,8 +42,8 @@ namespace testsupport {
 class ScriptedSmtpServer : public QObject {
 public:
     struct Script {
-        QByteArray greeting;                    // sent on connect; empty sends nothing
-        QHash<QByteArray, QByteArray> replies;  // by command verb; lines joined by "\r\n"
+        QByteArray greeting;                   // sent on connect; empty sends nothing
+        QHash<QByteArray, QByteArray> replies; // by command verb; lines joined by "\r\n"
         // As soon as the client's first TLS record arrives, answer with the
         // start of a record and close the connection.
         bool dropInHandshake = false;
@@ -84,10 +84,10 @@ private:
 
     QStringList m_dialogue;
     QPointer<QTcpSocket> m_client;
-    qsizetype m_next = 0;       // the dialogue line to play next
-    QByteArray m_pending;       // received bytes not yet matched
+    qsizetype m_next = 0; // the dialogue line to play next
+    QByteArray m_pending; // received bytes not yet matched
     bool m_clientClosed = false;
-    bool m_waiting = false;     // a W: line is running
+    bool m_waiting = false; // a W: line is running
     bool m_playing = false;
     QString m_failure;
 };

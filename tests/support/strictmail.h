@@ -21,8 +21,8 @@ void PrintTo(const StrictAttachment& attachment, std::ostream* os);
 struct StrictMail {
     QStringList defects; // empty when the message parsed cleanly
     QString subject, fromName, fromAddress, toAddress;
-    QString body;        // the text part decoded, its line ends as "\n"
-    QString html;        // the HTML part decoded, its line ends as "\n" ("" without one)
+    QString body;           // the text part decoded, its line ends as "\n"
+    QString html;           // the HTML part decoded, its line ends as "\n" ("" without one)
     QStringList htmlErrors; // what an HTML5 parser (html5lib) finds wrong in it
     QStringList structure;  // the content type of the message and of each part, in order
     QList<StrictAttachment> attachments;

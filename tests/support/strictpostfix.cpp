@@ -27,24 +27,25 @@ constexpr int kStartAttempts = 3; // a port found free may be taken before Postf
 // virtual(8); none of them runs chrooted.
 QByteArray masterCf(quint16 port)
 {
-    return "127.0.0.1:" + QByteArray::number(port) + " inet n - n - - smtpd\n"
-           "pickup    unix n - n 60 1 pickup\n"
-           "cleanup   unix n - n -  0 cleanup\n"
-           "qmgr      unix n - n 300 1 qmgr\n"
-           "rewrite   unix - - n -  - trivial-rewrite\n"
-           "bounce    unix - - n -  0 bounce\n"
-           "defer     unix - - n -  0 bounce\n"
-           "trace     unix - - n -  0 bounce\n"
-           "verify    unix - - n -  1 verify\n"
-           "flush     unix n - n 1000? 0 flush\n"
-           "proxymap  unix - - n -  - proxymap\n"
-           "showq     unix n - n -  - showq\n"
-           "error     unix - - n -  - error\n"
-           "retry     unix - - n -  - error\n"
-           "virtual   unix - n n -  - virtual\n"
-           "anvil     unix - - n -  1 anvil\n"
-           "scache    unix - - n -  1 scache\n"
-           "postlog   unix-dgram n - n - 1 postlogd\n";
+    return "127.0.0.1:" + QByteArray::number(port)
+        + " inet n - n - - smtpd\n"
+          "pickup    unix n - n 60 1 pickup\n"
+          "cleanup   unix n - n -  0 cleanup\n"
+          "qmgr      unix n - n 300 1 qmgr\n"
+          "rewrite   unix - - n -  - trivial-rewrite\n"
+          "bounce    unix - - n -  0 bounce\n"
+          "defer     unix - - n -  0 bounce\n"
+          "trace     unix - - n -  0 bounce\n"
+          "verify    unix - - n -  1 verify\n"
+          "flush     unix n - n 1000? 0 flush\n"
+          "proxymap  unix - - n -  - proxymap\n"
+          "showq     unix n - n -  - showq\n"
+          "error     unix - - n -  - error\n"
+          "retry     unix - - n -  - error\n"
+          "virtual   unix - n n -  - virtual\n"
+          "anvil     unix - - n -  1 anvil\n"
+          "scache    unix - - n -  1 scache\n"
+          "postlog   unix-dgram n - n - 1 postlogd\n";
 }
 
 QByteArray mainCf(const QString& dir, const passwd& nobody, const StrictPostfix::Options& options)
@@ -52,50 +53,68 @@ QByteArray mainCf(const QString& dir, const passwd& nobody, const StrictPostfix:
     const QByteArray d = dir.toUtf8();
     const QByteArray uid = QByteArray::number(nobody.pw_uid), gid = QByteArray::number(nobody.pw_gid);
     return "compatibility_level = 3.6\n"
-           "queue_directory = " + d + "/queue\n"
-           "data_directory = " + d + "/data\n"
-           "maillog_file = " + d + "/maillog\n"
-           "maillog_file_prefixes = " + d + "\n"
-           "myhostname = " + kHostName.toLatin1() + "\n"
-           "mydestination =\n"
-           "inet_interfaces = 127.0.0.1\n"
-           "inet_protocols = ipv4\n"
-           "mynetworks = 127.0.0.1/32\n"
-           "relay_domains =\n"
-           "relayhost =\n"
-           "default_transport = error:5.7.1 no delivery outside the test domains\n"
-           "local_transport = error:5.1.1 no local delivery\n"
-           "alias_maps =\n"
-           "alias_database =\n"
-           "smtp_dns_support_level = disabled\n"
-           "smtpd_peername_lookup = no\n"
-           // Every address of the test domains into the one Maildir, as nobody.
-           "virtual_mailbox_domains = " + StrictPostfix::domains().join(QLatin1String(", ")).toLatin1() + "\n"
-           "virtual_mailbox_maps = static:Maildir/\n"
-           "virtual_mailbox_base = " + d + "/mail\n"
-           "virtual_uid_maps = static:" + uid + "\n"
-           "virtual_gid_maps = static:" + gid + "\n"
-           // Deliver what the client sent: no header of Postfix's own added
-           // or rewritten but the trace lines.
-           "local_header_rewrite_clients =\n"
-           "always_add_missing_headers = no\n"
-           // The strict checks.
-           "strict_7bit_headers = yes\n"
-           "strict_8bitmime_body = yes\n"
-           "strict_mime_encoding_domain = yes\n"
-           "strict_rfc821_envelopes = yes\n"
-           "smtpd_helo_required = yes\n"
-           "smtpd_helo_restrictions = reject_invalid_helo_hostname, reject_non_fqdn_helo_hostname\n"
-           "smtpd_sender_restrictions = reject_non_fqdn_sender\n"
-           "smtpd_relay_restrictions = reject_non_fqdn_recipient, reject_unauth_destination\n"
-           "smtpd_data_restrictions = reject_unauth_pipelining\n"
-           "smtpd_forbid_unauth_pipelining = yes\n"
-           "smtpd_forbid_bare_newline = yes\n"
-           "message_reject_characters = \\0\n"
-           + (options.recipientAnswers.isEmpty()
-                  ? QByteArray()
-                  : "smtpd_recipient_restrictions = check_recipient_access regexp:" + d + "/etc/recipient_access\n")
-           + (options.pipelining ? QByteArray() : QByteArray("smtpd_discard_ehlo_keywords = pipelining\n"));
+           "queue_directory = "
+        + d
+        + "/queue\n"
+          "data_directory = "
+        + d
+        + "/data\n"
+          "maillog_file = "
+        + d
+        + "/maillog\n"
+          "maillog_file_prefixes = "
+        + d
+        + "\n"
+          "myhostname = "
+        + kHostName.toLatin1()
+        + "\n"
+          "mydestination =\n"
+          "inet_interfaces = 127.0.0.1\n"
+          "inet_protocols = ipv4\n"
+          "mynetworks = 127.0.0.1/32\n"
+          "relay_domains =\n"
+          "relayhost =\n"
+          "default_transport = error:5.7.1 no delivery outside the test domains\n"
+          "local_transport = error:5.1.1 no local delivery\n"
+          "alias_maps =\n"
+          "alias_database =\n"
+          "smtp_dns_support_level = disabled\n"
+          "smtpd_peername_lookup = no\n"
+          // Every address of the test domains into the one Maildir, as nobody.
+          "virtual_mailbox_domains = "
+        + StrictPostfix::domains().join(QLatin1String(", ")).toLatin1()
+        + "\n"
+          "virtual_mailbox_maps = static:Maildir/\n"
+          "virtual_mailbox_base = "
+        + d
+        + "/mail\n"
+          "virtual_uid_maps = static:"
+        + uid
+        + "\n"
+          "virtual_gid_maps = static:"
+        + gid
+        + "\n"
+          // Deliver what the client sent: no header of Postfix's own added
+          // or rewritten but the trace lines.
+          "local_header_rewrite_clients =\n"
+          "always_add_missing_headers = no\n"
+          // The strict checks.
+          "strict_7bit_headers = yes\n"
+          "strict_8bitmime_body = yes\n"
+          "strict_mime_encoding_domain = yes\n"
+          "strict_rfc821_envelopes = yes\n"
+          "smtpd_helo_required = yes\n"
+          "smtpd_helo_restrictions = reject_invalid_helo_hostname, reject_non_fqdn_helo_hostname\n"
+          "smtpd_sender_restrictions = reject_non_fqdn_sender\n"
+          "smtpd_relay_restrictions = reject_non_fqdn_recipient, reject_unauth_destination\n"
+          "smtpd_data_restrictions = reject_unauth_pipelining\n"
+          "smtpd_forbid_unauth_pipelining = yes\n"
+          "smtpd_forbid_bare_newline = yes\n"
+          "message_reject_characters = \\0\n"
+        + (options.recipientAnswers.isEmpty()
+               ? QByteArray()
+               : "smtpd_recipient_restrictions = check_recipient_access regexp:" + d + "/etc/recipient_access\n")
+        + (options.pipelining ? QByteArray() : QByteArray("smtpd_discard_ehlo_keywords = pipelining\n"));
 }
 
 // The regexp table of the chosen answers to RCPT TO.
@@ -165,7 +184,7 @@ QString StrictPostfix::unavailableReason()
         return QStringLiteral("the user postfix is missing; the Postfix package makes it");
     if (const QString closed = firstFolderClosedToOthers(QDir::tempPath()); !closed.isEmpty())
         return QStringLiteral("the postfix user cannot pass ") + closed
-               + QStringLiteral(" on the way to the temporary folder (no search right for others)");
+            + QStringLiteral(" on the way to the temporary folder (no search right for others)");
     return {};
 }
 
@@ -176,15 +195,16 @@ StrictPostfix::StrictPostfix(const Options& options)
         return;
     }
     // The daemons run as postfix and nobody: they must reach their folders.
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(m_dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
     const passwd* nobody = ::getpwnam("nobody"); // NOLINT(concurrency-mt-unsafe): as above
     QDir dir(m_dir.path());
     if (!nobody || !dir.mkpath(QStringLiteral("etc")) || !dir.mkpath(QStringLiteral("queue"))
         || !dir.mkpath(QStringLiteral("mail"))
-        || ::chown(QFile::encodeName(dir.filePath(QStringLiteral("mail"))).constData(), nobody->pw_uid,
-                   nobody->pw_gid) != 0) {
+        || ::chown(QFile::encodeName(dir.filePath(QStringLiteral("mail"))).constData(), nobody->pw_uid, nobody->pw_gid)
+            != 0) {
         m_failure = QStringLiteral("could not make the instance's folders");
         return;
     }
@@ -296,8 +316,8 @@ QHash<QString, QString> StrictPostfix::recipientVerdicts(qsizetype count, int ti
 
 QHash<QString, QString> StrictPostfix::verdictsLogged() const
 {
-    static const QRegularExpression refused(
-        QStringLiteral(": reject: RCPT from [^:]*: (\\d{3}) (\\d\\.\\d{1,3}\\.\\d{1,3}) .*; from=<[^>]*> to=<([^>]+)>"));
+    static const QRegularExpression refused(QStringLiteral(
+        ": reject: RCPT from [^:]*: (\\d{3}) (\\d\\.\\d{1,3}\\.\\d{1,3}) .*; from=<[^>]*> to=<([^>]+)>"));
     static const QRegularExpression delivered(QStringLiteral(" to=<([^>]+)>, .*status=sent "));
     QHash<QString, QString> verdicts;
     for (const QString& line : log().split(QLatin1Char('\n'))) {

@@ -84,9 +84,9 @@ QStringList controlsWithoutAccessibleName(const QWidget& window)
 {
     QStringList unnamed;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                             qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
-                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+            || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractScrollArea*>(w)
+            || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
         // Qt's own overflow buttons of toolbars and menu bars name
         // themselves only when shown.
         if (!control || w->objectName().startsWith(QLatin1String("qt_")))
@@ -109,11 +109,13 @@ quint16 freePort()
 
 QByteArray manyScriptsUtf8()
 {
-    return "Caf\xc3\xa9 \xe2\x82\xac" "5 \xe2\x80\x9cquoted\xe2\x80\x9d "
+    return "Caf\xc3\xa9 \xe2\x82\xac"
+           "5 \xe2\x80\x9cquoted\xe2\x80\x9d "
            "\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1 "
            "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xe4\xbd\xa0\xe5\xa5\xbd "
            "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf "
-           "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xc5\x82\xc3\xb3" "d\xc5\xba "
+           "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xc5\x82\xc3\xb3"
+           "d\xc5\xba "
            "\xf0\x9f\x98\x80";
 }
 

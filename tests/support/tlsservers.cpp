@@ -14,8 +14,8 @@ const QString supportDir = QStringLiteral(SKYVANE_SOURCE_DIR "/tests/support/");
 
 [[noreturn]] void fail(const QString& what, QProcess& process)
 {
-    throw std::runtime_error((what + QLatin1String(": ") + QString::fromLocal8Bit(process.readAllStandardError()))
-                                 .toStdString());
+    throw std::runtime_error(
+        (what + QLatin1String(": ") + QString::fromLocal8Bit(process.readAllStandardError())).toStdString());
 }
 
 } // namespace
@@ -43,7 +43,7 @@ QString testUser()
 QString testPassword()
 {
     static const QString password = QStringLiteral("Pw-%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                                 QLatin1Char('0'));
+                                                                QLatin1Char('0'));
     return password;
 }
 
@@ -51,10 +51,14 @@ TlsSmtpd::TlsSmtpd(const Options& options)
 {
     static const char* const security[] = {"none", "starttls", "tls"};
     QStringList args{supportDir + QLatin1String("tls_smtpd.py"),
-                     QStringLiteral("--security"), QLatin1String(security[int(options.security)]),
-                     QStringLiteral("--mechanisms"), options.mechanisms,
-                     QStringLiteral("--store"), m_dir.path(),
-                     QStringLiteral("--transcript"), m_dir.filePath("transcript.log")};
+                     QStringLiteral("--security"),
+                     QLatin1String(security[int(options.security)]),
+                     QStringLiteral("--mechanisms"),
+                     options.mechanisms,
+                     QStringLiteral("--store"),
+                     m_dir.path(),
+                     QStringLiteral("--transcript"),
+                     m_dir.filePath("transcript.log")};
     if (options.security != Security::None) {
         const TestCertificates& certs = testCertificates();
         args << QStringLiteral("--cert") << (options.otherHostCertificate ? certs.otherCert : certs.serverCert)

@@ -14,9 +14,9 @@ namespace testsupport {
 // Certificates of the tests' own authority, made with openssl once per test
 // process by make_test_certs.sh.
 struct TestCertificates {
-    QString caFile;                  // the authority: the client's "CaFile"
-    QString serverCert, serverKey;   // for 127.0.0.1 and localhost
-    QString otherCert, otherKey;     // for mail.other.invalid only
+    QString caFile;                // the authority: the client's "CaFile"
+    QString serverCert, serverKey; // for 127.0.0.1 and localhost
+    QString otherCert, otherKey;   // for mail.other.invalid only
 };
 const TestCertificates& testCertificates();
 
@@ -33,12 +33,12 @@ public:
     enum class Security { None, StartTls, Tls };
     struct Options {
         Security security = Security::StartTls;
-        bool otherHostCertificate = false; // present the certificate for another host
-        bool requireStartTls = true;       // refuse mail commands before STARTTLS
+        bool otherHostCertificate = false;                  // present the certificate for another host
+        bool requireStartTls = true;                        // refuse mail commands before STARTTLS
         QString mechanisms = QStringLiteral("PLAIN,LOGIN"); // AUTH offered; empty for none
-        bool authRequired = true;          // refuse MAIL FROM before AUTH
-        bool eightBitMime = true;          // offer 8BITMIME
-        bool smtpUtf8 = false;             // offer SMTPUTF8
+        bool authRequired = true;                           // refuse MAIL FROM before AUTH
+        bool eightBitMime = true;                           // offer 8BITMIME
+        bool smtpUtf8 = false;                              // offer SMTPUTF8
         // XOAUTH2 and OAUTHBEARER (in mechanisms) accept the test user with
         // a token listed in this file, one a line, read at each AUTH.
         QString tokenFile = {};

@@ -16,8 +16,8 @@ TEST(AddrSpec, TakesAddressesAndRefusesWhatCouldChangeTheCommand)
         {"Ann Smith <ann@example.com>", true},
         {"ann+news@example.com", true},
         {"o'brien@example.ie", true},
-        {"a..b@example.jp", true},           // left to the server that has the mailbox
-        {"jörg@example.com", true},          // SMTPUTF8
+        {"a..b@example.jp", true},  // left to the server that has the mailbox
+        {"jörg@example.com", true}, // SMTPUTF8
         {"用户@例子.广告", true},
         {"ann@münchen.example", true},
         {"\"ann smith\"@example.com", true}, // a quoted local part may hold blanks

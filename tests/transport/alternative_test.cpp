@@ -77,18 +77,32 @@ TEST_F(AlternativeTest, TheAlternativeMessageLineByLine)
     const QByteArray b = match.captured(1).toLatin1();
     const QByteArrayList lines = linesOf(message);
     ASSERT_GE(lines.size(), 9);
-    EXPECT_EQ(lines.mid(3, 4), QByteArrayList({"Mime-Version: 1.0", "Content-Type: multipart/alternative;",
-                                                "\tboundary=\"" + b + "\"", "Content-Transfer-Encoding: 8bit"}));
-    EXPECT_EQ(lines.mid(9), QByteArrayList({
-                                "", // after the Date and Message-ID lines
-                                "This is a multipart MIME message.", "",
-                                "--" + b, "Content-Type: text/plain; charset=\"utf-8\"", "Content-Transfer-Encoding: 8bit",
-                                "", "# Hi", "", "caf\xc3\xa9",
-                                "", "--" + b, "Content-Type: text/html; charset=\"utf-8\"",
-                                "Content-Transfer-Encoding: 8bit", "",
-                                "<h1>Hi</h1>", "<p>caf\xc3\xa9</p>",
-                                "", "--" + b + "--", "",
-                            }))
+    EXPECT_EQ(lines.mid(3, 4),
+              QByteArrayList({"Mime-Version: 1.0", "Content-Type: multipart/alternative;", "\tboundary=\"" + b + "\"",
+                              "Content-Transfer-Encoding: 8bit"}));
+    EXPECT_EQ(lines.mid(9),
+              QByteArrayList({
+                  "", // after the Date and Message-ID lines
+                  "This is a multipart MIME message.",
+                  "",
+                  "--" + b,
+                  "Content-Type: text/plain; charset=\"utf-8\"",
+                  "Content-Transfer-Encoding: 8bit",
+                  "",
+                  "# Hi",
+                  "",
+                  "caf\xc3\xa9",
+                  "",
+                  "--" + b,
+                  "Content-Type: text/html; charset=\"utf-8\"",
+                  "Content-Transfer-Encoding: 8bit",
+                  "",
+                  "<h1>Hi</h1>",
+                  "<p>caf\xc3\xa9</p>",
+                  "",
+                  "--" + b + "--",
+                  "",
+              }))
         << message.constData();
 }
 
@@ -107,18 +121,28 @@ TEST_P(AlternativeEncodings, BothPartsArriveAsTheyWere)
         const char* what;
         QStringList rows;
         QByteArray html;
-        const char* encoding;       // with 8BITMIME
+        const char* encoding;        // with 8BITMIME
         const char* encodingWithout; // without
     } cases[] = {
         {"ASCII", {"Hello"}, "<p>Hello</p>\n", "7bit", "7bit"},
         {"lines that start with a dot", {".", ".x"}, "<p>\n.</p>\n.\n..two\n", "7bit", "7bit"},
-        {"UTF-8", {"Gr\u00fc\u00dfe \U0001F600"}, "<p>Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80</p>\n", "8bit",
+        {"UTF-8",
+         {"Gr\u00fc\u00dfe \U0001F600"},
+         "<p>Gr\xc3\xbc\xc3\x9f"
+         "e \xf0\x9f\x98\x80</p>\n",
+         "8bit",
          "quoted-printable"},
         {"UTF-8 beside ASCII text", {"&copy;"}, "<p>\xc2\xa9</p>\n", "quoted-printable", "quoted-printable"},
         {"UTF-8 that starts with a dot", {"\u00e9"}, ".\xc3\xa9\n", "8bit", "quoted-printable"},
-        {"a line longer than the wire takes", {"long"}, "<p>" + QByteArray(1200, 'x') + "</p>\n", "quoted-printable",
+        {"a line longer than the wire takes",
+         {"long"},
+         "<p>" + QByteArray(1200, 'x') + "</p>\n",
+         "quoted-printable",
          "quoted-printable"},
-        {"a long UTF-8 line", {"\u00e9"}, "<p>" + QByteArray("\xc3\xa9").repeated(500) + "</p>\n", "quoted-printable",
+        {"a long UTF-8 line",
+         {"\u00e9"},
+         "<p>" + QByteArray("\xc3\xa9").repeated(500) + "</p>\n",
+         "quoted-printable",
          "quoted-printable"},
         {"a 998-character line", {"fits"}, QByteArray(998, 'y') + "\n", "7bit", "7bit"},
         {"CR LF line ends and no last one", {"crlf"}, "<p>a</p>\r\n<p>b</p>", "7bit", "7bit"},
@@ -127,8 +151,8 @@ TEST_P(AlternativeEncodings, BothPartsArriveAsTheyWere)
         SCOPED_TRACE(c.what);
         const QByteArray message = send(c.rows, c.html);
         const QByteArray encoding = GetParam() ? c.encoding : c.encodingWithout;
-        EXPECT_TRUE(message.contains("Content-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: " +
-                                     encoding + "\r\n"))
+        EXPECT_TRUE(message.contains(
+            "Content-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: " + encoding + "\r\n"))
             << message.constData();
         for (const QByteArray& line : message.split('\n'))
             EXPECT_LE(line.size(), 999); // with its CR
@@ -151,20 +175,22 @@ INSTANTIATE_TEST_SUITE_P(EightBitMime, AlternativeEncodings, ::testing::Values(t
 TEST_F(AlternativeTest, WithFilesTheAlternativeIsTheFirstPartOfTheMixedMessage)
 {
     const QByteArray bytes("\x00\x01\xff binary", 10);
-    client.SetEmailFiles({folder.write(QStringLiteral("data.bin"), bytes),
-                          folder.write(QStringLiteral("notes.txt"), "notes\n")});
+    client.SetEmailFiles(
+        {folder.write(QStringLiteral("data.bin"), bytes), folder.write(QStringLiteral("notes.txt"), "notes\n")});
     const QByteArray message = send({"Text", "two"}, "<p>Text\ntwo</p>\n");
 
     EXPECT_TRUE(message.contains("\r\nContent-Type: multipart/mixed;\r\n\tboundary=\"= Multipart Boundary "))
         << message.constData();
     const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
     EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
-    EXPECT_EQ(mail.structure, QStringList({"multipart/mixed", "multipart/alternative", "text/plain", "text/html",
-                                           "application/octet-stream", "text/plain"}));
+    EXPECT_EQ(mail.structure,
+              QStringList({"multipart/mixed", "multipart/alternative", "text/plain", "text/html",
+                           "application/octet-stream", "text/plain"}));
     EXPECT_EQ(mail.body, QStringLiteral("Text\ntwo\n"));
     EXPECT_EQ(mail.html, QStringLiteral("<p>Text\ntwo</p>\n"));
-    EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{"data.bin", "application/octet-stream"},
-                                                                      {"notes.txt", "text/plain"}}));
+    EXPECT_EQ(
+        mail.attachments,
+        (QList<testsupport::StrictAttachment>{{"data.bin", "application/octet-stream"}, {"notes.txt", "text/plain"}}));
 }
 
 // Without an HTML body the message is the plain one, byte for byte, also

@@ -54,8 +54,8 @@ TEST_F(AttachmentsTest, TheMultipartMessageLineByLine)
 {
     QDir(folder.path()).mkdir(QStringLiteral("sub"));
     const QByteArray first = randomBytes(45), second = randomBytes(46);
-    client.SetEmailFiles({folder.write(QStringLiteral("a.bin"), first),
-                          folder.write(QStringLiteral("sub/b.bin"), second)});
+    client.SetEmailFiles(
+        {folder.write(QStringLiteral("a.bin"), first), folder.write(QStringLiteral("sub/b.bin"), second)});
     client.OnGetData = bodyOf({"hello"});
     const QByteArray message = send();
 
@@ -67,18 +67,38 @@ TEST_F(AttachmentsTest, TheMultipartMessageLineByLine)
     ASSERT_EQ(first.toBase64().size(), 60);
 
     const QByteArrayList expected = {
-        "Content-Type: multipart/mixed;", "\tboundary=\"" + b + "\"",
+        "Content-Type: multipart/mixed;",
+        "\tboundary=\"" + b + "\"",
         "", // after the Date and Message-ID lines
-        "This is a multipart MIME message.", "",
-        "--" + b, "Content-Type: text/plain; charset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "",
+        "This is a multipart MIME message.",
+        "",
+        "--" + b,
+        "Content-Type: text/plain; charset=\"utf-8\"",
+        "Content-Transfer-Encoding: quoted-printable",
+        "",
         "hello",
-        "", "--" + b, "Content-Type: application/octet-stream;", "\tname=\"a.bin\"",
-        "Content-Transfer-Encoding: base64", "Content-Disposition: attachment;", "\tfilename=\"a.bin\"", "",
+        "",
+        "--" + b,
+        "Content-Type: application/octet-stream;",
+        "\tname=\"a.bin\"",
+        "Content-Transfer-Encoding: base64",
+        "Content-Disposition: attachment;",
+        "\tfilename=\"a.bin\"",
+        "",
         first.toBase64(),
-        "", "--" + b, "Content-Type: application/octet-stream;", "\tname=\"b.bin\"",
-        "Content-Transfer-Encoding: base64", "Content-Disposition: attachment;", "\tfilename=\"b.bin\"", "",
-        second64.left(60), second64.mid(60),
-        "", "--" + b + "--", "",
+        "",
+        "--" + b,
+        "Content-Type: application/octet-stream;",
+        "\tname=\"b.bin\"",
+        "Content-Transfer-Encoding: base64",
+        "Content-Disposition: attachment;",
+        "\tfilename=\"b.bin\"",
+        "",
+        second64.left(60),
+        second64.mid(60),
+        "",
+        "--" + b + "--",
+        "",
     };
     QByteArrayList lines = message.split('\n');
     for (QByteArray& line : lines)
@@ -155,8 +175,9 @@ TEST_F(AttachmentsTest, AStrictParserReadsEachFileNameAndTypeAsTheyAre)
     const testsupport::StrictMail mail = testsupport::strictlyParsed(message);
     EXPECT_EQ(mail.defects, QStringList{}) << message.constData();
     EXPECT_EQ(mail.body, QStringLiteral("see the files\n"));
-    EXPECT_EQ(mail.attachments, (QList<testsupport::StrictAttachment>{{pdf, QStringLiteral("application/pdf")},
-                                                                       {png, QStringLiteral("image/png")}}));
+    EXPECT_EQ(mail.attachments,
+              (QList<testsupport::StrictAttachment>{{pdf, QStringLiteral("application/pdf")},
+                                                    {png, QStringLiteral("image/png")}}));
 }
 
 TEST_F(AttachmentsTest, AssigningTheListChecksEachEntry)

@@ -5,8 +5,8 @@
 
 #include <QByteArrayList>
 #include <QList>
-#include <memory>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 // Records what a client reports through its events, for one test.

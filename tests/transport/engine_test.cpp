@@ -60,8 +60,8 @@ protected:
 
 TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
 {
-    ScriptedSmtpServer server({"R: 220-mail.test first\\r\\n220-second\\r\\n220 third\\r\\n", "C: EHLO client.test",
-                               "S: 250 mail.test"});
+    ScriptedSmtpServer server(
+        {"R: 220-mail.test first\\r\\n220-second\\r\\n220 third\\r\\n", "C: EHLO client.test", "S: 250 mail.test"});
     aim(server);
     client.OpenSession();
     // The dotted address is answered inside the call, and the connection starts at once.
@@ -76,10 +76,12 @@ TEST_F(EngineTest, OpenSessionDialogueEventsAndStates)
     EXPECT_EQ(client.ErrorMessage(), "");
     EXPECT_EQ(events.responses, QStringList({"220-mail.test first", "220-second", "220 third", "250 mail.test"}));
     EXPECT_EQ(events.commands, QStringList({"EHLO client.test"}));
-    EXPECT_EQ(events.display, QStringList({"< 220-mail.test first", "< 220-second", "< 220 third",
-                                           "> EHLO client.test", "< 250 mail.test"}));
-    EXPECT_EQ(events.states, QList<TSmtpClientState>({csDnsLookup, csConnecting, csWaitGreeting, csConnected,
-                                                      csBetweenSteps, csWaitReply, csBetweenSteps, csReady}));
+    EXPECT_EQ(
+        events.display,
+        QStringList({"< 220-mail.test first", "< 220-second", "< 220 third", "> EHLO client.test", "< 250 mail.test"}));
+    EXPECT_EQ(events.states,
+              QList<TSmtpClientState>({csDnsLookup, csConnecting, csWaitGreeting, csConnected, csBetweenSteps,
+                                       csWaitReply, csBetweenSteps, csReady}));
 }
 
 TEST_F(EngineTest, TwoRepliesInOneReadAreHandledOneAfterTheOther)
@@ -103,8 +105,8 @@ TEST_F(EngineTest, OnlyTheFinalLineOfAMultiLineReplyIsEvaluated)
                                "S: 550-and so does this", "S: 250 but the last one decides"});
     openSession(server);
     EXPECT_EQ(events.responses.size(), 4);
-    EXPECT_EQ(events.display.mid(2), QStringList({"< 550-this line looks bad", "< 550-and so does this",
-                                                  "< 250 but the last one decides"}));
+    EXPECT_EQ(events.display.mid(2),
+              QStringList({"< 550-this line looks bad", "< 550-and so does this", "< 250 but the last one decides"}));
     EXPECT_EQ(client.StatusCode(), 250);
     EXPECT_EQ(client.ErrorMessage(), "");
 }
@@ -325,14 +327,19 @@ void expectRefusals(TCustomSmtpClient& client, const std::vector<Refusal>& refus
 
 TEST_F(EngineTest, RefusalsWithoutASession)
 {
-    expectRefusals(client, {
-        {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not connected"},
-        {"Helo", [](TCustomSmtpClient& c) { c.Helo(); }, "SMTP component not connected"},
-        {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not connected"},
-        {"Rset", [](TCustomSmtpClient& c) { c.Rset(); }, "SMTP component not connected"},
-        {"RcptTo without recipients", [](TCustomSmtpClient& c) { c.RcptName.clear(); c.RcptTo(); },
-         "RcptName list is empty"},
-    });
+    expectRefusals(client,
+                   {
+                       {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not connected"},
+                       {"Helo", [](TCustomSmtpClient& c) { c.Helo(); }, "SMTP component not connected"},
+                       {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not connected"},
+                       {"Rset", [](TCustomSmtpClient& c) { c.Rset(); }, "SMTP component not connected"},
+                       {"RcptTo without recipients",
+                        [](TCustomSmtpClient& c) {
+                            c.RcptName.clear();
+                            c.RcptTo();
+                        },
+                        "RcptName list is empty"},
+                   });
     EXPECT_TRUE(events.commands.isEmpty());
 }
 
@@ -340,15 +347,18 @@ TEST_F(EngineTest, RefusalsInASession)
 {
     ScriptedSmtpServer server(session());
     openSession(server);
-    expectRefusals(client, {
-        {"OpenSession", [](TCustomSmtpClient& c) { c.OpenSession(); }, "SMTP component already connected"},
-        {"Connect", [](TCustomSmtpClient& c) { c.Connect(); }, "SMTP component already connected"},
-    });
+    expectRefusals(
+        client,
+        {
+            {"OpenSession", [](TCustomSmtpClient& c) { c.OpenSession(); }, "SMTP component already connected"},
+            {"Connect", [](TCustomSmtpClient& c) { c.Connect(); }, "SMTP component already connected"},
+        });
     client.Rset(); // now busy until the reply, which never comes
-    expectRefusals(client, {
-        {"MailFrom while busy", [](TCustomSmtpClient& c) { c.MailFrom(); }, "SMTP component not ready"},
-        {"Quit while busy", [](TCustomSmtpClient& c) { c.Quit(); }, "SMTP component not ready"},
-    });
+    expectRefusals(client,
+                   {
+                       {"MailFrom while busy", [](TCustomSmtpClient& c) { c.MailFrom(); }, "SMTP component not ready"},
+                       {"Quit while busy", [](TCustomSmtpClient& c) { c.Quit(); }, "SMTP component not ready"},
+                   });
 }
 
 // A refused call leaves the request in flight as it was: Data while the
@@ -364,10 +374,11 @@ TEST_F(EngineTest, ACallRefusedInFlightLeavesTheRequestAsItWas)
     client.RcptName = QStringList{QStringLiteral("x@test"), QStringLiteral("y@test")};
     client.RcptTo();
     const QList<TSmtpClientState> states = events.states;
-    expectRefusals(client, {
-        {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not ready"},
-        {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not ready"},
-    });
+    expectRefusals(client,
+                   {
+                       {"Data", [](TCustomSmtpClient& c) { c.Data(); }, "SMTP component not ready"},
+                       {"SendMail", [](TCustomSmtpClient& c) { c.SendMail(); }, "SMTP component not ready"},
+                   });
     EXPECT_FALSE(headerBuilt);
     EXPECT_EQ(events.states, states);
     ASSERT_TRUE(events.waitForDone(2));
@@ -396,15 +407,35 @@ TEST_F(EngineTest, ARefusedSendMailKeepsTheLastOutcome)
 TEST_F(EngineTest, ALineBreakInACommandOrHeaderValueIsRefusedBeforeAnythingIsSent)
 {
     const std::vector<Refusal> refusals = {
-        {"FromName", [](TCustomSmtpClient& c) { c.FromName = "a@test>\r\nRSET"; c.SendMail(); },
+        {"FromName",
+         [](TCustomSmtpClient& c) {
+             c.FromName = "a@test>\r\nRSET";
+             c.SendMail();
+         },
          "SMTP command holds a line break or NUL"},
-        {"HdrSubject", [](TCustomSmtpClient& c) { c.HdrSubject = "Hi\r\nBcc: x@test"; c.SendMail(); },
+        {"HdrSubject",
+         [](TCustomSmtpClient& c) {
+             c.HdrSubject = "Hi\r\nBcc: x@test";
+             c.SendMail();
+         },
          "Header line holds a line break or NUL"},
-        {"HdrFrom with NUL", [](TCustomSmtpClient& c) { c.HdrFrom = QString("a") + QChar(0) + "b"; c.SendMail(); },
+        {"HdrFrom with NUL",
+         [](TCustomSmtpClient& c) {
+             c.HdrFrom = QString("a") + QChar(0) + "b";
+             c.SendMail();
+         },
          "Header line holds a line break or NUL"},
-        {"HdrTo, by Data alone", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\nBcc: y@test"; c.Data(); },
+        {"HdrTo, by Data alone",
+         [](TCustomSmtpClient& c) {
+             c.HdrTo = "x@test\nBcc: y@test";
+             c.Data();
+         },
          "Header line holds a line break or NUL"},
-        {"VRFY argument", [](TCustomSmtpClient& c) { c.HdrTo = "x@test\r\nQUIT"; c.Vrfy(); },
+        {"VRFY argument",
+         [](TCustomSmtpClient& c) {
+             c.HdrTo = "x@test\r\nQUIT";
+             c.Vrfy();
+         },
          "SMTP command holds a line break or NUL"},
     };
     ScriptedSmtpServer server(session(thenQuit()));
@@ -429,7 +460,8 @@ TEST_F(EngineTest, AnErrorInsideAnEventFailsTheRequestAndDropsTheSession)
         TSmtpRequest kind;
         const char* errorMessage;
     } const cases[] = {
-        {"a handler that throws", {"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test", "D"},
+        {"a handler that throws",
+         {"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test", "D"},
          [](TCustomSmtpClient& c, ClientEvents&) {
              c.OnResponse = [](TCustomSmtpClient*, const QString& line) {
                  if (line.startsWith(QLatin1String("250")))
@@ -437,7 +469,8 @@ TEST_F(EngineTest, AnErrorInsideAnEventFailsTheRequestAndDropsTheSession)
              };
              c.OpenSession();
          },
-         rqOpenSession, "handler failed"},
+         rqOpenSession,
+         "handler failed"},
         {"a step refused inside a completion", session({"C: MAIL FROM:<a@test>", "S: 250 ok", "D"}),
          [](TCustomSmtpClient& c, ClientEvents& seen) {
              c.OpenSession();
@@ -663,8 +696,8 @@ TEST_F(MemoryEngineTest, InputBeforeACommandIsShownAndNeverTakenAsItsReply)
     EXPECT_EQ(events.done.last(), Done(rqMailFrom, 550));
     EXPECT_EQ(events.display.mid(opening.size()),
               QStringList({"< 250 stray", "> MAIL FROM:<a@test>", "< 550 no such sender"}));
-    EXPECT_EQ(events.responses, QStringList({"220 mail.test", "250 unsolicited", "250 mail.test", "250 stray",
-                                             "550 no such sender"}));
+    EXPECT_EQ(events.responses,
+              QStringList({"220 mail.test", "250 unsolicited", "250 mail.test", "250 stray", "550 no such sender"}));
 }
 
 // A NUL is no reason to refuse a reply: the code decides, and the line is

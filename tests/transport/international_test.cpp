@@ -15,7 +15,6 @@ using Done = std::pair<TSmtpRequest, quint16>;
 
 class InternationalTest : public ::testing::Test, protected MemoryClient {
 protected:
-
     void openSession(const QByteArray& ehloReply)
     {
         client.OpenSession();
@@ -139,7 +138,8 @@ TEST(HeaderText, FieldsAreSevenBitAndFolded)
               QStringList{"From: \"Doe, Jane\" <jane@example.org>"});
     EXPECT_EQ(headertext::address(QStringLiteral("From"), QStringLiteral("jane@example.org")),
               QStringList{"From: jane@example.org"});
-    const QStringList folded = headertext::unstructured(QStringLiteral("Subject"), QString(QStringLiteral("word ")).repeated(40));
+    const QStringList folded = headertext::unstructured(QStringLiteral("Subject"),
+                                                        QString(QStringLiteral("word ")).repeated(40));
     EXPECT_GT(folded.size(), 1);
     for (const QString& line : folded)
         EXPECT_LE(line.size(), 78);

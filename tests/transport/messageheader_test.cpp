@@ -38,8 +38,10 @@ TEST(MessageDate, LocalTimeCarriesTheLocalOffset)
     const QDateTime now = QDateTime::currentDateTime();
     const int offset = now.offsetFromUtc() / 60;
     const QString sign = offset < 0 ? QStringLiteral("-") : QStringLiteral("+");
-    const QString zone = sign + QStringLiteral("%1%2").arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                                    .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    const QString zone = sign
+        + QStringLiteral("%1%2")
+              .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+              .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
     EXPECT_TRUE(MessageDate(now).endsWith(QLatin1Char(' ') + zone)) << MessageDate(now).toStdString();
 }
 

@@ -29,7 +29,7 @@ bool shownTogether(const QStringList& display, const QStringList& commands)
 {
     const qsizetype first = display.indexOf(commands.first());
     return first >= 0 && display.mid(first, commands.size()) == commands
-           && display.value(first + commands.size()).startsWith(QLatin1String("< "));
+        && display.value(first + commands.size()).startsWith(QLatin1String("< "));
 }
 
 class PipeliningTest : public ::testing::Test, protected MemoryClient {
@@ -57,25 +57,55 @@ TEST_F(PipeliningTest, EachReplyOfTheGroupDecidesAsItDoesStepByStep)
 {
     const struct Case {
         const char* what;
-        QByteArrayList reads;     // the replies to MAIL, RCPT, RCPT, DATA
-        bool message;             // the message follows (else a lone "." or nothing)
+        QByteArrayList reads; // the replies to MAIL, RCPT, RCPT, DATA
+        bool message;         // the message follows (else a lone "." or nothing)
         bool loneDot;
         quint16 code;
         const char* errorMessage;
     } cases[] = {
         {"all accepted, in one read", {"250 s\r\n250 x\r\n250 y\r\n354 go\r\n"}, true, false, 0, ""},
-        {"all accepted, split across reads", {"25", "0 s\r\n250 x\r", "\n250 y\r\n3", "54 go", "\r\n"}, true, false, 0, ""},
-        {"a multi-line reply inside the group", {"250 s\r\n250-x\r\n250 x2\r\n250 y\r\n354 go\r\n"}, true, false, 0, ""},
-        {"MAIL refused", {"451 later\r\n503 need MAIL\r\n503 need MAIL\r\n503 need RCPT\r\n"}, false, false, 451,
+        {"all accepted, split across reads",
+         {"25", "0 s\r\n250 x\r", "\n250 y\r\n3", "54 go", "\r\n"},
+         true,
+         false,
+         0,
+         ""},
+        {"a multi-line reply inside the group",
+         {"250 s\r\n250-x\r\n250 x2\r\n250 y\r\n354 go\r\n"},
+         true,
+         false,
+         0,
+         ""},
+        {"MAIL refused",
+         {"451 later\r\n503 need MAIL\r\n503 need MAIL\r\n503 need RCPT\r\n"},
+         false,
+         false,
+         451,
          "451 later"},
-        {"MAIL refused, DATA taken anyway", {"451 later\r\n", "503 a\r\n503 b\r\n354 go\r\n"}, false, true, 451,
+        {"MAIL refused, DATA taken anyway",
+         {"451 later\r\n", "503 a\r\n503 b\r\n354 go\r\n"},
+         false,
+         true,
+         451,
          "451 later"},
         {"the first recipient refused", {"250 s\r\n550 no x\r\n250 y\r\n354 go\r\n"}, true, false, 0, "550 no x"},
-        {"the last recipient refused", {"250 s\r\n250 x\r\n550 no y\r\n554 no valid recipients\r\n"}, false, false,
-         550, "550 no y"},
-        {"both refused, DATA refused", {"250 s\r\n550 no x\r\n553 no y\r\n554 no valid recipients\r\n"}, false,
-         false, 553, "550 no x"},
-        {"both refused, DATA taken anyway", {"250 s\r\n550 no x\r\n", "553 no y\r\n354 go\r\n"}, false, true, 553,
+        {"the last recipient refused",
+         {"250 s\r\n250 x\r\n550 no y\r\n554 no valid recipients\r\n"},
+         false,
+         false,
+         550,
+         "550 no y"},
+        {"both refused, DATA refused",
+         {"250 s\r\n550 no x\r\n553 no y\r\n554 no valid recipients\r\n"},
+         false,
+         false,
+         553,
+         "550 no x"},
+        {"both refused, DATA taken anyway",
+         {"250 s\r\n550 no x\r\n", "553 no y\r\n354 go\r\n"},
+         false,
+         true,
+         553,
          "550 no x"},
         {"DATA refused", {"250 s\r\n250 x\r\n250 y\r\n554 not now\r\n"}, false, false, 554, "554 not now"},
     };
@@ -222,8 +252,7 @@ public:
         QStringList args = options;
         if (testsupport::runningAsRoot())
             args << QStringLiteral("-u") << QStringLiteral("nobody");
-        args << QStringLiteral("-D") << dumpFile() << QStringLiteral("127.0.0.1:%1").arg(port)
-             << QStringLiteral("16");
+        args << QStringLiteral("-D") << dumpFile() << QStringLiteral("127.0.0.1:%1").arg(port) << QStringLiteral("16");
         m_process.start(QStringLiteral("/usr/sbin/smtp-sink"), args);
         for (int i = 0; i < 100 && !listening(); ++i)
             QThread::msleep(50);

@@ -72,8 +72,7 @@ private:
 };
 
 // Turns the event loop until done() holds, at most ms.
-template <class F>
-bool turnUntil(F done, int ms)
+template <class F> bool turnUntil(F done, int ms)
 {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
@@ -136,22 +135,26 @@ TEST(QtClientSocket, DataForAPeerThatStopsReadingWaitsAndArrivesWholeAndInOrder)
 
     // The peer reads nothing: the transfer stalls short of the end.
     int stalledAt = -1;
-    turnUntil([&] {
-        const int before = nextLine;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        stalledAt = nextLine == before ? nextLine : -1;
-        return stalledAt != -1;
-    }, 10000);
+    turnUntil(
+        [&] {
+            const int before = nextLine;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            stalledAt = nextLine == before ? nextLine : -1;
+            return stalledAt != -1;
+        },
+        10000);
     EXPECT_GT(stalledAt, 0);
     EXPECT_LT(stalledAt, Lines);
     EXPECT_GT(passes, 10);
 
     // Once the peer reads, everything arrives, byte for byte.
     const qsizetype total = qsizetype(Lines) * 1000;
-    EXPECT_TRUE(turnUntil([&] {
-        peer.read();
-        return peer.received.size() >= total;
-    }, 15000));
+    EXPECT_TRUE(turnUntil(
+        [&] {
+            peer.read();
+            return peer.received.size() >= total;
+        },
+        15000));
     EXPECT_EQ(nextLine, Lines);
     EXPECT_TRUE(peer.received == expected) << "received " << peer.received.size() << " of " << expected.size();
     EXPECT_FALSE(answeredInsideSend);
@@ -178,17 +181,18 @@ TEST(QtClientSocket, DataSentFromAReceiveHandlerIsAnsweredAfterTheHandler)
     };
     socket.OnDataAvailable = [&] {
         char buffer[64];
-        while (socket.Receive(buffer, sizeof buffer) > 0) {
-        }
+        while (socket.Receive(buffer, sizeof buffer) > 0) {}
         inHandler = true;
         socket.Send("line\r\n", 6);
         inHandler = false;
     };
     peer.write("354 go ahead\r\n");
-    EXPECT_TRUE(turnUntil([&] {
-        peer.read();
-        return peer.received.size() >= 18;
-    }, 5000));
+    EXPECT_TRUE(turnUntil(
+        [&] {
+            peer.read();
+            return peer.received.size() >= 18;
+        },
+        5000));
     EXPECT_EQ(peer.received, "line\r\nline\r\nline\r\n");
     EXPECT_EQ(linesLeft, 0);
     EXPECT_FALSE(answeredInsideHandler);

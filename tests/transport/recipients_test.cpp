@@ -42,9 +42,9 @@ public:
         c.client.OpenSession();
         c.socket->settle();
         c.serverSends("220 mail.test\r\n");
-        c.serverSends(!ehlo.isEmpty() ? ehlo
-                      : pipelining    ? QByteArray("250-mail.test\r\n250 PIPELINING\r\n")
-                                      : QByteArray("250 mail.test\r\n"));
+        c.serverSends(!ehlo.isEmpty()  ? ehlo
+                          : pipelining ? QByteArray("250-mail.test\r\n250 PIPELINING\r\n")
+                                       : QByteArray("250 mail.test\r\n"));
         m_handled = c.socket->sentLines().size();
     }
 
@@ -102,8 +102,8 @@ private:
     qsizetype m_handled = 0;
 };
 
-void expectOutcomes(const QList<TSmtpRcptResult>& actual, const QStringList& addresses,
-                    const QList<Expected>& expected, const std::string& what)
+void expectOutcomes(const QList<TSmtpRcptResult>& actual, const QStringList& addresses, const QList<Expected>& expected,
+                    const std::string& what)
 {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -129,36 +129,58 @@ TEST(Recipients, EachIsDecidedByTheReplyThatAnswersForItWithAndWithoutPipelining
         bool endOfData; // a message went, ended by "."
     } cases[] = {
         {"all accepted", {}, {sent, sent}, true},
-        {"550 at RCPT", {.rcpt = {"550 5.1.1 <x@test>: Recipient address rejected", "250 2.1.5 Ok"}},
-         {{roRefused, 550, "5.1.1", "5.1.1 <x@test>: Recipient address rejected"}, sent}, true},
-        {"451 at RCPT", {.rcpt = {"451 4.2.0 <x@test>: greylisted", "250 2.1.5 Ok"}},
-         {{roDeferred, 451, "4.2.0", "4.2.0 <x@test>: greylisted"}, sent}, true},
-        {"a multi-line refusal", {.rcpt = {"550-5.1.1 no such\r\n550 5.1.1 user here", "250 2.1.5 Ok"}},
-         {{roRefused, 550, "5.1.1", "5.1.1 user here"}, sent}, true},
-        {"no enhanced status", {.rcpt = {"550 no such user", "250 ok"}, .dot = "250 queued"},
-         {{roRefused, 550, "", "no such user"}, {roSent, 250, "", "queued"}}, true},
+        {"550 at RCPT",
+         {.rcpt = {"550 5.1.1 <x@test>: Recipient address rejected", "250 2.1.5 Ok"}},
+         {{roRefused, 550, "5.1.1", "5.1.1 <x@test>: Recipient address rejected"}, sent},
+         true},
+        {"451 at RCPT",
+         {.rcpt = {"451 4.2.0 <x@test>: greylisted", "250 2.1.5 Ok"}},
+         {{roDeferred, 451, "4.2.0", "4.2.0 <x@test>: greylisted"}, sent},
+         true},
+        {"a multi-line refusal",
+         {.rcpt = {"550-5.1.1 no such\r\n550 5.1.1 user here", "250 2.1.5 Ok"}},
+         {{roRefused, 550, "5.1.1", "5.1.1 user here"}, sent},
+         true},
+        {"no enhanced status",
+         {.rcpt = {"550 no such user", "250 ok"}, .dot = "250 queued"},
+         {{roRefused, 550, "", "no such user"}, {roSent, 250, "", "queued"}},
+         true},
         {"both refused, DATA refused",
          {.rcpt = {"550 5.1.1 no x", "451 4.2.0 not y now"}, .data = "554 5.5.1 Error: no valid recipients"},
-         {{roRefused, 550, "5.1.1", "5.1.1 no x"}, {roDeferred, 451, "4.2.0", "4.2.0 not y now"}}, false},
+         {{roRefused, 550, "5.1.1", "5.1.1 no x"}, {roDeferred, 451, "4.2.0", "4.2.0 not y now"}},
+         false},
         {"both refused, 354 and the lone \".\"",
          {.rcpt = {"550 5.1.1 no x", "451 4.2.0 not y now"}, .dot = "554 5.5.1 Error: no valid recipients"},
-         {{roRefused, 550, "5.1.1", "5.1.1 no x"}, {roDeferred, 451, "4.2.0", "4.2.0 not y now"}}, false},
-        {"MAIL FROM refused for now", {.mail = "451 4.3.0 try later", .rcpt = {"503 5.5.1 need MAIL", "503 5.5.1 need MAIL"},
-                                       .data = "503 5.5.1 need RCPT"},
-         {{roDeferred, 451, "4.3.0", "4.3.0 try later"}, {roDeferred, 451, "4.3.0", "4.3.0 try later"}}, false},
-        {"DATA refused", {.data = "554 5.7.1 not from you"},
-         {{roRefused, 554, "5.7.1", "5.7.1 not from you"}, {roRefused, 554, "5.7.1", "5.7.1 not from you"}}, false},
-        {"250 to DATA", {.data = "250 2.0.0 Ok"},
-         {{roRefused, 250, "2.0.0", "2.0.0 Ok"}, {roRefused, 250, "2.0.0", "2.0.0 Ok"}}, false},
-        {"the end of data refused for now", {.dot = "452 4.3.1 Insufficient system storage"},
+         {{roRefused, 550, "5.1.1", "5.1.1 no x"}, {roDeferred, 451, "4.2.0", "4.2.0 not y now"}},
+         false},
+        {"MAIL FROM refused for now",
+         {.mail = "451 4.3.0 try later",
+          .rcpt = {"503 5.5.1 need MAIL", "503 5.5.1 need MAIL"},
+          .data = "503 5.5.1 need RCPT"},
+         {{roDeferred, 451, "4.3.0", "4.3.0 try later"}, {roDeferred, 451, "4.3.0", "4.3.0 try later"}},
+         false},
+        {"DATA refused",
+         {.data = "554 5.7.1 not from you"},
+         {{roRefused, 554, "5.7.1", "5.7.1 not from you"}, {roRefused, 554, "5.7.1", "5.7.1 not from you"}},
+         false},
+        {"250 to DATA",
+         {.data = "250 2.0.0 Ok"},
+         {{roRefused, 250, "2.0.0", "2.0.0 Ok"}, {roRefused, 250, "2.0.0", "2.0.0 Ok"}},
+         false},
+        {"the end of data refused for now",
+         {.dot = "452 4.3.1 Insufficient system storage"},
          {{roDeferred, 452, "4.3.1", "4.3.1 Insufficient system storage"},
-          {roDeferred, 452, "4.3.1", "4.3.1 Insufficient system storage"}}, true},
-        {"the end of data refused", {.dot = "554 5.6.0 Message content rejected"},
+          {roDeferred, 452, "4.3.1", "4.3.1 Insufficient system storage"}},
+         true},
+        {"the end of data refused",
+         {.dot = "554 5.6.0 Message content rejected"},
          {{roRefused, 554, "5.6.0", "5.6.0 Message content rejected"},
-          {roRefused, 554, "5.6.0", "5.6.0 Message content rejected"}}, true},
-        {"421 at RCPT, then closed", {.rcpt = {"421 4.7.0 mail.test Service not available, closing"}},
-         {{roDeferred, 421, "4.7.0", "4.7.0 mail.test Service not available, closing"},
-          {roDeferred, 0, "", Lost}}, false},
+          {roRefused, 554, "5.6.0", "5.6.0 Message content rejected"}},
+         true},
+        {"421 at RCPT, then closed",
+         {.rcpt = {"421 4.7.0 mail.test Service not available, closing"}},
+         {{roDeferred, 421, "4.7.0", "4.7.0 mail.test Service not available, closing"}, {roDeferred, 0, "", Lost}},
+         false},
         {"closed without a reply to DATA", {.data = ""}, {{roDeferred, 0, "", Lost}, {roDeferred, 0, "", Lost}}, false},
         {"closed after \".\" without a reply", {.dot = ""}, {{roUnknown, 0, "", Lost}, {roUnknown, 0, "", Lost}}, true},
     };
@@ -212,18 +234,29 @@ TEST(Recipients, TheClientsOwnRefusalsAreRefusedBeforeAnythingIsSent)
         quint16 completion;
         QByteArrayList rcptSent;
     } cases[] = {
-        {"parameters smuggled in", {"x@test", smuggled, "y@test"}, {sent, notAnAddress, sent}, 0,
+        {"parameters smuggled in",
+         {"x@test", smuggled, "y@test"},
+         {sent, notAnAddress, sent},
+         0,
          {"RCPT TO:<x@test>", "RCPT TO:<y@test>"}},
         {"a line break", {"x@test>\r\nRCPT TO:<eve@test", "y@test"}, {notAnAddress, sent}, 0, {"RCPT TO:<y@test>"}},
-        {"a line break before a path", {"x@test\r\nRCPT TO:<eve@test>", "y@test"}, {notAnAddress, sent}, 0,
+        {"a line break before a path",
+         {"x@test\r\nRCPT TO:<eve@test>", "y@test"},
+         {notAnAddress, sent},
+         0,
          {"RCPT TO:<y@test>"}},
         {"the last one a blank", {"x@test", " "}, {sent, notAnAddress}, 0, {"RCPT TO:<x@test>"}},
-        {"none left", {"<", "no-at-sign", "@test", "x@"}, {notAnAddress, notAnAddress, notAnAddress, notAnAddress},
-         501, {}},
-        {"international, no SMTPUTF8", {"x@test", "jörg@test"},
+        {"none left",
+         {"<", "no-at-sign", "@test", "x@"},
+         {notAnAddress, notAnAddress, notAnAddress, notAnAddress},
+         501,
+         {}},
+        {"international, no SMTPUTF8",
+         {"x@test", "jörg@test"},
          {{roRefused, 553, "5.6.7", "The server does not accept international addresses (SMTPUTF8)"},
           {roRefused, 553, "5.6.7", "The server does not accept international addresses (SMTPUTF8)"}},
-         553, {}},
+         553,
+         {}},
     };
     for (const bool pipelining : {true, false}) {
         for (const Case& c : cases) {
@@ -257,7 +290,8 @@ TEST(Recipients, AnInternationalAddressGoesWhereSmtpUtf8IsOffered)
     const QStringList recipients = {QStringLiteral("jörg@test")};
     Transaction t(true, recipients, "250-mail.test\r\n250-PIPELINING\r\n250 SMTPUTF8\r\n");
     t.play({.rcpt = {"250 2.1.5 Ok"}});
-    expectOutcomes(t.c.client.Recipients(), recipients, {{roSent, 250, "2.0.0", "2.0.0 Ok: queued as 4Xy"}}, "SMTPUTF8");
+    expectOutcomes(t.c.client.Recipients(), recipients, {{roSent, 250, "2.0.0", "2.0.0 Ok: queued as 4Xy"}},
+                   "SMTPUTF8");
     EXPECT_TRUE(t.c.socket->sent().contains("RCPT TO:<j\xc3\xb6rg@test>"));
 }
 

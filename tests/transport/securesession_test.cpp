@@ -85,10 +85,11 @@ TEST(SecureSession, LogsInAndSendsOverStartTlsOrTls)
         EXPECT_EQ(server.messages().size(), 2);
         EXPECT_TRUE(client.smtp.Capabilities().auth.contains(QString::fromLatin1(c.mechanisms).section(',', 0, 0)));
 
-        QStringList commands = client.events.commands.mid(0, client.events.commands.indexOf("MAIL FROM:<a@test.invalid>"));
+        QStringList commands = client.events.commands.mid(0,
+                                                          client.events.commands.indexOf("MAIL FROM:<a@test.invalid>"));
         const QStringList start = c.client == smtpStartTls
-                                      ? QStringList{"EHLO client.test", "STARTTLS", "EHLO client.test"}
-                                      : QStringList{"EHLO client.test"};
+            ? QStringList{"EHLO client.test", "STARTTLS", "EHLO client.test"}
+            : QStringList{"EHLO client.test"};
         EXPECT_EQ(commands, start + c.authEcho);
         client.expectPasswordHidden();
     }
@@ -164,20 +165,24 @@ TEST(SecureSession, NoStartTlsOrADroppedHandshakeEndsTheSessionBeforeAnythingEls
     } cases[] = {
         {"STARTTLS not offered",
          {"220 mail.test ESMTP", {{"EHLO", "250-mail.test\r\n250-AUTH PLAIN LOGIN\r\n250 SIZE 1000"}}, false},
-         "EHLO client.test\r\n", "500 The server does not offer STARTTLS"},
+         "EHLO client.test\r\n",
+         "500 The server does not offer STARTTLS"},
         {"EHLO refused: HELO, and no STARTTLS",
          {"220 mail.test", {{"EHLO", "502 what?"}, {"HELO", "250 mail.test"}}, false},
-         "EHLO client.test\r\nHELO client.test\r\n", "500 The server does not offer STARTTLS"},
+         "EHLO client.test\r\nHELO client.test\r\n",
+         "500 The server does not offer STARTTLS"},
         {"STARTTLS refused",
          {"220 mail.test ESMTP", {{"EHLO", "250-mail.test\r\n250 STARTTLS"}, {"STARTTLS", "454 4.7.0 not now"}}, false},
-         "EHLO client.test\r\nSTARTTLS\r\n", "454 4.7.0 not now"},
+         "EHLO client.test\r\nSTARTTLS\r\n",
+         "454 4.7.0 not now"},
         // The line after the 220 would pass for a reply after the handshake
         // if it were kept (RFC 3207 4.2).
         {"dropped in the handshake",
          {"220 mail.test ESMTP",
           {{"EHLO", "250-mail.test\r\n250 STARTTLS"}, {"STARTTLS", "220 go ahead\r\n250 injected"}},
           true},
-         "EHLO client.test\r\nSTARTTLS\r\n", "500 TLS handshake failed: "},
+         "EHLO client.test\r\nSTARTTLS\r\n",
+         "500 TLS handshake failed: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,9 +217,9 @@ TEST(SecureSession, WithoutTlsTheLoginIsNotSent)
 
 TEST(Capabilities, ReadFromTheEhloReply)
 {
-    const SmtpCapabilities caps = parseEhloReply(
-        {"250-mail.test greets you", "250-starttls", "250-AUTH LOGIN PLAIN", "250-AUTH=CRAM-MD5 LOGIN", "250-SIZE 35882577",
-         "250-Pipelining", "250 8BITMIME"});
+    const SmtpCapabilities caps = parseEhloReply({"250-mail.test greets you", "250-starttls", "250-AUTH LOGIN PLAIN",
+                                                  "250-AUTH=CRAM-MD5 LOGIN", "250-SIZE 35882577", "250-Pipelining",
+                                                  "250 8BITMIME"});
     EXPECT_TRUE(caps.esmtp);
     EXPECT_TRUE(caps.startTls);
     EXPECT_EQ(caps.auth, (QStringList{"LOGIN", "PLAIN", "CRAM-MD5"}));

@@ -65,13 +65,21 @@ TEST(StrictPostfix, RefusesWhatLargeReceiversRefuse)
         {"a name without a dot", {"EHLO tester", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>"}, "504"},
         {"no greeting", {"MAIL FROM:<a@example.com>"}, "503"},
         {"an envelope without brackets", {"EHLO tester.example", "MAIL FROM:a@example.com"}, "501"},
-        {"a domain outside the test ones", {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@other.test>"}, "554"},
-        {"7-bit mail", {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>", "DATA",
-                        body + "Cafe\r\n\r\nCafe\r\n."}, "250"},
-        {"8-bit data in a header", {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>",
-                                    "DATA", body + "Caf\xc3\xa9\r\n\r\nCafe\r\n."}, "550"},
-        {"an 8-bit body not declared", {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>",
-                                        "DATA", body + "Cafe\r\n\r\nCaf\xc3\xa9\r\n."}, "550"},
+        {"a domain outside the test ones",
+         {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@other.test>"},
+         "554"},
+        {"7-bit mail",
+         {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>", "DATA",
+          body + "Cafe\r\n\r\nCafe\r\n."},
+         "250"},
+        {"8-bit data in a header",
+         {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>", "DATA",
+          body + "Caf\xc3\xa9\r\n\r\nCafe\r\n."},
+         "550"},
+        {"an 8-bit body not declared",
+         {"EHLO tester.example", "MAIL FROM:<a@example.com>", "RCPT TO:<b@example.org>", "DATA",
+          body + "Cafe\r\n\r\nCaf\xc3\xa9\r\n."},
+         "550"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +89,8 @@ TEST(StrictPostfix, RefusesWhatLargeReceiversRefuse)
         for (qsizetype i = 0; i < c.lines.size(); ++i) {
             last = session.say(c.lines[i]);
             if (i + 1 < c.lines.size()) {
-                ASSERT_TRUE(last.startsWith('2') || last.startsWith('3')) << c.lines[i].constData() << ": " << last.constData();
+                ASSERT_TRUE(last.startsWith('2') || last.startsWith('3'))
+                    << c.lines[i].constData() << ": " << last.constData();
             }
         }
         EXPECT_TRUE(last.startsWith(c.replyCode)) << last.constData();

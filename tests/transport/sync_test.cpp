@@ -57,19 +57,19 @@ TEST(SyncSmtpCli, SeveralMessagesOnOneSessionArriveAsSent)
     const QList<TlsSmtpd::Envelope> envelopes = server.envelopes();
     ASSERT_EQ(messages.size(), 6);
     ASSERT_EQ(envelopes.size(), 6);
-    const QRegularExpression date(
-        QStringLiteral("^Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), \\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
-                       " \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\\r$"));
+    const QRegularExpression date(QStringLiteral(
+        "^Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), \\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
+        " \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\\r$"));
     const QRegularExpression messageId(QStringLiteral("^Message-ID: <[^<>@\\s]+@test>\\r$"));
     QSet<QByteArray> ids;
     for (int m = 0; m < messages.size(); ++m) {
         const QByteArrayList lines = linesOf(messages[m]);
         ASSERT_EQ(lines.size(), 9 + body.size()) << messages[m].constData();
         const QByteArray to = QByteArray("r") + QByteArray::number(m % 3) + "@test";
-        EXPECT_EQ(lines.mid(0, 5), QByteArrayList({"From: Sender <sender@test>\r", "To: " + to + "\r",
-                                                   "Subject: Message " + QByteArray::number(m % 3) + "\r",
-                                                   "Mime-Version: 1.0\r",
-                                                   "Content-Type: text/plain; charset=\"utf-8\"\r"}));
+        EXPECT_EQ(lines.mid(0, 5),
+                  QByteArrayList({"From: Sender <sender@test>\r", "To: " + to + "\r",
+                                  "Subject: Message " + QByteArray::number(m % 3) + "\r", "Mime-Version: 1.0\r",
+                                  "Content-Type: text/plain; charset=\"utf-8\"\r"}));
         EXPECT_EQ(lines[5], "Content-Transfer-Encoding: 7bit\r");
         EXPECT_TRUE(date.match(QString::fromLatin1(lines[6])).hasMatch()) << lines[6].constData();
         EXPECT_TRUE(messageId.match(QString::fromLatin1(lines[7])).hasMatch()) << lines[7].constData();
@@ -102,9 +102,8 @@ TEST(SyncSmtpCli, WithoutASession)
 
 TEST(SyncSmtpCli, ARejectedRecipientFailsTheMessageAndKeepsTheSession)
 {
-    ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test",
-                               "C: MAIL FROM:<a@test>", "S: 250 ok", "C: RCPT TO:<b@test>", "S: 550 no such user",
-                               "C: QUIT", "S: 221 bye"});
+    ScriptedSmtpServer server({"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test", "C: MAIL FROM:<a@test>",
+                               "S: 250 ok", "C: RCPT TO:<b@test>", "S: 550 no such user", "C: QUIT", "S: 221 bye"});
     TSyncSmtpCli client;
     aim(client, server.port());
     ASSERT_TRUE(client.OpenSessionSync());

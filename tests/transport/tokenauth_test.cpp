@@ -90,10 +90,14 @@ TEST(TokenAuth, ARefusedTokenAnswersTheErrorChallengeAndReportsItsStatus)
         QStringList echo;
         const char* error;
     } cases[] = {
-        {"OAUTHBEARER", "", {"AUTH OAUTHBEARER ****", "AQ=="},
+        {"OAUTHBEARER",
+         "",
+         {"AUTH OAUTHBEARER ****", "AQ=="},
          "535 5.7.8 Username and Password not accepted (token status: invalid_token)"},
         {"XOAUTH2", "", {"AUTH XOAUTH2 ****", ""}, "535 5.7.8 Username and Password not accepted (token status: 401)"},
-        {"XOAUTH2", "insufficient_scope", {"AUTH XOAUTH2 ****", ""},
+        {"XOAUTH2",
+         "insufficient_scope",
+         {"AUTH XOAUTH2 ****", ""},
          "The token does not grant the scope the server requires (https://mail.google.com/): add it to the scopes "
          "and sign in again: 535 5.7.8 Username and Password not accepted (token status: insufficient_scope)"},
     };
@@ -177,11 +181,15 @@ TEST(TokenAuth, TheTokenGoesOnlyToAServerThatTakesItOverTls)
 TEST(TokenAuth, TheInitialResponsesFollowTheirGrammar)
 {
     EXPECT_EQ(bearerauth::oauthBearerResponse("a,b=c@x.test", "smtp.x.test", "587", "T"),
-              QByteArray("n,a=a=2Cb=3Dc@x.test,\x01host=smtp.x.test\x01port=587\x01" "auth=Bearer T\x01\x01"));
+              QByteArray("n,a=a=2Cb=3Dc@x.test,\x01host=smtp.x.test\x01port=587\x01"
+                         "auth=Bearer T\x01\x01"));
     // A service name is no port number (RFC 7628 3.1: the port is a number).
     EXPECT_EQ(bearerauth::oauthBearerResponse("u@x.test", "h", "submission", "T"),
-              QByteArray("n,a=u@x.test,\x01host=h\x01" "auth=Bearer T\x01\x01"));
-    EXPECT_EQ(bearerauth::xoauth2Response("u@x.test", "T"), QByteArray("user=u@x.test\x01" "auth=Bearer T\x01\x01"));
+              QByteArray("n,a=u@x.test,\x01host=h\x01"
+                         "auth=Bearer T\x01\x01"));
+    EXPECT_EQ(bearerauth::xoauth2Response("u@x.test", "T"),
+              QByteArray("user=u@x.test\x01"
+                         "auth=Bearer T\x01\x01"));
     // A challenge that is no JSON object says nothing.
     EXPECT_TRUE(bearerauth::readErrorChallenge("334 bm90IGpzb24=").status.isEmpty());
 }

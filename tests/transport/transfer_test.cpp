@@ -14,14 +14,19 @@ using testsupport::ScriptedSmtpServer;
 QStringList dataSession(const QStringList& more)
 {
     return QStringList{"S: 220 mail.test", "C: EHLO client.test", "S: 250 mail.test", "C: DATA", "S: 354 go ahead"}
-           + more;
+    + more;
 }
 
 // Header lines 1 to 8 as the client sends them with the fixture's fields.
 QStringList headerLines()
 {
-    return {"C: From: a@test", "C: To: b@test", "C: Subject: hi", "C: Mime-Version: 1.0",
-            "C: Content-Type: text/plain; charset=\"utf-8\"", "C: Content-Transfer-Encoding: 7bit", "C: Date: *",
+    return {"C: From: a@test",
+            "C: To: b@test",
+            "C: Subject: hi",
+            "C: Mime-Version: 1.0",
+            "C: Content-Type: text/plain; charset=\"utf-8\"",
+            "C: Content-Transfer-Encoding: 7bit",
+            "C: Date: *",
             "C: Message-ID: <*"};
 }
 
@@ -55,8 +60,9 @@ protected:
 
 TEST_F(TransferTest, HeaderEventsBodyLinesAndDots)
 {
-    ScriptedSmtpServer server(dataSession(headerLines() + QStringList{
-        "C: X-Added: by the handler", "C: ", "C: first", "C: ..", "C: ...two", "C: ", "C: .", "S: 250 queued"}));
+    ScriptedSmtpServer server(dataSession(headerLines()
+                                          + QStringList{"C: X-Added: by the handler", "C: ", "C: first", "C: ..",
+                                                        "C: ...two", "C: ", "C: .", "S: 250 queued"}));
     openSession(server);
     QStringList processed;
     client.OnProcessHeader = [&](TCustomSmtpClient*, QStringList& lines) {
