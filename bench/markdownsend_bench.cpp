@@ -7,19 +7,31 @@
 // pair's rates, the command's CPU time per message and the ratio of the
 // rates (Markdown / plain text), then the median ratio.
 //
-// Usage: markdownsend_bench [pairs, default 5] [messages, default 10000]
+// --fields: the message fills four merge fields (the subject's and the
+// greeting's name, the city, an id inside a link's target) from a CSV list,
+// in both runs of a pair, so that every Markdown message is rendered anew.
+//
+// Usage: markdownsend_bench [pairs, default 5] [messages, default 10000] [--fields]
 #include "skyvanesend.h"
 #include "smtpsink.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-QByteArray markdownMessageFile()
+QByteArray markdownMessageFile(bool fields)
 {
+    if (fields)
+        return "Spring news for {{name}}\r\n"
+               "# Spring news\r\n"
+               "\r\n"
+               "Hello **{{name}}** in {{city}}, here is what happened this month. The full notes are at\r\n"
+               "[your page](https://example.com/notes/{{id}}?lang=en), and the photos at\r\n"
+            + markdownMessageFile(false).mid(markdownMessageFile(false).indexOf("https://example.com/photos."));
     return "Spring news from the workshop\r\n"
            "# Spring news\r\n"
            "\r\n"
@@ -55,10 +67,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int pairs = argc > 1 ? std::atoi(argv[1]) : 5;
     const int count = argc > 2 ? std::atoi(argv[2]) : 10000;
-    const QByteArray message = markdownMessageFile();
-    std::printf("%d pairs: skyvane send of a %lld-byte Markdown message to %d recipients through smtp-sink, "
+    const bool fields = argc > 3 && std::strcmp(argv[3], "--fields") == 0;
+    const QByteArray message = markdownMessageFile(fields);
+    std::printf("%d pairs: skyvane send of a %lld-byte Markdown message%s to %d recipients through smtp-sink, "
                 "as plain text, then with --format markdown\n",
-                pairs, static_cast<long long>(message.size()), count);
+                pairs, static_cast<long long>(message.size()), fields ? " with four merge fields" : "", count);
     std::vector<double> ratios;
     for (int pair = 1; pair <= pairs; ++pair) {
         double rates[2] = {0, 0};
@@ -67,7 +80,7 @@ int main(int argc, char** argv)
             Sink sink;
             const SkyvaneSend run = sink.start()
                 ? runSkyvaneSend(count, sink.port, message,
-                                 markdown ? QStringList{"--format", "markdown"} : QStringList{})
+                                 markdown ? QStringList{"--format", "markdown"} : QStringList{}, false, fields)
                 : SkyvaneSend{};
             if (!run.ok) {
                 std::printf("FAILED: skyvane send did not send every message\n");

@@ -43,7 +43,7 @@ SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments)
 }
 
 SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options,
-                           bool resumed)
+                           bool resumed, bool withColumns)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
@@ -53,10 +53,15 @@ SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFil
     ini.write("[Data]\r\nMailServer=127.0.0.1\r\nSmtpPort=" + QByteArray::number(port)
               + "\r\nFrom=sender@bench.test\r\nSignOn=bench.test\r\n");
     ini.close();
-    QFile list(dir.filePath(QStringLiteral("list.ema")));
+    QFile list(dir.filePath(withColumns ? QStringLiteral("list.csv") : QStringLiteral("list.ema")));
     list.open(QIODevice::WriteOnly);
-    for (int i = 0; i < count; ++i)
-        list.write("r" + QByteArray::number(i) + "@bench.test\r\n");
+    if (withColumns)
+        list.write("email,name,city,id\r\n");
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        list.write(withColumns ? "r" + n + "@bench.test,Reader " + n + ",Lyon," + n + "\r\n"
+                               : "r" + n + "@bench.test\r\n");
+    }
     list.close();
     QFile message(dir.filePath(QStringLiteral("message.ems")));
     message.open(QIODevice::WriteOnly);

@@ -21,10 +21,11 @@ SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments);
 // in a data folder of its own (a copy of the command beside fresh
 // settings, list and message), with the options given. resumed: a second
 // one of the same message after it, with the first's journal
-// (`--resend`), which is the one measured. The command is the one the
-// benchmarks were built with (SKYVANE).
+// (`--resend`), which is the one measured. withColumns: the list is a CSV
+// file with the columns email, name, city and id, for a message with merge
+// fields. The command is the one the benchmarks were built with (SKYVANE).
 SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options = {},
-                           bool resumed = false);
+                           bool resumed = false, bool withColumns = false);
 
 // The median of the pairs' figures, which one slow or lucky pair cannot move.
 double median(std::vector<double> values);
