@@ -92,13 +92,7 @@ void writeAttachments(const QDir& dir, int count)
 SkyvaneSend sendWithCommand(int count, quint16 port, bool resumed = false, const Variant& variant = {})
 {
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("skyvane"));
-    QFile::copy(QStringLiteral(SKYVANE), program);
-    QFile ini(dir.filePath(QStringLiteral("skyvane-mailer.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Data]\r\nMailServer=127.0.0.1\r\nSmtpPort=" + QByteArray::number(port)
-              + "\r\nFrom=sender@bench.test\r\nSignOn=bench.test\r\n");
-    ini.close();
+    const QString program = prepareCommandFolder(dir, port);
     QFile list(dir.filePath(variant.csv ? QStringLiteral("list.csv") : QStringLiteral("list.ema")));
     if (variant.csv) {
         writeCsvList(list.fileName(), count);

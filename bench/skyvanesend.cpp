@@ -42,17 +42,22 @@ SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments)
     return finished;
 }
 
-SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options,
-                           bool resumed, bool withColumns)
+QString prepareCommandFolder(const QTemporaryDir& dir, quint16 port)
 {
-    QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("skyvane"));
     QFile::copy(QStringLiteral(SKYVANE), program);
     QFile ini(dir.filePath(QStringLiteral("skyvane-mailer.ini")));
     ini.open(QIODevice::WriteOnly);
     ini.write("[Data]\r\nMailServer=127.0.0.1\r\nSmtpPort=" + QByteArray::number(port)
               + "\r\nFrom=sender@bench.test\r\nSignOn=bench.test\r\n");
-    ini.close();
+    return program;
+}
+
+SkyvaneSend runSkyvaneSend(int count, quint16 port, const QByteArray& messageFile, const QStringList& options,
+                           bool resumed, bool withColumns)
+{
+    QTemporaryDir dir;
+    const QString program = prepareCommandFolder(dir, port);
     QFile list(dir.filePath(withColumns ? QStringLiteral("list.csv") : QStringLiteral("list.ema")));
     list.open(QIODevice::WriteOnly);
     if (withColumns)

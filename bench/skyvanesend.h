@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct SkyvaneSend {
 
 // The program with its arguments, its input, output and errors /dev/null.
 SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments);
+
+// Makes dir a data folder for `skyvane send` to the sink's port: a copy of
+// the command beside settings that name the sink. Returns the copy's path.
+QString prepareCommandFolder(const QTemporaryDir& dir, quint16 port);
 
 // One `skyvane send` of a message to count recipients at the sink's port,
 // in a data folder of its own (a copy of the command beside fresh
