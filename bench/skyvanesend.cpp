@@ -44,7 +44,7 @@ SkyvaneSend runToEnd(const std::vector<QByteArray>& arguments)
 
 QString prepareCommandFolder(const QTemporaryDir& dir, quint16 port)
 {
-    const QString program = dir.filePath(QStringLiteral("skyvane"));
+    QString program = dir.filePath(QStringLiteral("skyvane"));
     QFile::copy(QStringLiteral(SKYVANE), program);
     QFile ini(dir.filePath(QStringLiteral("skyvane-mailer.ini")));
     ini.open(QIODevice::WriteOnly);
